@@ -1,0 +1,82 @@
+# add_gauge_module(NAME
+#     SOURCES      module sources (records and callbacks), shared by both builds
+#     ARTWORK      sources of the module's artwork tool (native)
+#     RC           the resource script (Windows); it finds the drawn bitmaps by file name
+#     NATIVE_TESTS unit tests of the module sources, linked with a fake host table
+#     FILE_TESTS   native tests that read the built NAME.gau as a file
+#     WINE_TESTS   tests built for Windows that load NAME.gau under Wine)
+#
+# Native build: NAME_artwork draws the bitmaps into GAUGE_ART_DIR/NAME; the tests
+# are registered with CTest, the file and Wine ones reading GAUGE_DIST_DIR.
+# Windows build: GAUGE_DIST_DIR/gauges/NAME.gau, and the Wine test programs.
+
+add_library(gauge_module_flags INTERFACE)
+if(GAUGE_TARGET STREQUAL "win32")
+    target_compile_options(gauge_module_flags INTERFACE
+        $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
+        $<$<COMPILE_LANGUAGE:C,CXX>:
+            -O2 -ffreestanding -fno-stack-protector -mno-stack-arg-probe
+            -fno-asynchronous-unwind-tables -fno-unwind-tables
+            -fno-tree-loop-distribute-patterns
+            # Double arithmetic rounded exactly as the native build's: SSE2, not
+            # x87 80-bit intermediates.
+            -msse2 -mfpmath=sse>)
+    target_link_options(gauge_module_flags INTERFACE
+        -nostdlib -nostartfiles -Wl,-e,_DllMain@12
+        -Wl,--subsystem,windows:4.0
+        -Wl,--major-os-version,4 -Wl,--minor-os-version,0
+        -Wl,--disable-auto-import -Wl,--no-seh)
+    target_link_libraries(gauge_module_flags INTERFACE kernel32 user32 gcc)
+endif()
+
+function(add_gauge_module name)
+    cmake_parse_arguments(GM "" "RC" "SOURCES;ARTWORK;NATIVE_TESTS;FILE_TESTS;WINE_TESTS" ${ARGN})
+    set(art_dir "${GAUGE_ART_DIR}/${name}")
+    set(art_stamp "${art_dir}/drawn.stamp")
+    set(module_file "${GAUGE_DIST_DIR}/gauges/${name}.gau")
+
+    if(GAUGE_TARGET STREQUAL "native")
+        add_executable(${name}_artwork ${GM_ARTWORK})
+        target_link_libraries(${name}_artwork PRIVATE artwork project_warnings)
+        add_custom_command(
+            OUTPUT ${art_stamp}
+            COMMAND ${name}_artwork ${art_dir}
+            COMMAND ${CMAKE_COMMAND} -E touch ${art_stamp}
+            DEPENDS ${name}_artwork
+            COMMENT "Drawing the ${name} bitmaps")
+        add_custom_target(${name}_art ALL DEPENDS ${art_stamp})
+
+        if(GM_NATIVE_TESTS)
+            add_native_test(${name}_test ${GM_SOURCES} ${FRAME_NATIVE_SOURCES} ${GM_NATIVE_TESTS})
+            target_link_libraries(${name}_test PRIVATE frame_headers fake_panels)
+            target_include_directories(${name}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+        endif()
+        if(GM_FILE_TESTS)
+            add_executable(${name}_file_test ${GM_FILE_TESTS})
+            target_link_libraries(${name}_file_test PRIVATE pe_file GTest::gtest GTest::gtest_main
+                                  sanitizers project_warnings)
+            target_include_directories(${name}_file_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+            target_compile_definitions(${name}_file_test PRIVATE
+                MODULE_FILE="${module_file}")
+            gtest_discover_tests(${name}_file_test DISCOVERY_MODE PRE_TEST)
+        endif()
+        if(GM_WINE_TESTS)
+            add_wine_test(${name}_wine ${name}/${name}_wine_test.exe ${module_file})
+        endif()
+    else()
+        add_library(${name} SHARED ${GM_SOURCES} ${FRAME_MODULE_SOURCES} ${GM_RC})
+        target_link_libraries(${name} PRIVATE frame_headers gauge_module_flags project_warnings)
+        target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${art_dir})
+        set_target_properties(${name} PROPERTIES
+            PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${name}
+            RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}/gauges")
+        if(GM_RC)
+            set_source_files_properties(${GM_RC} PROPERTIES OBJECT_DEPENDS ${art_stamp})
+        endif()
+        if(GM_WINE_TESTS)
+            add_windows_test(${name}_wine_test ${GM_WINE_TESTS})
+            target_link_libraries(${name}_wine_test PRIVATE frame_headers wine_support)
+            target_include_directories(${name}_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+        endif()
+    endif()
+endfunction()

@@ -1,0 +1,130 @@
+#pragma once
+
+// The record layout of the 32-bit build, the one the shipped modules and the host
+// meet at. Matching another host's records means changing the definitions and
+// this table together.
+
+#include <cstddef>
+
+#include "gauge_header.h"
+#include "panels.h"
+
+#if defined(__i386__)
+#define CHECK_LAYOUT(type, field, offset) \
+    static_assert(offsetof(type, field) == (offset), #type "." #field)
+#define CHECK_SIZE(type, size) static_assert(sizeof(type) == (size), "sizeof " #type)
+
+CHECK_SIZE(PIXPOINT, 8);
+CHECK_SIZE(FAILURE_RECORD, 12);
+
+CHECK_LAYOUT(MODULE_VAR, id, 0);
+CHECK_LAYOUT(MODULE_VAR, var_ptr, 4);
+CHECK_LAYOUT(MODULE_VAR, var_type, 8);
+CHECK_LAYOUT(MODULE_VAR, var_value, 16);
+CHECK_LAYOUT(MODULE_VAR, var_old, 24);
+CHECK_SIZE(MODULE_VAR, 32);
+
+CHECK_LAYOUT(NONLINEARITY, pt, 0);
+CHECK_LAYOUT(NONLINEARITY, value, 8);
+CHECK_LAYOUT(NONLINEARITY, degrees, 16);
+CHECK_SIZE(NONLINEARITY, 24);
+
+CHECK_LAYOUT(ELEMENT_HEADER, element_type, 0);
+CHECK_LAYOUT(ELEMENT_HEADER, resource_id, 4);
+CHECK_LAYOUT(ELEMENT_HEADER, position, 8);
+CHECK_LAYOUT(ELEMENT_HEADER, previous_position, 16);
+CHECK_LAYOUT(ELEMENT_HEADER, ofs, 24);
+CHECK_LAYOUT(ELEMENT_HEADER, gauge_header, 32);
+CHECK_LAYOUT(ELEMENT_HEADER, previous_element, 36);
+CHECK_LAYOUT(ELEMENT_HEADER, next_element, 40);
+CHECK_LAYOUT(ELEMENT_HEADER, failure_systems, 44);
+CHECK_LAYOUT(ELEMENT_HEADER, image_flags, 48);
+CHECK_LAYOUT(ELEMENT_HEADER, aircraft_special_instrumentation, 52);
+CHECK_LAYOUT(ELEMENT_HEADER, reserved, 56);
+CHECK_SIZE(ELEMENT_HEADER, 60);
+
+CHECK_LAYOUT(ELEMENT_STATIC_IMAGE, image_data, 60);
+CHECK_SIZE(ELEMENT_STATIC_IMAGE, 64);
+
+// The doubles inside MODULE_VAR align the variable part of every kind to 8.
+CHECK_LAYOUT(ELEMENT_NEEDLE, source_var, 64);
+CHECK_LAYOUT(ELEMENT_NEEDLE, value_callback, 96);
+CHECK_LAYOUT(ELEMENT_NEEDLE, aux_point, 100);
+CHECK_LAYOUT(ELEMENT_NEEDLE, scale, 108);
+CHECK_LAYOUT(ELEMENT_NEEDLE, scale_size, 112);
+CHECK_LAYOUT(ELEMENT_NEEDLE, rate_limit, 116);
+CHECK_LAYOUT(ELEMENT_NEEDLE, image_data, 120);
+CHECK_LAYOUT(ELEMENT_NEEDLE, needle_value, 128);
+CHECK_LAYOUT(ELEMENT_NEEDLE, needle_degrees, 136);
+CHECK_LAYOUT(ELEMENT_NEEDLE, element_callback, 144);
+CHECK_SIZE(ELEMENT_NEEDLE, 152);
+
+CHECK_LAYOUT(ELEMENT_STRING, source_var, 64);
+CHECK_LAYOUT(ELEMENT_STRING, value_callback, 160);
+CHECK_LAYOUT(ELEMENT_STRING, text, 164);
+CHECK_LAYOUT(ELEMENT_STRING, box_width, 168);
+CHECK_LAYOUT(ELEMENT_STRING, box_height, 172);
+CHECK_LAYOUT(ELEMENT_STRING, fg_color, 176);
+CHECK_LAYOUT(ELEMENT_STRING, bg_color, 180);
+CHECK_LAYOUT(ELEMENT_STRING, hilite_color, 184);
+CHECK_LAYOUT(ELEMENT_STRING, font_name, 188);
+CHECK_LAYOUT(ELEMENT_STRING, font_weight, 220);
+CHECK_LAYOUT(ELEMENT_STRING, font_charset, 224);
+CHECK_LAYOUT(ELEMENT_STRING, text_flags, 228);
+CHECK_LAYOUT(ELEMENT_STRING, max_chars, 232);
+CHECK_LAYOUT(ELEMENT_STRING, host_data, 236);
+CHECK_LAYOUT(ELEMENT_STRING, string_value, 240);
+CHECK_LAYOUT(ELEMENT_STRING, element_callback, 248);
+CHECK_SIZE(ELEMENT_STRING, 256);
+
+CHECK_LAYOUT(ELEMENT_ICON, source_var, 64);
+CHECK_LAYOUT(ELEMENT_ICON, value_callback, 96);
+CHECK_LAYOUT(ELEMENT_ICON, picture_count, 100);
+CHECK_LAYOUT(ELEMENT_ICON, image_data, 104);
+CHECK_LAYOUT(ELEMENT_ICON, picture, 108);
+CHECK_LAYOUT(ELEMENT_ICON, element_callback, 112);
+CHECK_SIZE(ELEMENT_ICON, 120);
+
+CHECK_LAYOUT(MOUSERECT, rect_type, 0);
+CHECK_LAYOUT(MOUSERECT, relative_box, 4);
+CHECK_LAYOUT(MOUSERECT, cursor, 20);
+CHECK_LAYOUT(MOUSERECT, help_id, 24);
+CHECK_LAYOUT(MOUSERECT, mouse_flags, 28);
+CHECK_LAYOUT(MOUSERECT, event_id, 32);
+CHECK_LAYOUT(MOUSERECT, mouse_function, 36);
+CHECK_LAYOUT(MOUSERECT, api_data, 40);
+CHECK_SIZE(MOUSERECT, 44);
+
+CHECK_LAYOUT(GAUGEHDR, version, 0);
+CHECK_LAYOUT(GAUGEHDR, gauge_name, 4);
+CHECK_LAYOUT(GAUGEHDR, elements_list, 8);
+CHECK_LAYOUT(GAUGEHDR, query_routine, 12);
+CHECK_LAYOUT(GAUGEHDR, install_routine, 16);
+CHECK_LAYOUT(GAUGEHDR, initialize_routine, 20);
+CHECK_LAYOUT(GAUGEHDR, update_routine, 24);
+CHECK_LAYOUT(GAUGEHDR, generate_routine, 28);
+CHECK_LAYOUT(GAUGEHDR, draw_routine, 32);
+CHECK_LAYOUT(GAUGEHDR, kill_routine, 36);
+CHECK_LAYOUT(GAUGEHDR, reserved, 40);
+CHECK_LAYOUT(GAUGEHDR, size_x_mm, 44);
+CHECK_LAYOUT(GAUGEHDR, host_data, 48);
+CHECK_LAYOUT(GAUGEHDR, mouse_rect, 64);
+CHECK_SIZE(GAUGEHDR, 76);
+
+CHECK_LAYOUT(LINKAGE_VIEW, module_id, 0);
+CHECK_LAYOUT(LINKAGE_VIEW, module_init, 4);
+CHECK_LAYOUT(LINKAGE_VIEW, module_deinit, 8);
+CHECK_LAYOUT(LINKAGE_VIEW, module_flags, 12);
+CHECK_LAYOUT(LINKAGE_VIEW, module_priority, 16);
+CHECK_LAYOUT(LINKAGE_VIEW, module_version, 20);
+CHECK_LAYOUT(LINKAGE_VIEW, gauge_table, 24);
+
+CHECK_LAYOUT(GAUGESIMPORT, panels, 0);
+CHECK_LAYOUT(GAUGESIMPORT, end, 8);
+CHECK_SIZE(GAUGESIMPORT, 16);
+
+CHECK_SIZE(PANELS, 17 * 4);
+
+#undef CHECK_LAYOUT
+#undef CHECK_SIZE
+#endif

@@ -1,0 +1,111 @@
+// The standard routines forward each stage to the host with their own gauge's
+// root and mouse list, in the module's order, and read the root's size only
+// after install has filled it.
+
+#include "standard_routines.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_panels.h"
+
+namespace {
+
+extern GAUGEHDR gauge_a;
+extern GAUGEHDR gauge_b;
+extern MOUSERECT mouse_a[];
+
+constinit ELEMENT_STATIC_IMAGE root_a = {
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE, .resource_id = 1, .gauge_header = &gauge_a},
+    .image_data = nullptr,
+};
+constinit ELEMENT_STATIC_IMAGE root_b = {
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE, .resource_id = 2, .gauge_header = &gauge_b},
+    .image_data = nullptr,
+};
+ELEMENT_HEADER* const list_a[] = {&root_a.header, nullptr};
+ELEMENT_HEADER* const list_b[] = {&root_b.header, nullptr};
+
+constinit MOUSERECT mouse_a[] = {
+    mouse_parent({0, 0, 0, 0}, 0),
+    mouse_end_parent(),
+    mouse_end_list(),
+};
+
+using RoutinesA = StandardRoutines<&gauge_a, mouse_a, KillOrder::mouse_first>;
+using RoutinesB = StandardRoutines<&gauge_b, nullptr, KillOrder::elements_first>;
+
+constinit GAUGEHDR gauge_a = {
+    .version = GAUGE_HEADER_VERSION_610,
+    .gauge_name = "A",
+    .elements_list = list_a,
+    .query_routine = RoutinesA::query,
+    .install_routine = RoutinesA::install,
+    .initialize_routine = RoutinesA::initialize,
+    .update_routine = RoutinesA::update,
+    .generate_routine = RoutinesA::generate,
+    .draw_routine = RoutinesA::draw,
+    .kill_routine = RoutinesA::kill,
+};
+constinit GAUGEHDR gauge_b = {
+    .version = GAUGE_HEADER_VERSION_700,
+    .gauge_name = "B",
+    .elements_list = list_b,
+    .query_routine = RoutinesB::query,
+    .install_routine = RoutinesB::install,
+    .initialize_routine = RoutinesB::initialize,
+    .update_routine = RoutinesB::update,
+    .generate_routine = RoutinesB::generate,
+    .draw_routine = RoutinesB::draw,
+    .kill_routine = RoutinesB::kill,
+};
+
+void run_lifecycle(GAUGEHDR& g, RESOURCE_HANDLE resources) {
+    g.query_routine();
+    g.install_routine(resources);
+    g.initialize_routine();
+    g.update_routine();
+    g.generate_routine(0xC0FFEEu);
+    g.draw_routine();
+    g.kill_routine();
+}
+
+TEST(StandardRoutines, Version610GaugeHandsItsRootAndMouseListToTheHost) {
+    ImportTable.panels.import_ptr = fake::reset({147, 83});
+    int resources = 0;
+    run_lifecycle(gauge_a, &resources);
+
+    const std::vector<std::string> expected = {
+        "element_list_query",  "element_list_install",  "mouse_list_install",
+        "mouse_list_register", "element_list_initialize", "element_list_update",
+        "element_list_generate", "element_list_plot", "mouse_list_unregister",
+        "element_list_kill"};
+    EXPECT_EQ(fake::host().operations(), expected);
+    for (const fake::Call& c : fake::host().calls) {
+        if (c.operation.rfind("element_list", 0) == 0) {
+            EXPECT_EQ(c.first, &root_a.header);
+        }
+        if (c.operation.rfind("mouse_list", 0) == 0) {
+            EXPECT_EQ(c.first, mouse_a);
+            EXPECT_EQ(c.second, &gauge_a);
+        }
+    }
+    const fake::Call& install = fake::host().calls[1];
+    EXPECT_EQ(install.second, &resources);
+    const fake::Call& mouse_install = fake::host().calls[2];
+    EXPECT_EQ(mouse_install.size.x, 147);
+    EXPECT_EQ(mouse_install.size.y, 83);
+    EXPECT_EQ(fake::host().calls[6].value, 0xC0FFEEu);
+}
+
+TEST(StandardRoutines, Version700GaugeLeavesTheMouseListToItsHeader) {
+    ImportTable.panels.import_ptr = fake::reset();
+    run_lifecycle(gauge_b, nullptr);
+    const std::vector<std::string> expected = {
+        "element_list_query",    "element_list_install", "element_list_initialize",
+        "element_list_update",   "element_list_generate", "element_list_plot",
+        "element_list_kill"};
+    EXPECT_EQ(fake::host().operations(), expected);
+    for (const fake::Call& c : fake::host().calls) EXPECT_EQ(c.first, &root_b.header);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "fake_panels.h"
+
+#include <memory>
+#include <set>
+
+namespace fake {
+namespace {
+
+Host state;
+std::vector<std::unique_ptr<INSTALLED_IMAGE>> images;
+std::vector<std::unique_ptr<char[]>> texts;
+
+void record(const char* operation, const void* first, const void* second = nullptr,
+            uint32_t value = 0) {
+    state.calls.push_back({operation, first, second, value, {0, 0}});
+}
+
+double value_of(uint32_t id) {
+    auto it = state.variables.find(id);
+    return it == state.variables.end() ? 0.0 : it->second;
+}
+
+void refresh(MODULE_VAR& var) {
+    if (var.id == 0) return;
+    var.var_old = var.var_value;
+    var.var_value = value_of(var.id);
+}
+
+template <typename Visit>
+void walk(ELEMENT_HEADER* element, std::set<ELEMENT_HEADER*>& seen, Visit visit) {
+    if (element == nullptr || !seen.insert(element).second) return;
+    visit(element);
+    if (element->next_element == nullptr) return;
+    for (ELEMENT_HEADER* const* child = element->next_element; *child != nullptr; ++child) {
+        walk(*child, seen, visit);
+    }
+}
+
+template <typename Visit>
+void walk(ELEMENT_HEADER* root, Visit visit) {
+    std::set<ELEMENT_HEADER*> seen;
+    walk(root, seen, visit);
+}
+
+INSTALLED_IMAGE* new_image() {
+    images.push_back(std::make_unique<INSTALLED_IMAGE>(INSTALLED_IMAGE{state.installed_size}));
+    return images.back().get();
+}
+
+void install_element(ELEMENT_HEADER* e) {
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE: as_static_image(e)->image_data = new_image(); break;
+        case ELEMENT_TYPE_NEEDLE: as_needle(e)->image_data = new_image(); break;
+        case ELEMENT_TYPE_ICON: as_icon(e)->image_data = new_image(); break;
+        case ELEMENT_TYPE_STRING: {
+            ELEMENT_STRING* s = as_string(e);
+            texts.push_back(std::make_unique<char[]>(s->max_chars + 1));
+            s->text = texts.back().get();
+            break;
+        }
+        default: break;
+    }
+}
+
+void update_element(ELEMENT_HEADER* e) {
+    const bool v700 = e->gauge_header->version == GAUGE_HEADER_VERSION_700;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_NEEDLE: {
+            ELEMENT_NEEDLE* n = as_needle(e);
+            refresh(n->source_var);
+            double v = n->source_var.var_value;
+            if (v700 && n->element_callback) v = n->element_callback(e);
+            if (!v700 && n->value_callback) v = n->value_callback(&n->source_var);
+            n->needle_value = v;
+            break;
+        }
+        case ELEMENT_TYPE_ICON: {
+            ELEMENT_ICON* i = as_icon(e);
+            refresh(i->source_var);
+            double v = i->source_var.var_value;
+            if (v700 && i->element_callback) v = i->element_callback(e);
+            if (!v700 && i->value_callback) v = i->value_callback(&i->source_var);
+            const bool shown = v >= 0.0 && v < static_cast<double>(i->picture_count);
+            i->picture = shown ? static_cast<int32_t>(v) : -1;
+            break;
+        }
+        case ELEMENT_TYPE_STRING: {
+            ELEMENT_STRING* s = as_string(e);
+            for (MODULE_VAR& var : s->source_var) refresh(var);
+            double v = s->source_var[0].var_value;
+            if (v700 && s->element_callback) v = s->element_callback(e);
+            if (!v700 && s->value_callback) v = s->value_callback(s->source_var[0].id ? v : 0.0);
+            s->string_value = v;
+            break;
+        }
+        default: break;
+    }
+}
+
+void kill_element(ELEMENT_HEADER* e) {
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE: as_static_image(e)->image_data = nullptr; break;
+        case ELEMENT_TYPE_NEEDLE: as_needle(e)->image_data = nullptr; break;
+        case ELEMENT_TYPE_ICON: as_icon(e)->image_data = nullptr; break;
+        case ELEMENT_TYPE_STRING: as_string(e)->text = nullptr; break;
+        default: break;
+    }
+}
+
+int32_t GAUGE_CALL query(ELEMENT_HEADER* root) {
+    record("element_list_query", root);
+    return 0;
+}
+int32_t GAUGE_CALL install(ELEMENT_HEADER* root, RESOURCE_HANDLE resources) {
+    record("element_list_install", root, resources);
+    walk(root, install_element);
+    return 0;
+}
+int32_t GAUGE_CALL initialize(ELEMENT_HEADER* root) {
+    record("element_list_initialize", root);
+    return 0;
+}
+int32_t GAUGE_CALL update(ELEMENT_HEADER* root) {
+    record("element_list_update", root);
+    walk(root, update_element);
+    return 0;
+}
+int32_t GAUGE_CALL generate(ELEMENT_HEADER* root, uint32_t value) {
+    record("element_list_generate", root, nullptr, value);
+    return 0;
+}
+int32_t GAUGE_CALL plot(ELEMENT_HEADER* root) {
+    record("element_list_plot", root);
+    return 0;
+}
+int32_t GAUGE_CALL kill(ELEMENT_HEADER* root) {
+    record("element_list_kill", root);
+    walk(root, kill_element);
+    return 0;
+}
+int32_t GAUGE_CALL mouse_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size) {
+    record("mouse_list_install", list, gauge);
+    state.calls.back().size = *size;
+    return 0;
+}
+int32_t GAUGE_CALL mouse_register(MOUSERECT* list, GAUGEHDR* gauge) {
+    record("mouse_list_register", list, gauge);
+    return 0;
+}
+int32_t GAUGE_CALL mouse_unregister(MOUSERECT* list, GAUGEHDR* gauge) {
+    record("mouse_list_unregister", list, gauge);
+    return 0;
+}
+int32_t GAUGE_CALL lookup(MODULE_VAR* var) {
+    record("lookup_var", var, nullptr, var->id);
+    var->var_value = value_of(var->id);
+    return 0;
+}
+
+PANELS table;
+
+}  // namespace
+
+std::vector<std::string> Host::operations() const {
+    std::vector<std::string> names;
+    for (const Call& c : calls) names.push_back(c.operation);
+    return names;
+}
+
+PANELS* reset(PIXPOINT installed_size) {
+    state = Host{};
+    state.installed_size = installed_size;
+    images.clear();
+    texts.clear();
+    table = PANELS{};
+    table.element_list_query = query;
+    table.element_list_install = install;
+    table.element_list_initialize = initialize;
+    table.element_list_update = update;
+    table.element_list_generate = generate;
+    table.element_list_plot = plot;
+    table.element_list_kill = kill;
+    table.mouse_list_install = mouse_install;
+    table.mouse_list_register = mouse_register;
+    table.mouse_list_unregister = mouse_unregister;
+    table.lookup_var = lookup;
+    return &table;
+}
+
+Host& host() { return state; }
+
+}  // namespace fake
