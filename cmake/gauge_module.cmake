@@ -36,15 +36,17 @@ function(add_gauge_module name)
     set(module_file "${GAUGE_DIST_DIR}/gauges/${name}.gau")
 
     if(GAUGE_TARGET STREQUAL "native")
-        add_executable(${name}_artwork ${GM_ARTWORK})
-        target_link_libraries(${name}_artwork PRIVATE artwork project_warnings)
-        add_custom_command(
-            OUTPUT ${art_stamp}
-            COMMAND ${name}_artwork ${art_dir}
-            COMMAND ${CMAKE_COMMAND} -E touch ${art_stamp}
-            DEPENDS ${name}_artwork
-            COMMENT "Drawing the ${name} bitmaps")
-        add_custom_target(${name}_art ALL DEPENDS ${art_stamp})
+        if(GM_ARTWORK)
+            add_executable(${name}_artwork ${GM_ARTWORK})
+            target_link_libraries(${name}_artwork PRIVATE artwork project_warnings)
+            add_custom_command(
+                OUTPUT ${art_stamp}
+                COMMAND ${name}_artwork ${art_dir}
+                COMMAND ${CMAKE_COMMAND} -E touch ${art_stamp}
+                DEPENDS ${name}_artwork
+                COMMENT "Drawing the ${name} bitmaps")
+            add_custom_target(${name}_art ALL DEPENDS ${art_stamp})
+        endif()
 
         if(GM_NATIVE_TESTS)
             add_native_test(${name}_test ${GM_SOURCES} ${FRAME_NATIVE_SOURCES} ${GM_NATIVE_TESTS})

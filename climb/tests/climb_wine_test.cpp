@@ -1,0 +1,82 @@
+// The built climb.gau, loaded for real: its records as a host reads them, and its
+// lifecycle and callbacks against the fake host table, with the values the
+// native tests expect.
+
+#include <gtest/gtest.h>
+
+#include "climb_cases.h"
+#include "climb_record_checks.h"
+#include "fake_panels.h"
+#include "loaded_module.h"
+
+namespace {
+
+GAUGEHDR* climb() { return module_under_test().gauge("ZEL CLIMB"); }
+
+ELEMENT_NEEDLE* needle() { return as_needle(climb()->elements_list[0]->next_element[0]); }
+ELEMENT_ICON* flag() { return as_icon(needle()->header.next_element[0]); }
+
+TEST(ClimbModule, ExportsOneGaugeAndAnEmptyImportTable) {
+    LoadedModule& m = module_under_test();
+    EXPECT_EQ(m.linkage->module_id, 0x13u);
+    EXPECT_EQ(m.linkage->module_flags, 0u);
+    EXPECT_EQ(m.linkage->module_priority, 0u);
+    EXPECT_EQ(m.linkage->module_version, 0u);
+    ASSERT_NE(m.linkage->module_deinit, nullptr);
+    ASSERT_EQ(m.gauges().size(), 1u);
+    EXPECT_EQ(m.import_table->panels.import_id, 0x0Fu);
+    EXPECT_EQ(m.import_table->end.import_id, 0u);
+    EXPECT_EQ(m.import_table->end.import_ptr, nullptr);
+}
+
+TEST(ClimbModule, RecordsMatchTheGaugeTables) { expect_climb_records(climb()); }
+
+// Before the first update: needle at zero, no flag.
+TEST(ClimbModule, CallbacksBeforeTheFirstUpdate) {
+    EXPECT_EQ(needle()->value_callback(&needle()->source_var), 0.0);
+    EXPECT_EQ(flag()->value_callback(&flag()->source_var), 0.0);
+}
+
+TEST(ClimbModule, LifecycleHandsTheHostItsRootAndMouseList) {
+    fake::reset({147, 147});
+    int resources = 0;
+    GAUGEHDR* g = climb();
+    g->query_routine();
+    g->install_routine(&resources);
+    g->initialize_routine();
+    g->update_routine();
+    g->generate_routine(0);
+    g->draw_routine();
+    g->kill_routine();
+    const std::vector<std::string> expected = {
+        "element_list_query",  "element_list_install",  "mouse_list_install",
+        "mouse_list_register", "element_list_initialize", "lookup_var",
+        "lookup_var",          "lookup_var",            "element_list_update",
+        "element_list_generate", "element_list_plot",   "element_list_kill",
+        "mouse_list_unregister"};
+    EXPECT_EQ(fake::host().operations(), expected);
+    EXPECT_EQ(fake::host().calls[1].second, &resources);
+    expect_climb_mouse_list(static_cast<const MOUSERECT*>(fake::host().calls[2].first));
+    EXPECT_EQ(fake::host().calls[2].size.x, 147);
+}
+
+TEST(ClimbModule, UpdateFollowsThePowerConditionsAndVerticalSpeed) {
+    GAUGEHDR* g = climb();
+    for (const ClimbCase& c : CLIMB_CASES) {
+        SCOPED_TRACE(c.what);
+        fake::reset({147, 147});
+        fake::host().variables = {{364, c.power_1}, {566, c.power_2}, {576, c.power_3},
+                                  {65, c.raw_vertical_speed}};
+        g->install_routine(nullptr);
+        fake::host().calls.clear();
+        g->update_routine();
+        size_t lookups = 0;
+        for (const fake::Call& call : fake::host().calls) lookups += call.operation == "lookup_var";
+        EXPECT_EQ(lookups, c.looks_up_vertical_speed ? 4u : 3u);
+        EXPECT_EQ(needle()->needle_value, c.needle);
+        EXPECT_EQ(flag()->picture, static_cast<int32_t>(c.flag));
+        g->kill_routine();
+    }
+}
+
+}  // namespace
