@@ -115,9 +115,13 @@ void needle(cairo_t* cr, Point pivot, double degrees, const NeedleShape& shape, 
     auto at = [&](double along, double half_width) {
         return polar(polar(pivot, along, degrees), half_width, across);
     };
+    // Without a point the shoulder sits at the pivot, so the whole pointer tapers.
+    const double shoulder = shape.point_length > 0.0 ? shape.length - shape.point_length : 0.0;
+    const double half_pivot = shape.width_at_pivot / 2;
+    const double half_tip = shape.width_at_tip / 2;
     const Point corners[] = {
-        at(-shape.tail, shape.width_at_pivot / 2),  at(shape.length, shape.width_at_tip / 2),
-        at(shape.length, -shape.width_at_tip / 2),  at(-shape.tail, -shape.width_at_pivot / 2),
+        at(-shape.tail, half_pivot), at(shoulder, half_pivot),   at(shape.length, half_tip),
+        at(shape.length, -half_tip), at(shoulder, -half_pivot),  at(-shape.tail, -half_pivot),
     };
     set_colour(cr, colour);
     cairo_new_path(cr);

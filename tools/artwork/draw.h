@@ -48,12 +48,14 @@ void ticks(cairo_t* cr, Point centre, double from_degrees, double to_degrees, in
            double inner_radius, double outer_radius, double width, Rgb colour);
 
 // A pointer from behind its pivot (tail) out to length, tapering from
-// width_at_pivot to width_at_tip (0 for a sharp tip).
+// width_at_pivot to width_at_tip (0 for a sharp tip). With a point_length, it
+// keeps width_at_pivot up to that far from the tip and narrows only there.
 struct NeedleShape {
     double length;
     double tail;
     double width_at_pivot;
     double width_at_tip;
+    double point_length = 0.0;
 };
 void needle(cairo_t* cr, Point pivot, double degrees, const NeedleShape& shape, Rgb colour);
 
