@@ -99,6 +99,18 @@ void draw_bezel(cairo_t* cr, Point centre) {
     cairo_fill(cr);
     cairo_pattern_destroy(metal);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    // A bright rim catching the light on the upper left, the lip shadowed.
+    cairo_pattern_t* rim = cairo_pattern_create_linear(centre.x - 50, centre.y - 50,
+                                                       centre.x + 50, centre.y + 50);
+    cairo_pattern_add_color_stop_rgb(rim, 0.0, 0.85, 0.85, 0.87);
+    cairo_pattern_add_color_stop_rgb(rim, 0.5, 0.35, 0.35, 0.37);
+    cairo_pattern_add_color_stop_rgb(rim, 1.0, 0.20, 0.20, 0.21);
+    cairo_set_source(cr, rim);
+    cairo_set_line_width(cr, 1.0);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, BEZEL_OUTER - 0.8, 0, 7);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(rim);
     artwork::ring(cr, centre, FACE_RADIUS, FACE_RADIUS + 1.2, Rgb{30, 30, 32});
 }
 
@@ -150,7 +162,7 @@ void draw_needle(cairo_t* cr, int width, int) {
                     WHITE);
     artwork::fill_circle(cr, pivot, 5.5, HUB_GREY);
     artwork::ring(cr, pivot, 4.0, 5.5, Rgb{96, 96, 96});
-    artwork::fill_circle(cr, pivot, 1.6, Rgb{40, 40, 40});
+    artwork::fill_circle(cr, pivot, 1.6, Rgb{80, 80, 80});  // the pivot screw
 }
 
 void draw_no_flag(cairo_t* cr, int width, int height) {
