@@ -1,0 +1,215 @@
+#include "panel_config.h"
+
+#include "text.h"
+
+#include <algorithm>
+
+namespace designer {
+
+namespace {
+
+constexpr std::string_view gauge_usage = "expected \"module!Gauge Name, x, y\"";
+
+enum class Section { none, titles, window, other };
+
+struct Line {
+    std::string_view key;    // trimmed, as written
+    std::string_view value;  // trimmed
+};
+
+// Both comment forms run to the end of the line.
+std::string_view without_comment(std::string_view line) {
+    size_t end = std::min(line.find("//"), line.find(';'));
+    return trim(line.substr(0, end));
+}
+
+// "window07" -> 7 for prefix "window"; none unless the rest is all digits.
+std::optional<uint32_t> numbered_name(std::string_view name, std::string_view prefix) {
+    if (!starts_with_ignoring_case(name, prefix) || name.size() == prefix.size()) return std::nullopt;
+    std::string_view digits = name.substr(prefix.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    return parse_uint32(digits);
+}
+
+std::vector<std::string_view> split_commas(std::string_view text) {
+    std::vector<std::string_view> fields;
+    while (true) {
+        size_t comma = text.find(',');
+        fields.push_back(trim(text.substr(0, comma)));
+        if (comma == std::string_view::npos) return fields;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+class Parser {
+public:
+    Parser(std::string_view source) : source_(source) {}
+
+    Parsed<PanelConfig> run(std::string_view text) {
+        std::vector<std::string_view> lines = split_lines(text);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            line_ = static_cast<int>(i) + 1;
+            if (!take_line(without_comment(lines[i]))) return *error_;
+        }
+        for (PanelWindow& window : config_.windows) {
+            auto title = std::find_if(titles_.begin(), titles_.end(),
+                                      [&](const auto& t) { return t.first == window.number; });
+            if (title != titles_.end()) window.title = title->second;
+        }
+        return std::move(config_);
+    }
+
+private:
+    bool fail(std::string what) {
+        error_ = ParseError{std::string(source_), line_, std::move(what)};
+        return false;
+    }
+
+    bool take_line(std::string_view line) {
+        if (line.empty()) return true;
+        if (line.front() == '[') return take_section(line);
+        size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            if (section_ == Section::window) return fail("expected \"key=value\"");
+            if (numbered_name(first_word(line), "gauge")) return fail(gauge_outside_window());
+            return true;  // stray text outside a window, ignored like an unknown key
+        }
+        Line entry{trim(line.substr(0, equals)), trim(line.substr(equals + 1))};
+        switch (section_) {
+        case Section::window: return take_window_key(entry);
+        case Section::titles:
+            if (auto number = numbered_name(entry.key, "window")) {
+                titles_.emplace_back(*number, std::string(entry.value));
+                return true;
+            }
+            [[fallthrough]];
+        case Section::none:
+            if (numbered_name(entry.key, "gauge")) return fail(gauge_outside_window());
+            return true;
+        case Section::other: return true;
+        }
+        return true;
+    }
+
+    static std::string_view first_word(std::string_view line) {
+        return line.substr(0, std::min(line.find(' '), line.find('\t')));
+    }
+
+    static std::string gauge_outside_window() { return "expected gauge lines inside a [WindowNN] section"; }
+
+    bool take_section(std::string_view line) {
+        if (line.back() != ']') return fail("expected \"]\" at the end of the section name");
+        std::string_view name = trim(line.substr(1, line.size() - 2));
+        if (equals_ignoring_case(name, "window titles")) {
+            section_ = Section::titles;
+        } else if (auto number = numbered_name(name, "window")) {
+            for (const PanelWindow& window : config_.windows) {
+                if (window.number == *number) {
+                    return fail("duplicate section [" + std::string(name) + "] (first on line " +
+                                std::to_string(window.line) + ")");
+                }
+            }
+            config_.windows.push_back(PanelWindow{.number = *number, .line = line_});
+            section_ = Section::window;
+        } else {
+            section_ = Section::other;
+        }
+        return true;
+    }
+
+    bool take_window_key(const Line& entry) {
+        PanelWindow& window = config_.windows.back();
+        if (auto number = numbered_name(entry.key, "gauge")) return take_gauge(window, *number, entry);
+        std::string key = to_lower(entry.key);
+        if (key == "size_mm") {
+            std::vector<std::string_view> fields = split_commas(entry.value);
+            std::optional<int32_t> width = parse_int32(fields[0]);
+            std::optional<int32_t> height = fields.size() == 2 ? parse_int32(fields[1]) : std::nullopt;
+            if (!width || !height) return fail("expected \"size_mm=width,height\"");
+            if (!in_size_range(*width) || !in_size_range(*height)) {
+                return fail("expected size_mm from 1 to " + std::to_string(max_panel_units) + ", found " +
+                            in_quotes(entry.value));
+            }
+            window.size_mm = SizeMm{*width, *height};
+            return true;
+        }
+        window.other_settings.push_back(WindowSetting{key, std::string(entry.value), line_});
+        return true;
+    }
+
+    static bool in_size_range(int32_t value) { return value >= 1 && value <= max_panel_units; }
+
+    bool take_gauge(PanelWindow& window, uint32_t number, const Line& entry) {
+        for (const GaugePlacement& other : window.gauges) {
+            if (other.number == number) {
+                return fail("duplicate " + to_lower(entry.key) + " (first on line " +
+                            std::to_string(other.line) + ")");
+            }
+        }
+        std::vector<std::string_view> fields = split_commas(entry.value);
+        size_t bang = fields[0].find('!');
+        if (bang == std::string_view::npos || fields.size() < 3) return fail(std::string(gauge_usage));
+        if (fields.size() > 5) return fail("expected at most \"module!Gauge Name, x, y, width, height\"");
+
+        GaugePlacement placement{.number = number, .line = line_};
+        placement.module = std::string(trim(fields[0].substr(0, bang)));
+        placement.gauge_name = std::string(trim(fields[0].substr(bang + 1)));
+        if (placement.module.empty() || placement.gauge_name.empty()) return fail(std::string(gauge_usage));
+        // The module name becomes a file name in the gauges folder, never a way out of it.
+        if (placement.module.find_first_of("/\\:") != std::string::npos || placement.module == "." ||
+            placement.module == "..") {
+            return fail("expected a module name without folders, found " + in_quotes(placement.module));
+        }
+
+        static constexpr const char* names[] = {"x", "y", "width", "height"};
+        std::optional<int32_t> numbers[4];
+        for (size_t i = 1; i < fields.size(); ++i) {
+            const char* name = names[i - 1];
+            numbers[i - 1] = parse_int32(fields[i]);
+            if (!numbers[i - 1]) {
+                return fail(std::string("expected a whole number for ") + name + ", found " + in_quotes(fields[i]));
+            }
+            int32_t value = *numbers[i - 1];
+            bool in_range = i <= 2 ? (value >= -max_panel_units && value <= max_panel_units)
+                                   : in_size_range(value);
+            if (!in_range) {
+                int32_t low = i <= 2 ? -max_panel_units : 1;
+                return fail(std::string("expected ") + name + " from " + std::to_string(low) + " to " +
+                            std::to_string(max_panel_units) + ", found " + in_quotes(fields[i]));
+            }
+        }
+        placement.x = *numbers[0];
+        placement.y = *numbers[1];
+        placement.width = numbers[2];
+        placement.height = numbers[3];
+        window.gauges.push_back(std::move(placement));
+        return true;
+    }
+
+    std::string_view source_;
+    int line_ = 0;
+    Section section_ = Section::none;
+    PanelConfig config_;
+    std::vector<std::pair<uint32_t, std::string>> titles_;
+    std::optional<ParseError> error_;
+};
+
+}  // namespace
+
+Parsed<PanelConfig> parse_panel_config(std::string_view text, std::string_view source_name) {
+    return Parser(source_name).run(text);
+}
+
+Parsed<PanelConfig> load_panel_config(const std::filesystem::path& file) {
+    std::optional<std::string> text = read_text_file(file);
+    if (!text) return ParseError{file.string(), 0, "cannot read the file"};
+    return parse_panel_config(*text, file.string());
+}
+
+std::filesystem::path gauge_module_path(const std::filesystem::path& gauges_dir, std::string_view module) {
+    return gauges_dir / (std::string(module) + ".gau");
+}
+
+}  // namespace designer

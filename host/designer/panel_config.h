@@ -1,0 +1,68 @@
+#pragma once
+// The simulator's panel configuration (panel.cfg), the part of it the host reads:
+// the window titles, each window's size_mm and its gauge placements.
+
+#include "parse_error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace designer {
+
+// Sizes and positions beyond this are typing errors, and would make the host
+// allocate window images of gigabytes.
+inline constexpr int32_t max_panel_units = 16384;
+
+struct SizeMm {
+    int32_t width;
+    int32_t height;
+};
+
+// One "gaugeNN=module!Gauge Name, x, y[, width[, height]]" line.
+struct GaugePlacement {
+    std::string module;      // file name without ".gau", as written
+    std::string gauge_name;  // the text after '!', inner spaces kept, ends trimmed
+    int32_t x;               // panel units (pixels of the window image)
+    int32_t y;
+    std::optional<int32_t> width;   // drawn width; none keeps the bitmap's size
+    std::optional<int32_t> height;  // only with a width
+    uint32_t number;         // NN of gaugeNN
+    int line;                // file line, so the host can name it in its own errors
+};
+
+// A window key the host does not interpret (position, visible, ident,
+// background_color, ...), kept as written.
+struct WindowSetting {
+    std::string key;    // lower case
+    std::string value;  // trimmed
+    int line;
+};
+
+struct PanelWindow {
+    uint32_t number;                 // NN of [WindowNN]
+    std::string title;               // windowNN of [Window Titles]; empty if none
+    std::optional<SizeMm> size_mm;
+    std::vector<GaugePlacement> gauges;         // in file order
+    std::vector<WindowSetting> other_settings;  // in file order
+    int line;                        // the section header's line
+};
+
+struct PanelConfig {
+    std::vector<PanelWindow> windows;  // in the order of their sections
+};
+
+// source_name is what errors call the file ("panel.cfg").
+Parsed<PanelConfig> parse_panel_config(std::string_view text, std::string_view source_name);
+// Reads and parses a file; errors name it as given.
+Parsed<PanelConfig> load_panel_config(const std::filesystem::path& file);
+
+// Where the host finds a module: GAUGES_DIR/module.gau.
+inline constexpr std::string_view default_gauges_dir = "dist/gauges";
+std::filesystem::path gauge_module_path(const std::filesystem::path& gauges_dir,
+                                        std::string_view module);
+
+}  // namespace designer

@@ -1,0 +1,199 @@
+#include "panel_config.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace designer {
+namespace {
+
+PanelConfig parsed(std::string_view text) {
+    Parsed<PanelConfig> result = parse_panel_config(text, "panel.cfg");
+    if (auto* error = std::get_if<ParseError>(&result)) {
+        ADD_FAILURE() << error_message(*error);
+        return {};
+    }
+    return std::get<PanelConfig>(std::move(result));
+}
+
+std::string error_of(std::string_view text) {
+    Parsed<PanelConfig> result = parse_panel_config(text, "panel.cfg");
+    if (auto* error = std::get_if<ParseError>(&result)) return error_message(*error);
+    return "no error";
+}
+
+// Every form of gauge line, both comment kinds, mixed-case names and keys, stray
+// whitespace, unknown keys and sections, CRLF line ends.
+constexpr std::string_view every_form =
+    "// written by hand\r\n"
+    "[WINDOW TITLES]\r\n"
+    "Window00=Main Panel   ; the big one\r\n"
+    "window01 = Autopilot\r\n"
+    "\r\n"
+    "[Views]\r\n"
+    "gauge00=ignored!Here, 1, 2\r\n"
+    "[Window00]\r\n"
+    "SIZE_MM = 640 , 480\r\n"
+    "position=7\r\n"
+    "visible=1 // shown at start\r\n"
+    "ident=MAIN_PANEL\r\n"
+    "Gauge00=talvik!talvik, 10, 20\r\n"
+    "gauge01 = climb!ZEL CLIMB ,  300,  5 , 120   ; width only\r\n"
+    "  GAUGE02=modepanel!ZEL10 Autopilot Panel,0,200,175,61\r\n"
+    "[ window01 ]\r\n"
+    "gauge00=engine!OIL1_Indicator,-4,0\r\n";
+
+TEST(PanelConfig, ReadsEveryFormOfGaugeLine) {
+    PanelConfig config = parsed(every_form);
+    ASSERT_EQ(config.windows.size(), 2u);
+
+    const PanelWindow& main = config.windows[0];
+    EXPECT_EQ(main.number, 0u);
+    EXPECT_EQ(main.title, "Main Panel");
+    EXPECT_EQ(main.line, 8);
+    ASSERT_TRUE(main.size_mm);
+    EXPECT_EQ(main.size_mm->width, 640);
+    EXPECT_EQ(main.size_mm->height, 480);
+    ASSERT_EQ(main.other_settings.size(), 3u);
+    EXPECT_EQ(main.other_settings[0].key, "position");
+    EXPECT_EQ(main.other_settings[1].value, "1");
+    EXPECT_EQ(main.other_settings[2].key, "ident");
+    EXPECT_EQ(main.other_settings[2].value, "MAIN_PANEL");
+
+    ASSERT_EQ(main.gauges.size(), 3u);
+    const GaugePlacement& talvik = main.gauges[0];
+    EXPECT_EQ(talvik.module, "talvik");
+    EXPECT_EQ(talvik.gauge_name, "talvik");
+    EXPECT_EQ(talvik.x, 10);
+    EXPECT_EQ(talvik.y, 20);
+    EXPECT_FALSE(talvik.width);
+    EXPECT_FALSE(talvik.height);
+    EXPECT_EQ(talvik.line, 13);
+
+    const GaugePlacement& climb = main.gauges[1];
+    EXPECT_EQ(climb.gauge_name, "ZEL CLIMB");
+    EXPECT_EQ(climb.x, 300);
+    EXPECT_EQ(climb.y, 5);
+    EXPECT_EQ(climb.width, 120);
+    EXPECT_FALSE(climb.height);
+    EXPECT_EQ(climb.number, 1u);
+
+    const GaugePlacement& panel = main.gauges[2];
+    EXPECT_EQ(panel.module, "modepanel");
+    EXPECT_EQ(panel.gauge_name, "ZEL10 Autopilot Panel");
+    EXPECT_EQ(panel.width, 175);
+    EXPECT_EQ(panel.height, 61);
+    EXPECT_EQ(panel.line, 15);
+
+    const PanelWindow& autopilot = config.windows[1];
+    EXPECT_EQ(autopilot.number, 1u);
+    EXPECT_EQ(autopilot.title, "Autopilot");
+    EXPECT_FALSE(autopilot.size_mm);
+    ASSERT_EQ(autopilot.gauges.size(), 1u);
+    EXPECT_EQ(autopilot.gauges[0].gauge_name, "OIL1_Indicator");
+    EXPECT_EQ(autopilot.gauges[0].x, -4);
+}
+
+TEST(PanelConfig, TitlesMayFollowTheirWindowsAndWindowsMayLackThem) {
+    PanelConfig config = parsed(
+        "\xEF\xBB\xBF[Window02]\n"
+        "gauge00=a!b,0,0\n"
+        "[Window05]\n"
+        "[Window Titles]\n"
+        "window2=Late title\n");
+    ASSERT_EQ(config.windows.size(), 2u);
+    EXPECT_EQ(config.windows[0].title, "Late title");
+    EXPECT_EQ(config.windows[1].number, 5u);
+    EXPECT_EQ(config.windows[1].title, "");
+}
+
+TEST(PanelConfig, KeysThatOnlyLookLikeGaugeKeysAreUnknownKeys) {
+    PanelConfig config = parsed(
+        "[Window00]\n"
+        "gauges=whatever\n"
+        "gauge=x!y,1,2\n"
+        "gauge0a=x!y,1,2\n"
+        "gauge03=climb!ZEL CLIMB,1,2\n");
+    ASSERT_EQ(config.windows[0].gauges.size(), 1u);
+    EXPECT_EQ(config.windows[0].gauges[0].number, 3u);
+    EXPECT_EQ(config.windows[0].other_settings.size(), 3u);
+}
+
+struct BadInput {
+    const char* text;
+    const char* message;
+};
+
+const BadInput bad_inputs[] = {
+    {"[Window00]\ngauge00=climb ZEL CLIMB, 0, 0\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
+    {"[Window00]\ngauge00=\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
+    {"[Window00]\ngauge00=!ZEL CLIMB, 0, 0\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
+    {"[Window00]\ngauge00=climb!  , 0, 0\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
+    {"[Window00]\n\ngauge00=climb!ZEL CLIMB, 1O, 0\n",
+     "panel.cfg:3: expected a whole number for x, found \"1O\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, \n", "panel.cfg:2: expected a whole number for y, found \"\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 1.5\n",
+     "panel.cfg:2: expected a whole number for width, found \"1.5\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 0\n", "panel.cfg:2: expected width from 1 to 16384, found \"0\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 10, -3\n",
+     "panel.cfg:2: expected height from 1 to 16384, found \"-3\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 99999, 0\n", "panel.cfg:2: expected x from -16384 to 16384, found \"99999\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 1, 2, 3\n",
+     "panel.cfg:2: expected at most \"module!Gauge Name, x, y, width, height\""},
+    {"[Window00]\ngauge00=a!b,0,0\ngauge01=a!c,0,0\nGAUGE00=a!d,0,0\n",
+     "panel.cfg:4: duplicate gauge00 (first on line 2)"},
+    {"[Window00]\ngauge7=a!b,0,0\ngauge07=a!c,0,0\n", "panel.cfg:3: duplicate gauge07 (first on line 2)"},
+    {"gauge00=climb!ZEL CLIMB, 0, 0\n", "panel.cfg:1: expected gauge lines inside a [WindowNN] section"},
+    {"[Window Titles]\nwindow00=Main\ngauge00=climb!ZEL CLIMB, 0, 0\n",
+     "panel.cfg:3: expected gauge lines inside a [WindowNN] section"},
+    {"[Window00]\ngauge00=../../evil!x, 0, 0\n", "panel.cfg:2: expected a module name without folders, found \"../../evil\""},
+    {"[Window00]\ngauge00=C:evil!x, 0, 0\n", "panel.cfg:2: expected a module name without folders, found \"C:evil\""},
+    {"[Window00]\nsize_mm=640\n", "panel.cfg:2: expected \"size_mm=width,height\""},
+    {"[Window00]\nsize_mm=640,0\n", "panel.cfg:2: expected size_mm from 1 to 16384, found \"640,0\""},
+    {"[Window00]\nsize_mm=1e9,10\n", "panel.cfg:2: expected \"size_mm=width,height\""},
+    {"[Window00\n", "panel.cfg:1: expected \"]\" at the end of the section name"},
+    {"[Window00]\nthis line has no equals sign\n", "panel.cfg:2: expected \"key=value\""},
+    {"[Window00]\n[window0]\n", "panel.cfg:2: duplicate section [window0] (first on line 1)"},
+};
+
+TEST(PanelConfig, ABadLineIsOneErrorNamingFileAndLine) {
+    for (const BadInput& input : bad_inputs) {
+        EXPECT_EQ(error_of(input.text), input.message) << input.text;
+    }
+}
+
+TEST(PanelConfig, UnknownSectionsAreIgnoredWhole) {
+    PanelConfig config = parsed(
+        "[Vcockpit01]\n"
+        "gauge00=vc!anything at all\n"
+        "free text without a key\n"
+        "[Window00]\n"
+        "gauge00=a!b,0,0\n");
+    ASSERT_EQ(config.windows.size(), 1u);
+    EXPECT_EQ(config.windows[0].gauges.size(), 1u);
+}
+
+TEST(PanelConfig, LoadNamesTheFileInErrors) {
+    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "designer_panel_load";
+    std::filesystem::create_directories(dir);
+    std::filesystem::path file = dir / "panel.cfg";
+    std::ofstream(file) << "[Window00]\ngauge00=climb\n";
+    Parsed<PanelConfig> result = load_panel_config(file);
+    ASSERT_TRUE(std::holds_alternative<ParseError>(result));
+    EXPECT_EQ(error_message(std::get<ParseError>(result)),
+              file.string() + ":2: expected \"module!Gauge Name, x, y\"");
+
+    Parsed<PanelConfig> missing = load_panel_config(dir / "missing.cfg");
+    ASSERT_TRUE(std::holds_alternative<ParseError>(missing));
+    EXPECT_EQ(std::get<ParseError>(missing).line, 0);
+}
+
+TEST(PanelConfig, ModulesAreGauFilesInTheGaugesFolder) {
+    EXPECT_EQ(gauge_module_path(default_gauges_dir, "modepanel"), std::filesystem::path("dist/gauges/modepanel.gau"));
+    EXPECT_EQ(gauge_module_path("/opt/sim/gauges", "climb"), std::filesystem::path("/opt/sim/gauges/climb.gau"));
+}
+
+}  // namespace
+}  // namespace designer
