@@ -66,7 +66,7 @@ TEST(BmpFile, RowsWhoseWidthIsAMultipleOfFourCarryNoPadding) {
 }
 
 TEST(BmpFile, WritesTheBytesAndReportsAPathItCannotWrite) {
-    const auto folder = std::filesystem::temp_directory_path() / "artwork_bmp_file_test";
+    const auto folder = test::private_folder("bmp_file_test");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "taken.bmp");  // a folder where the file goes
     const std::vector<uint8_t> bytes = encode_bmp(five_by_three());

@@ -5,7 +5,10 @@
 
 #include "artwork.h"
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -55,6 +58,13 @@ struct BmpFile {
     uint8_t index(int x, int y) const { return bytes.at(row_at(y) + size_t(x)); }
     Rgb colour(int x, int y) const { return palette(index(x, y)); }
 };
+
+// A scratch folder of this test and process alone, since test cases run in
+// parallel and several builds may test at once.
+inline std::filesystem::path private_folder(const std::string& test_name) {
+    return std::filesystem::temp_directory_path() /
+           ("artwork_" + test_name + "_" + std::to_string(getpid()));
+}
 
 inline BmpFile read_bmp(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -63,7 +63,8 @@ class RunTest : public testing::Test {
 protected:
     void SetUp() override { std::filesystem::remove_all(root); }
     void TearDown() override { std::filesystem::remove_all(root); }
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "artwork_run_test";
+    const std::filesystem::path root =
+        test::private_folder(testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(RunTest, DrawsEveryBitmapAsPalettisedBmpWithAMatchingPreview) {
