@@ -1,0 +1,151 @@
+#pragma once
+// Scenario scripts: one command a line that drives a panel session the way the
+// simulator and a person would (set variables, switch failures, run cycles,
+// click) and checks what a person would look at.
+
+#include "panel_config.h"
+#include "parse_error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace designer {
+
+// An element of a placed gauge: the index counts, from 1, the elements of the
+// kind the command is about (text: strings, picture: icons, needle and angle:
+// needles) in tree order: an element, then its children, then its next sibling.
+struct ElementRef {
+    std::string gauge_name;
+    uint32_t index;
+};
+
+enum class PointFrame {
+    main_window,  // "X,Y": pixels of the first window's image
+    window,       // "X,Y in window N": pixels of [WindowN]'s image
+    gauge,        // "X,Y in GAUGE": pixels of the gauge's own background bitmap
+};
+
+struct Point {
+    int32_t x;
+    int32_t y;
+    PointFrame frame;
+    uint32_t window;         // PointFrame::window only
+    std::string gauge_name;  // PointFrame::gauge only
+};
+
+// panel PATH
+struct LoadPanel {
+    std::string path;  // as written; a relative path is taken from the script's folder
+};
+
+// gauge MODULE!GAUGE NAME at X,Y [size W[,H]]: placed on the script's own window.
+struct PlaceGauge {
+    GaugePlacement placement;  // number counts the script's gauge lines from 0
+};
+
+// set VAR = VALUE
+struct SetVariable {
+    uint32_t variable;
+    double value;
+};
+
+// fail KEY on|off
+struct SetFailure {
+    uint32_t key;
+    bool active;
+};
+
+// cycles N
+struct RunCycles {
+    uint32_t count;
+};
+
+// click POINT
+struct Click {
+    Point at;
+};
+
+// hover POINT
+struct Hover {
+    Point at;
+};
+
+// snapshot PATH [window N] [areas]
+struct Snapshot {
+    std::string path;               // as written; relative to the script's folder
+    std::optional<uint32_t> window; // none: the first window
+    bool show_areas;                // outline the mouse rectangles
+};
+
+// expect text ELEMENT = "TEXT"
+struct ExpectText {
+    ElementRef element;
+    std::string text;
+};
+
+// expect picture ELEMENT = N|none
+struct ExpectPicture {
+    ElementRef element;
+    std::optional<int32_t> picture;  // none: nothing of the icon is drawn
+};
+
+// expect needle ELEMENT = VALUE [within TOLERANCE]
+struct ExpectNeedle {
+    ElementRef element;
+    double value;
+    double tolerance;
+};
+
+// expect angle ELEMENT = DEGREES [within TOLERANCE]
+struct ExpectAngle {
+    ElementRef element;
+    double degrees;
+    double tolerance;
+};
+
+// expect var VAR = VALUE [within TOLERANCE]
+struct ExpectVariable {
+    uint32_t variable;
+    double value;
+    double tolerance;
+};
+
+// expect events EVENT... | none: the events sent since the previous expect events.
+struct ExpectEvents {
+    std::vector<uint32_t> events;  // in the order sent; empty: none
+};
+
+// expect help POINT = ID|none
+struct ExpectHelp {
+    Point at;
+    uint32_t help_id;  // 0: none
+};
+
+// expect cursor POINT = N|none
+struct ExpectCursor {
+    Point at;
+    int32_t cursor;  // -1: none
+};
+
+using CommandBody = std::variant<LoadPanel, PlaceGauge, SetVariable, SetFailure, RunCycles, Click, Hover,
+                                 Snapshot, ExpectText, ExpectPicture, ExpectNeedle, ExpectAngle,
+                                 ExpectVariable, ExpectEvents, ExpectHelp, ExpectCursor>;
+
+struct Command {
+    int line;
+    CommandBody body;
+};
+
+struct Script {
+    std::vector<Command> commands;  // in file order
+};
+
+Parsed<Script> parse_script(std::string_view text, std::string_view source_name);
+Parsed<Script> load_script(const std::filesystem::path& file);
+
+}  // namespace designer
