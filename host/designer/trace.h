@@ -1,0 +1,28 @@
+#pragma once
+// Flight traces: CSV files of simulator variables over time, which the host
+// plays one row per panel cycle.
+
+#include "parse_error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace designer {
+
+struct TraceRow {
+    double time;                // seconds, finite, rising from row to row
+    std::vector<double> values; // one per variable, in the order of Trace::variables
+    int line;
+};
+
+struct Trace {
+    std::vector<uint32_t> variables;  // the header's ids after "time"
+    std::vector<TraceRow> rows;       // at least one
+};
+
+Parsed<Trace> parse_trace(std::string_view text, std::string_view source_name);
+Parsed<Trace> load_trace(const std::filesystem::path& file);
+
+}  // namespace designer
