@@ -1,0 +1,57 @@
+// The built modepanel.gau, loaded for real: its records as a host reads them, its
+// lifecycle, and the three lamp toggles called through the mouse list's own
+// pointers, with the values the native tests expect.
+
+#include <gtest/gtest.h>
+
+#include "fake_panels.h"
+#include "loaded_module.h"
+#include "modepanel_cases.h"
+#include "modepanel_record_checks.h"
+
+namespace {
+
+GAUGEHDR* panel() { return module_under_test().gauge("ZEL10 Autopilot Panel"); }
+
+void nothing_more() {}
+
+TEST(ModepanelModule, ExportsOneGaugeAndAnEmptyImportTable) {
+    LoadedModule& m = module_under_test();
+    EXPECT_EQ(m.linkage->module_id, 0x13u);
+    EXPECT_EQ(m.linkage->module_flags, 0u);
+    EXPECT_EQ(m.linkage->module_priority, 0u);
+    EXPECT_EQ(m.linkage->module_version, 0u);
+    EXPECT_NE(m.linkage->module_init, nullptr);
+    EXPECT_NE(m.linkage->module_deinit, nullptr);
+    ASSERT_EQ(m.gauges().size(), 1u);
+    EXPECT_EQ(m.gauges()[0], panel());
+    EXPECT_EQ(m.import_table->panels.import_id, 0x0Fu);
+    EXPECT_EQ(m.import_table->end.import_id, 0u);
+    EXPECT_EQ(m.import_table->end.import_ptr, nullptr);
+}
+
+// Runs before anything clicks: the records as loaded.
+TEST(ModepanelModule, RecordsMatchTheGaugeTables) { expect_modepanel_records(panel()); }
+
+TEST(ModepanelModule, LifecycleHandsTheHostItsRootAndMouseList) {
+    expect_modepanel_lifecycle(panel());
+}
+
+TEST(ModepanelModule, LampsFollowTheirVariables) { expect_lamps_follow_their_variables(panel()); }
+
+TEST(ModepanelModule, TogglesFlipTheirOwnLamp) {
+    expect_toggles_flip_their_own_lamp(panel(), modepanel_installed_mouse_list(panel()),
+                                       nothing_more);
+}
+
+TEST(ModepanelModule, TogglesAreIndependent) {
+    expect_toggles_are_independent(panel(), modepanel_installed_mouse_list(panel()),
+                                   nothing_more);
+}
+
+TEST(ModepanelModule, KeptLampsSurviveKillAndInstall) {
+    expect_kept_lamps_survive_kill_and_install(panel(), modepanel_installed_mouse_list(panel()),
+                                               nothing_more);
+}
+
+}  // namespace
