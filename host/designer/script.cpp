@@ -229,10 +229,10 @@ private:
 
     std::variant<CommandBody, Failure> place_gauge() {
         GaugePlacement placement{.number = gauge_number_};
-        std::string spec;
+        std::string written;
         const Token* first = peek();
         if (first && first->kind == TokenKind::string) {
-            spec = first->text;
+            written = first->text;
             ++next_;
         } else {
             // The gauge name may hold spaces; it runs up to the last "at".
@@ -244,16 +244,16 @@ private:
                 fail("expected \"gauge MODULE!GAUGE NAME at X,Y\"");
                 return *failure_;
             }
-            spec = std::string(line_.substr(first->begin, tokens_[at - 1].end - first->begin));
+            written = std::string(line_.substr(first->begin, tokens_[at - 1].end - first->begin));
             next_ = at;
         }
-        size_t bang = spec.find('!');
+        size_t bang = written.find('!');
         if (bang != std::string::npos) {
-            placement.module = std::string(trim(std::string_view(spec).substr(0, bang)));
-            placement.gauge_name = std::string(trim(std::string_view(spec).substr(bang + 1)));
+            placement.module = std::string(trim(std::string_view(written).substr(0, bang)));
+            placement.gauge_name = std::string(trim(std::string_view(written).substr(bang + 1)));
         }
         if (placement.module.empty() || placement.gauge_name.empty()) {
-            return Failure{"expected \"MODULE!GAUGE NAME\" after gauge, found " + in_quotes(spec)};
+            return Failure{"expected \"MODULE!GAUGE NAME\" after gauge, found " + in_quotes(written)};
         }
         if (placement.module.find_first_of("/\\:") != std::string::npos) {
             return Failure{"expected a module name without folders, found " + in_quotes(placement.module)};
