@@ -91,7 +91,8 @@ void check_constructor_sections(const PeFile& pe, Problems& problems) {
 
 // The GNU linker folds .ctors and .dtors into .text as lists of absolute
 // addresses between a -1 word and a 0 word. A module with a dynamic initialiser
-// shows as such a list with entries that point into code.
+// shows as such a list with entries that point into code, and as a module has
+// no start-up code, nothing would ever call them.
 void check_constructor_lists(const PeFile& pe, Problems& problems) {
     if (pe.pe32_plus) return;
     auto points_into_code = [&](uint32_t address) {
@@ -113,7 +114,7 @@ void check_constructor_lists(const PeFile& pe, Problems& problems) {
             if (entries > 0 && next + 4 <= bytes.size() && read_u32(bytes, next, "code") == 0)
                 problems.push_back("section " + section.name + " holds a constructor list of " +
                                    std::to_string(entries) + " routine(s) at " +
-                                   hex(section.virtual_address + at) + " that nothing runs");
+                                   hex(section.virtual_address + at));
         }
     }
 }
