@@ -27,6 +27,7 @@ constexpr Rgb RIM_HIGHLIGHT{192, 192, 192};
 constexpr Rgb CENTRE_DARK{34, 34, 36};
 constexpr Rgb BUSHING{18, 18, 20};
 constexpr Rgb SHAFT{138, 138, 142};
+constexpr Rgb SHAFT_EDGE{178, 178, 182};
 constexpr Rgb TIP_LIGHT{226, 226, 226};
 constexpr Rgb TIP_SHINE{255, 255, 255};
 constexpr Rgb COVER{4, 4, 4};
@@ -66,6 +67,13 @@ void draw_handle(cairo_t* cr, Handle handle) {
                                          .width_at_pivot = 2.4,
                                          .width_at_tip = 3.6},
                     SHAFT);
+    // A lit edge down the shaft's left side.
+    artwork::needle(cr, Point{CENTRE.x - 0.5, CENTRE.y}, direction,
+                    artwork::NeedleShape{.length = TIP_DISTANCE,
+                                         .tail = 0.0,
+                                         .width_at_pivot = 0.6,
+                                         .width_at_tip = 0.9},
+                    SHAFT_EDGE);
     const Point tip = artwork::polar(CENTRE, TIP_DISTANCE, direction);
     artwork::fill_circle(cr, tip, TIP_RADIUS, SHAFT);
     artwork::fill_circle(cr, tip, TIP_RADIUS - 0.6, TIP_LIGHT);
@@ -106,7 +114,7 @@ void draw_handle_up(cairo_t* cr, int width, int height) {
 }
 
 const std::vector<Rgb> SWITCH_COLOURS{RIM_GREY, RIM_HIGHLIGHT, CENTRE_DARK, BUSHING,
-                                      SHAFT,    TIP_LIGHT,     TIP_SHINE};
+                                      SHAFT,    SHAFT_EDGE,    TIP_LIGHT, TIP_SHINE};
 
 const std::vector<artwork::BitmapSpec> throttlearm_bitmaps{
     {.id = 100, .width = WIDTH, .height = HEIGHT, .what = "switch, handle down",
