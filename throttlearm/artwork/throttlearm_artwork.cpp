@@ -4,8 +4,8 @@
 // The host draws an icon's pixels over the background except where they are pure
 // black, so the icon alone cannot hide anything of the background: wherever 200
 // were pure black, 100's lower handle tip would show through and the switch
-// would read as both up and down at once. So 200 first lays a panel black one
-// step off pure black, COVER, on every pixel that 100 draws on, then draws the
+// would read as both up and down at once. So 200 first lays a panel black just
+// off pure black, COVER, on every pixel that 100 draws on, then draws the
 // whole switch with its handle up over it. Drawn over 100, 200 then replaces
 // all of 100; alone on the panel, the cover reads as the black around it.
 
