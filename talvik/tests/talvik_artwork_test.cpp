@@ -93,7 +93,7 @@ bool in_an_inset_corner(int x, int y) {
     return (left || right) && (top || bottom);
 }
 
-TEST(TalvikStrip, IsDrawnAndKeepsItsColoursThroughThePalette) {
+TEST(TalvikStrip, IsTheModulesOneBitmapAtItsSize) {
     const artwork::BitmapSpec& spec = talvik_art::talvik_bitmaps().at(0);
     EXPECT_EQ(talvik_art::talvik_bitmaps().size(), 1u);
     EXPECT_EQ(spec.id, 1000);
