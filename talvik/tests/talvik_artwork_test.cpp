@@ -44,25 +44,25 @@ struct Strip {
 
 const Strip& shipped_strip() {
     static const Strip strip = [] {
-        const artwork::BitmapSpec& spec = talvik_art::talvik_bitmaps().at(0);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
+        const artwork::BitmapSpec& bitmap = talvik_art::talvik_bitmaps().at(0);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.width, bitmap.height);
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
-        spec.draw(cr, spec.width, spec.height);
+        bitmap.draw(cr, bitmap.width, bitmap.height);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
         std::vector<Rgb> drawn;
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < spec.height; ++y) {
+        for (int y = 0; y < bitmap.height; ++y) {
             auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-            for (int x = 0; x < spec.width; ++x) {
+            for (int x = 0; x < bitmap.width; ++x) {
                 drawn.push_back(Rgb{uint8_t(row[x] >> 16), uint8_t(row[x] >> 8), uint8_t(row[x])});
             }
         }
         cairo_surface_destroy(surface);
-        auto picture = artwork::palettise(drawn, spec.width, spec.height, spec.exact_colours);
+        auto picture = artwork::palettise(drawn, bitmap.width, bitmap.height, bitmap.exact_colours);
         Strip s;
         if (picture) {
             for (uint8_t index : picture->indices) s.pixels.push_back(picture->palette[index]);
@@ -94,11 +94,11 @@ bool in_an_inset_corner(int x, int y) {
 }
 
 TEST(TalvikStrip, IsTheModulesOneBitmapAtItsSize) {
-    const artwork::BitmapSpec& spec = talvik_art::talvik_bitmaps().at(0);
+    const artwork::BitmapSpec& bitmap = talvik_art::talvik_bitmaps().at(0);
     EXPECT_EQ(talvik_art::talvik_bitmaps().size(), 1u);
-    EXPECT_EQ(spec.id, 1000);
-    EXPECT_EQ(spec.width, WIDTH);
-    EXPECT_EQ(spec.height, HEIGHT);
+    EXPECT_EQ(bitmap.id, 1000);
+    EXPECT_EQ(bitmap.width, WIDTH);
+    EXPECT_EQ(bitmap.height, HEIGHT);
     ASSERT_EQ(shipped_strip().pixels.size(), size_t(WIDTH * HEIGHT));
 }
 
