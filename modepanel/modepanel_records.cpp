@@ -42,19 +42,19 @@ constexpr ELEMENT_ICON lamp(int32_t resource_id, PIXPOINT position, uint32_t pic
 constinit const FAILURE_RECORD lamp_failures[] = {{.key = 1, .action = 3, .reserved = 0},
                                                   FAILURE_LIST_END};
 
-//                              bitmap   position  pictures  variable  flags
-constinit ELEMENT_ICON hdg_lamp = lamp(8192, {45, 19}, 2, 106, LAMP_SHOWN);
-constinit ELEMENT_ICON nav_lamp = lamp(8208, {45, 44}, 2, 105, LAMP_SHOWN);
-constinit ELEMENT_ICON apr_lamp = lamp(8224, {45, 69}, 2, 112, LAMP_SHOWN);
-constinit ELEMENT_ICON bc_lamp = lamp(8240, {45, 94}, 2, 113, LAMP_SHOWN);
-constinit ELEMENT_ICON sby_lamp = lamp(8256, {93, 19}, 1, 0, LAMP_HIDDEN);
-constinit ELEMENT_ICON bnk_lamp = lamp(8272, {93, 44}, 1, 0, LAMP_HIDDEN);
+// In drawing order: lamp(bitmap, position, picture count, variable, flags at load).
+constinit ELEMENT_ICON hdg_lamp = lamp(8192, {45, 19},  2, 106, LAMP_SHOWN);
+constinit ELEMENT_ICON nav_lamp = lamp(8208, {45, 44},  2, 105, LAMP_SHOWN);
+constinit ELEMENT_ICON apr_lamp = lamp(8224, {45, 69},  2, 112, LAMP_SHOWN);
+constinit ELEMENT_ICON bc_lamp  = lamp(8240, {45, 94},  2, 113, LAMP_SHOWN);
+constinit ELEMENT_ICON sby_lamp = lamp(8256, {93, 19},  1, 0,   LAMP_HIDDEN);
+constinit ELEMENT_ICON bnk_lamp = lamp(8272, {93, 44},  1, 0,   LAMP_HIDDEN);
 constinit ELEMENT_ICON ias_lamp = lamp(8288, {140, 19}, 2, 115, LAMP_SHOWN);
-constinit ELEMENT_ICON vs_lamp = lamp(8304, {140, 44}, 2, 119, LAMP_SHOWN);
+constinit ELEMENT_ICON vs_lamp  = lamp(8304, {140, 44}, 2, 119, LAMP_SHOWN);
 constinit ELEMENT_ICON alt_lamp = lamp(8320, {140, 69}, 2, 108, LAMP_SHOWN);
-constinit ELEMENT_ICON ap_lamp = lamp(8336, {274, 20}, 2, 103, LAMP_SHOWN);
-constinit ELEMENT_ICON yd_lamp = lamp(8352, {274, 44}, 2, 114, LAMP_SHOWN);
-constinit ELEMENT_ICON cpl_lamp = lamp(8368, {274, 90}, 1, 0, LAMP_HIDDEN);
+constinit ELEMENT_ICON ap_lamp  = lamp(8336, {274, 20}, 2, 103, LAMP_SHOWN);
+constinit ELEMENT_ICON yd_lamp  = lamp(8352, {274, 44}, 2, 114, LAMP_SHOWN);
+constinit ELEMENT_ICON cpl_lamp = lamp(8368, {274, 90}, 1, 0,   LAMP_HIDDEN);
 
 constinit ELEMENT_HEADER* const lamps[] = {
     &hdg_lamp.header, &nav_lamp.header, &apr_lamp.header, &bc_lamp.header,
@@ -98,24 +98,24 @@ constexpr uint32_t TWO_WAY_FLAGS = 0x20200000;
 // (and ALT) button and its plus area, and the button takes it.
 constinit MOUSERECT modepanel_mouse_rect[] = {
     mouse_parent({0, 0, 0, 0}, 0),
-    mouse_child_event({45, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10106),         // HDG
-    mouse_child_event({45, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100c1),         // NAV
-    mouse_child_event({45, 69, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100bc),         // APR
-    mouse_child_event({45, 94, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100c0),         // BC
-    mouse_child_callback({93, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, toggle_sby_lamp),  // SBY
-    mouse_child_callback({93, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, toggle_bnk_lamp),  // BNK
-    mouse_child_event({140, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10143),        // IAS
-    mouse_child_event({140, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10162),        // VS
-    mouse_child_event({140, 69, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10107),        // ALT
-    mouse_child_event({274, 20, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x1002c),        // AP
-    mouse_child_event({274, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10101),        // YD
+    mouse_child_event({45, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10106),              // HDG
+    mouse_child_event({45, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100c1),              // NAV
+    mouse_child_event({45, 69, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100bc),              // APR
+    mouse_child_event({45, 94, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100c0),              // BC
+    mouse_child_callback({93, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, toggle_sby_lamp),   // SBY
+    mouse_child_callback({93, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, toggle_bnk_lamp),   // BNK
+    mouse_child_event({140, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10143),             // IAS
+    mouse_child_event({140, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10162),             // VS
+    mouse_child_event({140, 69, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10107),             // ALT
+    mouse_child_event({274, 20, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x1002c),             // AP
+    mouse_child_event({274, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10101),             // YD
     mouse_child_callback({274, 90, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, toggle_cpl_lamp),  // CPL
-    mouse_child_event({129, 17, 10, 19}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10169),   // IAS -
-    mouse_child_event({168, 17, 10, 19}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10168),    // IAS +
-    mouse_child_event({129, 67, 10, 19}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10165),   // ALT -
-    mouse_child_event({168, 67, 10, 19}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10164),    // ALT +
-    mouse_child_event({208, 29, 23, 32}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10167),   // NOSE DN
-    mouse_child_event({208, 61, 23, 32}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10166),    // NOSE UP
+    mouse_child_event({129, 17, 10, 19}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10169),        // IAS -
+    mouse_child_event({168, 17, 10, 19}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10168),         // IAS +
+    mouse_child_event({129, 67, 10, 19}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10165),        // ALT -
+    mouse_child_event({168, 67, 10, 19}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10164),         // ALT +
+    mouse_child_event({208, 29, 23, 32}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10167),        // NOSE DN
+    mouse_child_event({208, 61, 23, 32}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10166),         // NOSE UP
     mouse_end_parent(),
     mouse_end_list(),
 };

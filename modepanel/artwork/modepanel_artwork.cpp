@@ -16,7 +16,6 @@ using artwork::Point;
 using artwork::Rgb;
 
 constexpr Rgb PLATE{55, 55, 55};
-constexpr Rgb BORDER{118, 118, 120};
 constexpr Rgb BORDER_EDGE{84, 84, 86};  // the border's inner lip
 constexpr Rgb BUTTON_FACE{187, 187, 187};
 constexpr Rgb LIT_FACE{255, 255, 255};
@@ -74,7 +73,6 @@ constexpr Box WHEEL{208, 29, 23, 64};
 
 const Font LEGEND_FONT{.face = "Liberation Sans", .size = 9.0, .bold = true};
 const Font LABEL_FONT{.face = "DejaVu Sans Condensed", .size = 6.5, .bold = true};
-const Font SIGN_FONT{.face = "DejaVu Sans", .size = 11.0, .bold = true};
 
 // Text whose ink is centred on centre, its origin on whole pixels so that small
 // legends stay crisp and come out the same wherever the button is drawn.
@@ -137,9 +135,19 @@ constexpr double BORDER_WIDTH = 5.0;
 constexpr double NOTCH_RADIUS = 4.5;
 constexpr double NOTCH_ROWS[] = {30.0, 92.0};
 
+// The border is painted metal, lit from above: lighter at the top edge.
+void set_border_source(cairo_t* cr) {
+    cairo_pattern_t* metal = cairo_pattern_create_linear(0, 0, 0, PANEL_HEIGHT);
+    cairo_pattern_add_color_stop_rgb(metal, 0.0, 0.60, 0.60, 0.61);
+    cairo_pattern_add_color_stop_rgb(metal, 0.5, 0.46, 0.46, 0.47);
+    cairo_pattern_add_color_stop_rgb(metal, 1.0, 0.36, 0.36, 0.37);
+    cairo_set_source(cr, metal);
+    cairo_pattern_destroy(metal);
+}
+
 void draw_plate(cairo_t* cr) {
     chamfered_rect_path(cr, 0, 0, PANEL_WIDTH, PANEL_HEIGHT, CHAMFER);
-    artwork::set_colour(cr, BORDER);
+    set_border_source(cr);
     cairo_fill(cr);
     chamfered_rect_path(cr, BORDER_WIDTH - 1, BORDER_WIDTH - 1, PANEL_WIDTH - 2 * (BORDER_WIDTH - 1),
                         PANEL_HEIGHT - 2 * (BORDER_WIDTH - 1), CHAMFER - 1.5);
@@ -153,7 +161,10 @@ void draw_plate(cairo_t* cr) {
     // The notches bite into both side edges; the border follows them round.
     for (double row : NOTCH_ROWS) {
         for (double edge : {0.0, double(PANEL_WIDTH)}) {
-            artwork::fill_circle(cr, Point{edge, row}, NOTCH_RADIUS + BORDER_WIDTH, BORDER);
+            cairo_new_path(cr);
+            cairo_arc(cr, edge, row, NOTCH_RADIUS + BORDER_WIDTH, 0, 2 * M_PI);
+            set_border_source(cr);
+            cairo_fill(cr);
         }
     }
     cairo_save(cr);
@@ -267,7 +278,7 @@ artwork::BitmapSpec lit(int index, void (*draw)(cairo_t*, int, int)) {
 const std::vector<artwork::BitmapSpec> modepanel_bitmaps{
     {.id = 4096, .width = PANEL_WIDTH, .height = PANEL_HEIGHT, .what = "panel face",
      .draw = draw_face,
-     .exact_colours = {PLATE, BORDER, BORDER_EDGE, BUTTON_FACE, LEGEND, BEVEL, BEVEL_UNLIT_SHADE,
+     .exact_colours = {PLATE, BORDER_EDGE, BUTTON_FACE, LEGEND, BEVEL, BEVEL_UNLIT_SHADE,
                        BUTTON_SHADOW, WHITE, RAIL, SLOT}},
     off(0), lit(0, draw_lit<0>),    // HDG
     off(1), lit(1, draw_lit<1>),    // NAV

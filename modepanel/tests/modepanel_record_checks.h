@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
