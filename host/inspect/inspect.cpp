@@ -43,7 +43,7 @@ Node gauge(const GAUGEHDR& g, std::size_t number, const InstalledMouseLists& ins
     add(n, "version", integer(g.version));
     Node name = gauge_name(g.gauge_name, n);
     n.title = "gauge " + std::to_string(number) + ": " +
-              (name.kind == Node::Kind::text ? "\"" + name.text + "\"" : "(no name)");
+              (name.kind == Node::Kind::text ? quoted_text(name.text) : "(no name)");
     add(n, "gauge_name", std::move(name));
     add(n, "size_x_mm", integer(g.size_x_mm));
     add(n, "reserved", integer(g.reserved));

@@ -28,32 +28,13 @@ bool on_one_line(const Node& n) {
     });
 }
 
-// Module texts in quotes, with anything unprintable as \xNN.
-std::string quoted(const std::string& value) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : value) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0xf];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
-}
-
 std::string one_line(const Node& n) {
     switch (n.kind) {
         case Node::Kind::none: return "none";
         case Node::Kind::boolean: return n.boolean ? "yes" : "no";
         case Node::Kind::integer: return std::to_string(n.integer);
         case Node::Kind::real: return format_real(n.real);
-        case Node::Kind::text: return quoted(n.text);
+        case Node::Kind::text: return quoted_text(n.text);
         case Node::Kind::word: return n.text;
         case Node::Kind::hex: {
             std::string out = format_hex(static_cast<uint32_t>(n.integer));
@@ -175,6 +156,24 @@ void write_fields(std::string& out, const Node& object, int indent) {
 }
 
 }  // namespace
+
+std::string quoted_text(const std::string& value) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : value) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 0xf];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + '"';
+}
 
 std::string render_text(const Node& document) {
     std::string out;
