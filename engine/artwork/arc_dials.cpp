@@ -17,9 +17,9 @@ constexpr double BEZEL_OUTER = 120.0;
 constexpr double FACE_RADIUS = 112.0;
 constexpr double MARK_OUTER = 85.0;
 constexpr double LONG_MARK_INNER = 71.0;
-constexpr double SHORT_MARK_INNER = 77.0;
-constexpr double BAND_INNER = 80.0;
-constexpr double NUMERAL_RADIUS = 58.0;
+constexpr double SHORT_MARK_INNER = 75.0;
+constexpr double BAND_INNER = 78.5;
+constexpr double NUMERAL_EDGE = 66.0;  // numerals keep inside this
 
 const Font NUMERALS{.face = "DejaVu Sans", .size = 15.0, .bold = true};
 const Font LEGEND{.face = "DejaVu Sans", .size = 14.0, .bold = true};
@@ -46,7 +46,7 @@ void ticks_and_numerals(cairo_t* cr, const DialScale& scale, double first, doubl
     for (double value = first; value <= last + 1e-9; value += numbered) {
         char text[8];
         std::snprintf(text, sizeof text, "%d", int(value / numeral_divisor + 0.5));
-        numeral(cr, scale, value, NUMERAL_RADIUS, text, NUMERALS, WHITE);
+        numeral_inside(cr, scale, value, NUMERAL_EDGE, text, NUMERALS, WHITE);
     }
 }
 
@@ -63,8 +63,8 @@ void draw_itt(cairo_t* cr, int, int) {
     mark(cr, ITT, 72, LONG_MARK_INNER - 4, MARK_OUTER + 3, 3.0, RED);
     mark(cr, ITT, 90, LONG_MARK_INNER - 4, MARK_OUTER + 3, 3.0, RED);
     mark(cr, ITT, 95, LONG_MARK_INNER - 4, MARK_OUTER + 3, 3.0, RED);
-    numeral(cr, ITT, 68.5, LONG_MARK_INNER - 4, "H", BAND_LETTER, WHITE);
-    numeral(cr, ITT, 92.5, LONG_MARK_INNER - 4, "S", BAND_LETTER, WHITE);
+    numeral_inside(cr, ITT, 68.5, LONG_MARK_INNER - 2, "H", BAND_LETTER, WHITE);
+    numeral_inside(cr, ITT, 92.5, LONG_MARK_INNER - 2, "S", BAND_LETTER, WHITE);
     artwork::text_centred(cr, "ITT", Point{124, 96}, LEGEND, WHITE);
     artwork::text_centred(cr, "x100", Point{124, 111}, SMALL_LEGEND, WHITE);
     readout_window(cr);
@@ -80,15 +80,17 @@ void draw_torque(cairo_t* cr, int, int) {
     ticks_and_numerals(cr, TRQ, 0, 100, 10, 20, 1);
     mark(cr, TRQ, 110, SHORT_MARK_INNER, MARK_OUTER, 1.8, WHITE);
     mark(cr, TRQ, 100, LONG_MARK_INNER - 4, MARK_OUTER + 3, 3.0, RED);
-    // Red and white across the mark: red at the rim, white inside.
-    mark(cr, TRQ, 105, LONG_MARK_INNER - 4, 78.0, 3.2, WHITE);
-    mark(cr, TRQ, 105, 78.0, MARK_OUTER + 3, 3.2, RED);
+    // Red and white in turn along the mark.
+    for (int i = 0; i < 5; ++i) {
+        const double inner = LONG_MARK_INNER - 4 + i * 4.4;
+        mark(cr, TRQ, 105, inner, inner + 4.4, 3.6, i % 2 == 0 ? RED : WHITE);
+    }
     artwork::text_centred(cr, "TORQUE", Point{124, 97}, SMALL_LEGEND, WHITE);
     artwork::text_centred(cr, "%", Point{124, 157}, LEGEND, WHITE);
     readout_window(cr);
 }
 
-// ---- Engine speed: 0 to 100 percent and on to 110, ticks every 10 ----
+// ---- Engine speed: 0 to 100 percent and on to the scale's end at 120, ticks every 10 ----
 
 const DialScale RPM{PIVOT, RPM_SCALE_POINTS};
 
@@ -96,7 +98,9 @@ void draw_engine_speed(cairo_t* cr, int, int) {
     dial_base(cr);
     band(cr, RPM, 60, 97, BAND_INNER, MARK_OUTER, GREEN);
     ticks_and_numerals(cr, RPM, 0, 100, 10, 20, 1);
-    mark(cr, RPM, 110, SHORT_MARK_INNER, MARK_OUTER, 1.8, WHITE);
+    for (double value : {110.0, 120.0}) {
+        mark(cr, RPM, value, SHORT_MARK_INNER, MARK_OUTER, 1.8, WHITE);
+    }
     mark(cr, RPM, 97, LONG_MARK_INNER - 4, MARK_OUTER + 3, 3.0, RED);
     mark(cr, RPM, 107, LONG_MARK_INNER - 4, MARK_OUTER + 3, 3.0, RED);
     artwork::text_centred(cr, "NH-NL", Point{124, 97}, SMALL_LEGEND, WHITE);

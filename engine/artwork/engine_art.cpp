@@ -64,10 +64,29 @@ void scale_arc(cairo_t* cr, const DialScale& scale, double radius, double width,
          radius + width / 2, colour);
 }
 
-void numeral(cairo_t* cr, const DialScale& scale, double value, double radius, const char* text,
-             const Font& font, Rgb colour) {
-    artwork::text_centred(cr, text, artwork::polar(scale.pivot, radius, scale.angle_of(value)),
-                          font, colour);
+namespace {
+
+// How far the ink box of text reaches from its middle towards degrees.
+double reach(cairo_t* cr, const char* text, const Font& font, double degrees) {
+    const Point size = artwork::text_size(cr, text, font);
+    const double a = degrees * std::numbers::pi / 180.0;
+    return std::fabs(std::cos(a)) * size.x / 2 + std::fabs(std::sin(a)) * size.y / 2;
+}
+
+}  // namespace
+
+void numeral_inside(cairo_t* cr, const DialScale& scale, double value, double edge_radius,
+                    const char* text, const Font& font, Rgb colour) {
+    const double a = scale.angle_of(value);
+    const double radius = edge_radius - reach(cr, text, font, a);
+    artwork::text_centred(cr, text, artwork::polar(scale.pivot, radius, a), font, colour);
+}
+
+void numeral_outside(cairo_t* cr, const DialScale& scale, double value, double edge_radius,
+                     const char* text, const Font& font, Rgb colour) {
+    const double a = scale.angle_of(value);
+    const double radius = edge_radius + reach(cr, text, font, a);
+    artwork::text_centred(cr, text, artwork::polar(scale.pivot, radius, a), font, colour);
 }
 
 void bezel_and_face(cairo_t* cr, Point centre, double outer, double face_radius) {
@@ -95,17 +114,29 @@ void readout_window(cairo_t* cr) {
 void draw_cover_icon(cairo_t* cr, const Cover& cover) {
     cairo_save(cr);
     cairo_translate(cr, -cover.x, -cover.y);
-    // A pixel belongs to the icon or not, no half measures: the host draws an
-    // icon pixel whole or, where it is pure black, not at all.
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_new_path(cr);
-    cover.outline(cr);
-    cairo_clip(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    // Drawn as on the dial, over the face and unclipped, so that every pixel
+    // comes out as the dial's does.
     artwork::set_colour(cr, FACE);
     cairo_paint(cr);
     cover.paint(cr);
     cairo_restore(cr);
+
+    // Then black all around the outline, through a mask that is wholly on or
+    // off at each pixel: the host draws an icon pixel whole or, where it is
+    // pure black, not at all.
+    cairo_surface_t* outside = cairo_image_surface_create(CAIRO_FORMAT_A8, cover.width, cover.height);
+    cairo_t* mask = cairo_create(outside);
+    cairo_paint(mask);
+    cairo_set_operator(mask, CAIRO_OPERATOR_CLEAR);
+    cairo_set_antialias(mask, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(mask, -cover.x, -cover.y);
+    cairo_new_path(mask);
+    cover.outline(mask);
+    cairo_fill(mask);
+    cairo_destroy(mask);
+    artwork::set_colour(cr, artwork::BLACK);
+    cairo_mask_surface(cr, outside, 0, 0);
+    cairo_surface_destroy(outside);
 }
 
 std::vector<Rgb> cover_colours(const Cover& cover) {

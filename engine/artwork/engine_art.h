@@ -50,8 +50,13 @@ void striped_band(cairo_t* cr, const DialScale& scale, double from, double to, d
                   double outer, int count, Rgb colour_a, Rgb colour_b);
 // The arc line from the first to the last scale value.
 void scale_arc(cairo_t* cr, const DialScale& scale, double radius, double width, Rgb colour);
-void numeral(cairo_t* cr, const DialScale& scale, double value, double radius, const char* text,
-             const Font& font, Rgb colour);
+// A numeral by its mark, its ink box touching the circle of edge_radius from
+// inside the scale (numeral_inside) or from outside it (numeral_outside), so
+// that wide numerals keep clear of the marks too.
+void numeral_inside(cairo_t* cr, const DialScale& scale, double value, double edge_radius,
+                    const char* text, const Font& font, Rgb colour);
+void numeral_outside(cairo_t* cr, const DialScale& scale, double value, double edge_radius,
+                     const char* text, const Font& font, Rgb colour);
 
 // A round bezel of brushed metal around a flat face.
 void bezel_and_face(cairo_t* cr, Point centre, double outer, double face_radius);

@@ -17,13 +17,13 @@ const DialScale PRESSURE{artwork::pixel_centre(135, 149), OIL_PRESS_SCALE_POINTS
 const DialScale TEMPERATURE{artwork::pixel_centre(171, 149), OIL_TEMP_SCALE_POINTS};
 
 // The needles reach about 59 pixels out; the scale points lie 65 to 74 out.
-constexpr double MARK_OUTER = 76.0;
-constexpr double LONG_MARK_INNER = 62.0;
-constexpr double SHORT_MARK_INNER = 69.0;
-constexpr double BAND_INNER = 71.0;
-constexpr double NUMERAL_RADIUS = 88.0;
+constexpr double MARK_OUTER = 75.0;
+constexpr double LONG_MARK_INNER = 59.0;
+constexpr double SHORT_MARK_INNER = 66.0;
+constexpr double BAND_INNER = 69.0;
+constexpr double NUMERAL_EDGE = 81.0;  // numerals keep outside this
 
-const Font NUMERALS{.face = "DejaVu Sans", .size = 15.0, .bold = true};
+const Font NUMERALS{.face = "DejaVu Sans", .size = 14.0, .bold = true};
 const Font UNIT{.face = "DejaVu Sans", .size = 14.0, .bold = true};
 const Font OIL_WORD{.face = "DejaVu Sans", .size = 17.0, .bold = true};
 
@@ -52,9 +52,9 @@ void pressure_scale(cairo_t* cr) {
         const char* text;
     } numerals[] = {{0, "0"}, {20, "20"}, {55, "55"}, {65, "65"}, {100, "100"}};
     for (const auto& n : numerals) {
-        numeral(cr, PRESSURE, raw_pressure(n.psi), NUMERAL_RADIUS, n.text, NUMERALS, WHITE);
+        numeral_outside(cr, PRESSURE, raw_pressure(n.psi), NUMERAL_EDGE, n.text, NUMERALS, WHITE);
     }
-    artwork::text_centred(cr, "PSI", Point{90, 150}, UNIT, WHITE);
+    artwork::text_centred(cr, "PSI", Point{99, 181}, UNIT, WHITE);
 }
 
 void temperature_scale(cairo_t* cr) {
@@ -73,9 +73,9 @@ void temperature_scale(cairo_t* cr) {
         const char* text;
     } numerals[] = {{0, "0"}, {20, "20"}, {40, "40"}, {100, "100"}, {125, "125"}};
     for (const auto& n : numerals) {
-        numeral(cr, TEMPERATURE, n.value, NUMERAL_RADIUS - 2, n.text, NUMERALS, WHITE);
+        numeral_outside(cr, TEMPERATURE, n.value, NUMERAL_EDGE, n.text, NUMERALS, WHITE);
     }
-    artwork::text_centred(cr, "\u00B0F", Point{213, 150}, UNIT, WHITE);
+    artwork::text_centred(cr, "\u00B0F", Point{203, 181}, UNIT, WHITE);
 }
 
 // The band: 62 pixels wide down the middle, with a disc about the point halfway

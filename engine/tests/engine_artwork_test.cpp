@@ -1,0 +1,168 @@
+// The engine bitmaps as the artwork tool wrote them: sizes, marks where the
+// needles point, covers that repaint their dials exactly and hide the pivots,
+// and pure black only where nothing is drawn.
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "bmp_reader.h"
+#include "engine_cases.h"
+
+namespace {
+
+using artwork::Rgb;
+using artwork::test::BmpFile;
+using namespace engine_cases;
+
+constexpr Rgb BLACK{0, 0, 0};
+constexpr Rgb FACE{10, 10, 10};
+constexpr Rgb COVER{15, 15, 15};
+
+const BmpFile& bitmap(int id) {
+    static std::map<int, BmpFile> read;
+    auto it = read.find(id);
+    if (it == read.end()) {
+        it = read.emplace(id, artwork::test::read_bmp(std::string(ENGINE_ART_DIR) + "/" +
+                                                      std::to_string(id) + ".bmp"))
+                 .first;
+    }
+    return it->second;
+}
+
+int brightness(Rgb c) { return std::max({c.r, c.g, c.b}); }
+
+TEST(EngineArtwork, BitmapsHaveTheirSizesAt8BitsPerPixel) {
+    const struct {
+        int id, width, height;
+    } sizes[] = {{4096, 85, 12},   {4352, 250, 250}, {4608, 250, 250}, {4864, 250, 250},
+                 {4880, 43, 65},   {5120, 250, 250}, {5376, 302, 302}, {5392, 89, 247},
+                 {5408, 61, 15},   {5632, 200, 225}, {5664, 79, 11}};
+    for (const auto& s : sizes) {
+        const BmpFile& b = bitmap(s.id);
+        ASSERT_GT(b.bytes.size(), 54u) << "bitmap " << s.id;
+        EXPECT_EQ(b.width(), s.width) << "bitmap " << s.id;
+        EXPECT_EQ(b.height(), s.height) << "bitmap " << s.id;
+        EXPECT_EQ(b.bit_count(), 8u) << "bitmap " << s.id;
+    }
+}
+
+struct Dial {
+    int id;
+    int pivot_x, pivot_y;
+    std::span<const ScaleEntry> scale;
+};
+
+const Dial DIALS[] = {
+    {4352, 123, 129, ITT_SCALE},      {4608, 123, 129, TRQ_SCALE},
+    {4864, 123, 129, FF_SCALE},       {5120, 123, 129, ITT_SCALE},
+    {5376, 171, 149, OIL_TEMP_SCALE}, {5376, 135, 149, OIL_PRESS_SCALE},
+    {5632, 94, 139, FT_SCALE},
+};
+
+// A needle turned towards an entry's point covers that point, so the mark of
+// that entry must be drawn there.
+TEST(EngineArtwork, EveryScaleEntryHasItsMarkWhereTheNeedlePoints) {
+    for (const Dial& d : DIALS) {
+        const BmpFile& b = bitmap(d.id);
+        ASSERT_EQ(b.bit_count(), 8u);
+        for (const ScaleEntry& e : d.scale) {
+            EXPECT_GE(brightness(b.colour(e.x, e.y)), 150)
+                << "bitmap " << d.id << ": no mark at (" << e.x << ", " << e.y << ") for "
+                << e.value;
+        }
+    }
+}
+
+// The needle sweeps the face between its pivot and its marks: nothing there may
+// be pure black, which the host would leave undrawn.
+TEST(EngineArtwork, FacesUnderTheNeedlesAreNeverPureBlack) {
+    for (const Dial& d : DIALS) {
+        const BmpFile& b = bitmap(d.id);
+        ASSERT_EQ(b.bit_count(), 8u);
+        EXPECT_EQ(b.colour(0, 0), BLACK) << "bitmap " << d.id << ": the corner is drawn";
+        for (const ScaleEntry& e : d.scale) {
+            for (double t = 0.0; t <= 1.0; t += 0.02) {
+                const int x = int(std::lround(d.pivot_x + t * (e.x - d.pivot_x)));
+                const int y = int(std::lround(d.pivot_y + t * (e.y - d.pivot_y)));
+                ASSERT_NE(b.colour(x, y), BLACK) << "bitmap " << d.id << " at (" << x << ", "
+                                                 << y << ")";
+            }
+        }
+    }
+    // Off the scale, the face is the dark grey, not black.
+    EXPECT_EQ(bitmap(4352).colour(123, 35), FACE);
+    EXPECT_EQ(bitmap(5376).colour(60, 60), FACE);
+    EXPECT_EQ(bitmap(5632).colour(94, 110), FACE);
+}
+
+struct CoverCase {
+    int cover;
+    int dial;
+    int x, y;  // the icon's position on the dial
+    std::vector<std::pair<int, int>> pivots;
+};
+
+const CoverCase COVERS[] = {
+    {4880, 4864, 104, 110, {{123, 129}}},
+    {5392, 5376, 107, 28, {{135, 149}, {171, 149}}},
+};
+
+TEST(EngineArtwork, CoversRepaintTheirDialExactly) {
+    for (const CoverCase& c : COVERS) {
+        const BmpFile& icon = bitmap(c.cover);
+        const BmpFile& dial = bitmap(c.dial);
+        ASSERT_EQ(icon.bit_count(), 8u);
+        ASSERT_EQ(dial.bit_count(), 8u);
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const Rgb pixel = icon.colour(x, y);
+                if (pixel == BLACK) continue;
+                ASSERT_EQ(pixel, dial.colour(c.x + x, c.y + y))
+                    << "cover " << c.cover << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
+// Around each pivot the needles are widest; the cover hides all of that.
+TEST(EngineArtwork, CoversHideTheNeedlePivots) {
+    for (const CoverCase& c : COVERS) {
+        const BmpFile& icon = bitmap(c.cover);
+        ASSERT_EQ(icon.bit_count(), 8u);
+        for (auto [px, py] : c.pivots) {
+            for (int dy = -8; dy <= 8; ++dy) {
+                for (int dx = -8; dx <= 8; ++dx) {
+                    ASSERT_NE(icon.colour(px - c.x + dx, py - c.y + dy), BLACK)
+                        << "cover " << c.cover << " leaves (" << px + dx << ", " << py + dy
+                        << ") open";
+                }
+            }
+        }
+        EXPECT_EQ(icon.colour(0, 0), BLACK) << "cover " << c.cover << ": the corner is drawn";
+    }
+    EXPECT_EQ(bitmap(4880).colour(21, 8), COVER);
+    EXPECT_EQ(bitmap(5392).colour(44, 30), COVER);
+}
+
+// The host turns each needle bitmap about its pivot pixel: that pixel and the
+// shaft out to the tip are drawn, the corners behind the pivot are not.
+TEST(EngineArtwork, NeedlesAreDrawnFromTheirPivotsToTheTip) {
+    const struct {
+        int id, pivot_x, pivot_y;
+    } needles[] = {{4096, 6, 5}, {5408, 1, 7}, {5664, 5, 5}};
+    for (const auto& n : needles) {
+        const BmpFile& b = bitmap(n.id);
+        ASSERT_EQ(b.bit_count(), 8u);
+        EXPECT_NE(b.colour(n.pivot_x, n.pivot_y), BLACK) << "needle " << n.id;
+        for (int x = n.pivot_x; x < b.width() - 2; ++x) {
+            EXPECT_GE(brightness(b.colour(x, n.pivot_y)), 40) << "needle " << n.id << " at " << x;
+        }
+        EXPECT_EQ(b.colour(b.width() - 1, 0), BLACK) << "needle " << n.id;
+        EXPECT_EQ(b.colour(b.width() - 1, b.height() - 1), BLACK) << "needle " << n.id;
+    }
+}
+
+}  // namespace
