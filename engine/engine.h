@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "gauge_header.h"
-#include "standard_routines.h"
 
 // The element callbacks. Engine 1 and engine 2 elements of a kind share them;
 // each reads only the element it is given.
@@ -50,8 +49,8 @@ constexpr const EngineVariables& variables_of(Engine engine) {
     return ENGINE_VARIABLES[static_cast<int>(engine)];
 }
 
-// Record arrays the host writes into (scale angles) or that name the gauge, kept
-// as values so that every gauge gets its own copy of a kind's table.
+// A kind's tables as values, so that every gauge holds its own copy: the host
+// writes the scale angles, and the failure and mouse lists belong to one gauge.
 template <std::size_t N>
 struct ScaleTable {
     NONLINEARITY entries[N];
@@ -70,6 +69,7 @@ struct MouseList {
 // that gauge's root whichever gauge the host drives. A version-700 gauge names
 // its mouse list in mouse_rect, so the routines hand the host none: install only
 // installs the elements, kill only kills them.
+
 // Interstage turbine temperature, torque and engine speed: a dial, a needle and
 // a readout under it.
 template <Engine E>

@@ -7,6 +7,7 @@
 
 #include "engine.h"
 #include "engine_scales.h"
+#include "standard_routines.h"
 
 namespace {
 
@@ -137,7 +138,9 @@ constexpr MouseList<3> help_over_whole_gauge(uint32_t help_id) {
 }
 
 // All twelve headers alike but for the gauge's own name, root list, routines
-// and mouse list.
+// and mouse list. The routines are instantiated for the header they sit in, so
+// whichever gauge the host drives through them they hand it that gauge's root;
+// one set shared by all twelve would drive the first gauge twelve times.
 template <GAUGEHDR* Header>
 constexpr GAUGEHDR engine_header(const char* name, ELEMENT_HEADER* const* elements,
                                  MOUSERECT* mouse_list) {
