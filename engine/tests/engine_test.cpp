@@ -7,6 +7,7 @@
 #include "engine_cases.h"
 #include "engine_record_checks.h"
 #include "fake_panels.h"
+#include "module_exports.h"
 
 namespace {
 
