@@ -2,8 +2,10 @@
 // A small document tree: what the inspection found, independent of how it is
 // shown. The record walk builds one; the text and JSON renderers read it.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,5 +75,20 @@ Node& add(Node& object, std::string key, Node value, Shown shown = Shown::both);
 // Appends a line to the object's "notes" list, creating it on first use.
 void add_note(Node& object, std::string note);
 const Node* find(const Node& object, const std::string& key);
+
+// A message from words and numbers: join("scale_size ", 2000, " is over ", 1024).
+// Appending, rather than "text" + std::string, also keeps GCC 12 from a false
+// -Wrestrict warning when it optimises.
+inline void append_part(std::string& out, std::string_view part) { out += part; }
+template <std::integral T>
+void append_part(std::string& out, T number) {
+    out += std::to_string(number);
+}
+template <typename... Parts>
+std::string join(const Parts&... parts) {
+    std::string out;
+    (append_part(out, parts), ...);
+    return out;
+}
 
 }  // namespace inspect

@@ -11,8 +11,7 @@ Node gauge_name(const char* name, Node& gauge) {
     std::size_t length = 0;
     while (length < max_name_bytes && name[length] != '\0') ++length;
     if (length == max_name_bytes) {
-        add_note(gauge, "gauge_name has no end within " + std::to_string(max_name_bytes) +
-                            " bytes; it is cut there");
+        add_note(gauge, join("gauge_name has no end within ", max_name_bytes, " bytes; it is cut there"));
     }
     return text(std::string(name, length));
 }
@@ -42,8 +41,8 @@ Node gauge(const GAUGEHDR& g, std::size_t number, const InstalledMouseLists& ins
     Node n = object();
     add(n, "version", integer(g.version));
     Node name = gauge_name(g.gauge_name, n);
-    n.title = "gauge " + std::to_string(number) + ": " +
-              (name.kind == Node::Kind::text ? quoted_text(name.text) : "(no name)");
+    n.title = join("gauge ", number, ": ",
+                   name.kind == Node::Kind::text ? quoted_text(name.text) : "(no name)");
     add(n, "gauge_name", std::move(name));
     add(n, "size_x_mm", integer(g.size_x_mm));
     add(n, "reserved", integer(g.reserved));
@@ -65,8 +64,8 @@ Node gauge(const GAUGEHDR& g, std::size_t number, const InstalledMouseLists& ins
     if (elements.kind == Node::Kind::none) {
         walk.notes.push_back("elements_list is null");
     } else if (elements.items.size() != 1) {
-        walk.notes.push_back("elements_list holds " + std::to_string(elements.items.size()) +
-                             " roots; the gauge routines use the first");
+        walk.notes.push_back(join("elements_list holds ", elements.items.size(),
+                                  " roots; the gauge routines use the first"));
     }
     add(n, "elements", std::move(elements));
     add(n, "mouse_list", mouse_list(g, installed));
@@ -103,8 +102,8 @@ Node inspect_module(const LINKAGE_VIEW* linkage, const std::string& module_name,
     GAUGEHDR* const* table = linkage_gauge_table(linkage);
     for (std::size_t i = 0; table[i] != nullptr; ++i) {
         if (i == max_list_entries) {
-            add_note(document, "gauge_table has no end within " + std::to_string(max_list_entries) +
-                                   " entries; the rest is not shown");
+            add_note(document, join("gauge_table has no end within ", max_list_entries,
+                                        " entries; the rest is not shown"));
             break;
         }
         gauges.items.push_back(gauge(*table[i], i + 1, installed_mouse_lists));

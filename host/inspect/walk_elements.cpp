@@ -11,7 +11,7 @@ std::string kind_name(uint32_t type) {
         case ELEMENT_TYPE_NEEDLE: return "needle";
         case ELEMENT_TYPE_STRING: return "string";
         case ELEMENT_TYPE_ICON: return "icon";
-        default: return "unknown " + std::to_string(type);
+        default: return join("unknown ", type);
     }
 }
 
@@ -88,8 +88,8 @@ Node failure_list(const FAILURE_RECORD* failures, Node& element) {
     Node rows = list(Node::Layout::table);
     for (std::size_t i = 0; failures[i].key != 0; ++i) {
         if (i == max_list_entries) {
-            add_note(element, "failure list has no end entry within " + std::to_string(max_list_entries) +
-                                  " entries; the rest is not shown");
+            add_note(element, join("failure list has no end entry within ", max_list_entries,
+                                       " entries; the rest is not shown"));
             break;
         }
         Node row = object(Node::Layout::inline_);
@@ -109,8 +109,8 @@ void add_needle(Node& n, const ELEMENT_NEEDLE& needle, uint32_t version) {
     add(n, "scale_size", integer(needle.scale_size));
     if (needle.scale_size > max_scale_entries) {
         add(n, "scale", none());
-        add_note(n, "scale_size " + std::to_string(needle.scale_size) + " is over " +
-                        std::to_string(max_scale_entries) + "; the scale is not read");
+        add_note(n, join("scale_size ", needle.scale_size, " is over ", max_scale_entries,
+                         "; the scale is not read"));
         return;
     }
     if (needle.scale == nullptr) {
@@ -153,8 +153,8 @@ void add_icon(Node& n, const ELEMENT_ICON& icon, uint32_t version) {
     add(n, "picture_count", integer(icon.picture_count));
     if (icon.picture_count > max_pictures) {
         add(n, "pictures", none());
-        add_note(n, "picture_count " + std::to_string(icon.picture_count) + " is over " +
-                        std::to_string(max_pictures) + "; the pictures are not listed");
+        add_note(n, join("picture_count ", icon.picture_count, " is over ", max_pictures,
+                         "; the pictures are not listed"));
         return;
     }
     // Picture n is the bitmap resource_id + 3n.
@@ -168,8 +168,7 @@ void add_icon(Node& n, const ELEMENT_ICON& icon, uint32_t version) {
 Node element(TreeWalk& walk, ELEMENT_HEADER* e, std::size_t depth);
 
 std::string shown_above(int owner) {
-    return owner == 0 ? "the gauge's elements_list, shown above"
-                      : "#" + std::to_string(owner) + ", shown above";
+    return owner == 0 ? "the gauge's elements_list, shown above" : join("#", owner, ", shown above");
 }
 
 // The entries of one null-terminated list, each element shown once: an element
@@ -178,21 +177,20 @@ Node element_list(TreeWalk& walk, ELEMENT_HEADER* const* entries, std::size_t de
     Node items = list();
     for (std::size_t i = 0; entries[i] != nullptr; ++i) {
         if (i == max_list_entries) {
-            add_note(owner, "element list has no end within " + std::to_string(max_list_entries) +
-                                " entries; the rest is not shown");
+            add_note(owner, join("element list has no end within ", max_list_entries,
+                                     " entries; the rest is not shown"));
             break;
         }
         ELEMENT_HEADER* e = entries[i];
         if (auto seen = walk.shown_elements.find(e); seen != walk.shown_elements.end()) {
             Node ref = object();
-            ref.title = "#" + std::to_string(seen->second) + " again, shown above";
+            ref.title = join("#", seen->second, " again, shown above");
             add(ref, "same_as", integer(seen->second), Shown::json_only);
             items.items.push_back(std::move(ref));
             continue;
         }
         if (walk.shown_elements.size() == max_elements) {
-            walk.notes.push_back("more than " + std::to_string(max_elements) +
-                                 " elements; the rest is not shown");
+            walk.notes.push_back(join("more than ", max_elements, " elements; the rest is not shown"));
             break;
         }
         items.items.push_back(element(walk, e, depth));
@@ -214,7 +212,7 @@ void add_children(TreeWalk& walk, Node& n, int index, ELEMENT_HEADER* const* chi
     }
     if (depth == max_tree_depth) {
         add(n, "children", none());
-        add_note(n, "children deeper than " + std::to_string(max_tree_depth) + " levels are not shown");
+        add_note(n, join("children deeper than ", max_tree_depth, " levels are not shown"));
         return;
     }
     walk.shown_lists.emplace(children, index);
@@ -226,7 +224,7 @@ Node element(TreeWalk& walk, ELEMENT_HEADER* e, std::size_t depth) {
     walk.shown_elements.emplace(e, index);
     const std::string kind = kind_name(e->element_type);
     Node n = object();
-    n.title = "#" + std::to_string(index) + " " + kind;
+    n.title = join("#", index, " ", kind);
     add(n, "index", integer(index), Shown::json_only);
     add(n, "kind", word(kind), Shown::json_only);  // the text form has it in the heading
     add(n, "resource_id", integer(e->resource_id));

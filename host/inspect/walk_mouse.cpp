@@ -9,7 +9,7 @@ Node rect_type(uint32_t type) {
         case MOUSE_RECT_PARENT: return word("parent");
         case MOUSE_RECT_CHILD: return word("child");
         case MOUSE_RECT_END_PARENT: return word("end_parent");
-        default: return word("unknown " + std::to_string(type));
+        default: return word(join("unknown ", type));
     }
 }
 
@@ -30,14 +30,14 @@ Node mouse_records(const MOUSERECT* records, Node& owner) {
     int64_t depth = 0;
     for (std::size_t i = 0;; ++i) {
         if (i == max_list_entries) {
-            add_note(owner, "no end_list record within " + std::to_string(max_list_entries) +
-                                " records; the rest is not shown");
+            add_note(owner, join("no end_list record within ", max_list_entries,
+                                     " records; the rest is not shown"));
             break;
         }
         const MOUSERECT& r = records[i];
         if (r.rect_type == MOUSE_RECT_END_PARENT) {
             if (depth == 0) {
-                add_note(owner, "record " + std::to_string(i) + " ends a parent that is not open");
+                add_note(owner, join("record ", i, " ends a parent that is not open"));
             } else {
                 --depth;
             }
@@ -53,12 +53,12 @@ Node mouse_records(const MOUSERECT* records, Node& owner) {
         add(row, "mouse_function", slot(r.mouse_function));
         rows.items.push_back(std::move(row));
         if (r.rect_type == MOUSE_RECT_CHILD && r.event_id != 0 && r.mouse_function != nullptr) {
-            add_note(owner, "record " + std::to_string(i) + " has both an event_id and a mouse_function");
+            add_note(owner, join("record ", i, " has both an event_id and a mouse_function"));
         }
         if (r.rect_type == MOUSE_RECT_PARENT) ++depth;
         if (r.rect_type == MOUSE_RECT_EOL) {
             if (depth > 0) {
-                add_note(owner, "the list ends with " + std::to_string(depth) + " parent(s) still open");
+                add_note(owner, join("the list ends with ", depth, " parent(s) still open"));
             }
             break;
         }
