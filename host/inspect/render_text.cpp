@@ -89,6 +89,8 @@ void write_table(std::string& out, const Node& table, int indent) {
             }
         }
     }
+    // Columns of numbers are right-aligned, so that signs and digits line up.
+    std::vector<bool> numeric(columns.size(), true);
     std::vector<std::vector<std::string>> cells;
     cells.push_back(columns);
     for (const Node& row : table.items) {
@@ -96,7 +98,9 @@ void write_table(std::string& out, const Node& table, int indent) {
         const Node* step = table.indent_key.empty() ? nullptr : find(row, table.indent_key);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const Node* value = find(row, columns[c]);
-            if (value != nullptr) line[c] = one_line(*value);
+            if (value == nullptr) continue;
+            line[c] = one_line(*value);
+            if (value->kind != Node::Kind::integer && value->kind != Node::Kind::real) numeric[c] = false;
         }
         if (step != nullptr && !line.empty()) {
             line[0] = std::string(static_cast<std::size_t>(std::max<int64_t>(0, step->integer)) * 2, ' ') + line[0];
@@ -111,8 +115,8 @@ void write_table(std::string& out, const Node& table, int indent) {
         std::string text;
         for (std::size_t c = 0; c < line.size(); ++c) {
             if (c > 0) text += "  ";
-            text += line[c];
-            text += std::string(widths[c] - line[c].size(), ' ');
+            const std::string pad(widths[c] - line[c].size(), ' ');
+            text += numeric[c] ? pad + line[c] : line[c] + pad;
         }
         append_line(out, indent, text);
     }

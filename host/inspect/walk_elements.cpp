@@ -252,12 +252,13 @@ Node element(TreeWalk& walk, ELEMENT_HEADER* e, std::size_t depth) {
 Node slot(const void* pointer) { return word(pointer != nullptr ? "set" : "null"); }
 
 Node element_tree(TreeWalk& walk, ELEMENT_HEADER* const* elements_list) {
-    Node holder = object();
     if (elements_list == nullptr) return none();
     walk.shown_lists.emplace(elements_list, 0);
-    Node roots = element_list(walk, elements_list, 1, holder);
-    for (Field& f : holder.fields) {
-        for (Node& note : f.value.items) walk.notes.push_back(note.text);
+    // Notes about the root list itself belong to the gauge.
+    Node root_notes = object();
+    Node roots = element_list(walk, elements_list, 1, root_notes);
+    if (const Node* notes = find(root_notes, "notes")) {
+        for (const Node& note : notes->items) walk.notes.push_back(note.text);
     }
     return roots;
 }

@@ -99,7 +99,7 @@ TEST(InspectClimb, TextNamesTheParts) {
              "          #2 needle\n",
              "            aux_point:       (100, 11)\n",
              "              (133, 80)   -6000\n",
-             "              (133, 63)   6000\n",
+             "              (133, 63)    6000\n",
              "              #3 icon\n",
              "                pictures:        4608, 4611\n",
              "      source: (given at install)\n",

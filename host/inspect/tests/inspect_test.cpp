@@ -166,7 +166,7 @@ TEST(InspectText, TreeIsIndentedAndSharedListReferredBack) {
     EXPECT_NE(t.find("text_flags:      0x225 (center, vcenter, singleline, externalleading)\n"),
               std::string::npos) << t;
     EXPECT_NE(t.find("aux_point:    (100, 11)\n"), std::string::npos) << t;
-    EXPECT_NE(t.find("              (50, 10)  2.5\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("              (50, 10)     2.5\n"), std::string::npos) << t;
     EXPECT_NE(t.find("children:     shared with #2, shown above\n"), std::string::npos) << t;
     // The shared icon 5002 appears once, under the first needle.
     EXPECT_EQ(count(t, "resource_id:     5002"), 1u) << t;
@@ -177,11 +177,11 @@ TEST(InspectText, MouseListsAsIndentedColumns) {
     EXPECT_NE(t.find("      source: (given at install)\n"
                      "      records:\n"
                      "        type        box               cursor  help_id  mouse_flags  event_id  mouse_function\n"
-                     "        parent      (0, 0, 0, 0)      -1      0xa439   0x0          0x0       null\n"
-                     "          child     (10, 20, 30, 15)  5       0x0      0x20000000   0x10144   null\n"
-                     "          child     (40, 20, 30, 15)  1       0x0      0x20200000   0x0       set\n"
-                     "        end_parent  (0, 0, 0, 0)      -1      0x0      0x0          0x0       null\n"
-                     "        end_list    (0, 0, 0, 0)      -1      0x0      0x0          0x0       null\n"),
+                     "        parent      (0, 0, 0, 0)          -1  0xa439   0x0          0x0       null\n"
+                     "          child     (10, 20, 30, 15)       5  0x0      0x20000000   0x10144   null\n"
+                     "          child     (40, 20, 30, 15)       1  0x0      0x20200000   0x0       set\n"
+                     "        end_parent  (0, 0, 0, 0)          -1  0x0      0x0          0x0       null\n"
+                     "        end_list    (0, 0, 0, 0)          -1  0x0      0x0          0x0       null\n"),
               std::string::npos)
         << t;
     EXPECT_NE(t.find("      source: the header's mouse_rect\n"), std::string::npos) << t;
