@@ -1,0 +1,35 @@
+#pragma once
+
+// The command line of panelhost, parsed without touching any file.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct CommandLine {
+    std::string command;  // "render", "bench", "fonts"
+    std::vector<std::string> positional;
+    std::vector<std::pair<uint32_t, double>> variables;  // --set ID=VALUE
+    std::vector<uint32_t> failures;                      // --fail KEY
+    std::vector<std::string> font_dirs;                  // --font-dir DIR
+    std::string model_file;                              // --model FILE
+    std::string out_file;                                // --out FILE
+    std::string gauges_dir;                              // --gauges DIR
+    int cycles = 1;                                      // --cycles N
+    double seconds = 0.5;                                // --seconds S
+    double scale = 1.0;                                  // --scale S
+};
+
+struct ParsedCommandLine {
+    CommandLine line;
+    std::string error;  // one line, for standard error; empty when the line is good
+};
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+
+extern const char* const USAGE;
+
+}  // namespace host

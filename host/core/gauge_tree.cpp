@@ -1,0 +1,359 @@
+#include "gauge_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "dib.h"
+#include "gauge_header.h"
+#include "needle_draw.h"
+#include "needle_scale.h"
+#include "text_layout.h"
+
+namespace host {
+namespace {
+
+void collect_unique(ELEMENT_HEADER* e, int depth, std::set<const ELEMENT_HEADER*>& seen,
+                    std::vector<ELEMENT_HEADER*>& out) {
+    if (e == nullptr || depth > MAX_DEPTH || !seen.insert(e).second) return;
+    out.push_back(e);
+    if (e->next_element == nullptr) return;
+    for (int i = 0; i < MAX_CHILDREN && e->next_element[i] != nullptr; ++i) {
+        collect_unique(e->next_element[i], depth + 1, seen, out);
+    }
+}
+
+void collect_drawing(ELEMENT_HEADER* e, int depth, std::set<const ELEMENT_HEADER*>& on_path,
+                     std::vector<ELEMENT_HEADER*>& out) {
+    if (e == nullptr || depth > MAX_DEPTH || on_path.count(e) != 0) return;
+    out.push_back(e);
+    if (e->next_element == nullptr) return;
+    on_path.insert(e);
+    for (int i = 0; i < MAX_CHILDREN && e->next_element[i] != nullptr; ++i) {
+        collect_drawing(e->next_element[i], depth + 1, on_path, out);
+    }
+    on_path.erase(e);
+}
+
+void refresh(MODULE_VAR& var, const SimulatorModel& model) {
+    if (var.id == 0) return;
+    var.var_old = var.var_value;
+    var.var_value = model.variable(var.id);
+}
+
+bool is_version_700(const ELEMENT_HEADER* e) {
+    return e->gauge_header != nullptr && e->gauge_header->version == GAUGE_HEADER_VERSION_700;
+}
+
+}  // namespace
+
+std::vector<ELEMENT_HEADER*> unique_elements(ELEMENT_HEADER* root) {
+    std::set<const ELEMENT_HEADER*> seen;
+    std::vector<ELEMENT_HEADER*> out;
+    collect_unique(root, 0, seen, out);
+    return out;
+}
+
+std::vector<ELEMENT_HEADER*> drawing_order(ELEMENT_HEADER* root) {
+    std::set<const ELEMENT_HEADER*> on_path;
+    std::vector<ELEMENT_HEADER*> out;
+    collect_drawing(root, 0, on_path, out);
+    return out;
+}
+
+int picture_for(double value, uint32_t picture_count) {
+    if (!(value >= 0.0) || !(value < static_cast<double>(picture_count))) return -1;
+    return static_cast<int>(value);
+}
+
+bool DrawItem::same_look(const DrawItem& o) const {
+    if (visible != o.visible) return false;
+    if (!visible) return true;
+    return node == o.node && image == o.image && degrees == o.degrees && text == o.text &&
+           bounds == o.bounds;
+}
+
+GaugeTree::~GaugeTree() { kill(); }
+
+namespace {
+
+// The host-owned image_data word of the kinds that have a bitmap. The records
+// hold a pointer to INSTALLED_IMAGE; the host's record begins with one.
+void set_image_data(ELEMENT_HEADER* e, InstalledBitmap* b) {
+    INSTALLED_IMAGE* info = b ? &b->info : nullptr;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC_IMAGE: as_static_image(e)->image_data = info; break;
+        case ELEMENT_TYPE_NEEDLE: as_needle(e)->image_data = info; break;
+        case ELEMENT_TYPE_ICON: as_icon(e)->image_data = info; break;
+        default: break;
+    }
+}
+
+// The gauge's background is drawn whole, so that a gauge is a complete
+// rectangle; in every other element's bitmap pure black is not drawn.
+std::unique_ptr<Image> load_bitmap(void* resources, int32_t id, bool is_root, const TreeServices& s) {
+    auto image = std::make_unique<Image>();
+    const auto bytes = s.bitmap ? s.bitmap(resources, id) : std::nullopt;
+    if (!bytes) {
+        s.warn("bitmap " + std::to_string(id) + " is not among the module's resources");
+        return image;
+    }
+    DecodedBitmap d = decode_dib(*bytes);
+    if (!d.ok()) {
+        s.warn("bitmap " + std::to_string(id) + ": " + d.error);
+        return image;
+    }
+    if (!is_root) make_black_transparent(d.image);
+    *image = std::move(d.image);
+    return image;
+}
+
+}  // namespace
+
+void GaugeTree::install(ELEMENT_HEADER* root, void* resources, const TreeServices& services) {
+    if (root_ != nullptr) kill();
+    root_ = root;
+    order_ = unique_elements(root);
+    for (ELEMENT_HEADER* e : order_) {
+        ElementNode& n = nodes_[e];
+        n.element = e;
+        e->previous_position = {0, 0};
+        auto add_picture = [&](int32_t id) {
+            n.images.push_back(load_bitmap(resources, id, e == root, services));
+            const Image* img = n.images.back().get();
+            n.installed.push_back(std::make_unique<InstalledBitmap>(
+                InstalledBitmap{{{img->width, img->height}}, img}));
+        };
+        switch (e->element_type) {
+            case ELEMENT_TYPE_STATIC_IMAGE:
+                add_picture(e->resource_id);
+                set_image_data(e, n.installed[0].get());
+                break;
+            case ELEMENT_TYPE_NEEDLE: {
+                ELEMENT_NEEDLE* needle = as_needle(e);
+                add_picture(e->resource_id);
+                set_image_data(e, n.installed[0].get());
+                const uint32_t size = std::min(needle->scale ? needle->scale_size : 0u, MAX_SCALE_ENTRIES);
+                if (size > 0) {
+                    fill_scale_degrees(needle->scale, size, e->position);
+                    n.scale.assign(needle->scale, needle->scale + size);
+                }
+                n.value = scale_rest_value(n.scale.data(), size);
+                n.degrees = scale_degrees(n.scale.data(), size, n.value);
+                break;
+            }
+            case ELEMENT_TYPE_ICON: {
+                ELEMENT_ICON* icon = as_icon(e);
+                const uint32_t count = std::min<uint32_t>(icon->picture_count, 64);
+                for (uint32_t p = 0; p < count; ++p) add_picture(e->resource_id + 3 * static_cast<int32_t>(p));
+                icon->image_data = nullptr;
+                icon->picture = -1;
+                break;
+            }
+            case ELEMENT_TYPE_STRING: {
+                ELEMENT_STRING* s = as_string(e);
+                uint64_t size = static_cast<uint64_t>(s->max_chars) + 1;
+                if (size > MAX_TEXT_BUFFER) {
+                    services.warn("a text element asks for " + std::to_string(s->max_chars) +
+                                  " characters; it gets " + std::to_string(MAX_TEXT_BUFFER - 1));
+                    size = MAX_TEXT_BUFFER;
+                }
+                n.text_size = static_cast<size_t>(size);
+                n.text = std::make_unique<char[]>(n.text_size);  // zero-filled: an empty text
+                s->text = n.text.get();
+                break;
+            }
+            default:
+                services.warn("element of unknown kind " + std::to_string(e->element_type) +
+                              " is not drawn");
+                break;
+        }
+    }
+    composed_valid_ = false;
+    plotted_.clear();
+    const PIXPOINT sz = size();
+    image_ = Image(sz.x, sz.y);
+}
+
+PIXPOINT GaugeTree::size() const {
+    if (root_ == nullptr) return {0, 0};
+    auto it = nodes_.find(root_);
+    if (it == nodes_.end() || it->second.installed.empty()) return {0, 0};
+    return it->second.installed[0]->info.size;
+}
+
+const ElementNode* GaugeTree::node(const ELEMENT_HEADER* e) const {
+    auto it = nodes_.find(e);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failures) {
+    for (ELEMENT_HEADER* e : order_) {
+        ElementNode& n = nodes_[e];
+        n.effect = failure_effect(e->failure_systems, failures);
+        const bool v700 = is_version_700(e);
+        switch (e->element_type) {
+            case ELEMENT_TYPE_NEEDLE: {
+                ELEMENT_NEEDLE* needle = as_needle(e);
+                refresh(needle->source_var, model);
+                double v = needle->source_var.id != 0 ? needle->source_var.var_value : 0.0;
+                if (v700 && needle->element_callback) v = needle->element_callback(e);
+                if (!v700 && needle->value_callback) v = needle->value_callback(&needle->source_var);
+                const auto size = static_cast<uint32_t>(n.scale.size());
+                if (n.effect == FailureEffect::dead) v = scale_rest_value(n.scale.data(), size);
+                n.value = v;
+                n.degrees = scale_degrees(n.scale.data(), size, v);
+                needle->needle_value = v;
+                needle->needle_degrees = n.degrees;
+                break;
+            }
+            case ELEMENT_TYPE_ICON: {
+                ELEMENT_ICON* icon = as_icon(e);
+                refresh(icon->source_var, model);
+                double v = icon->source_var.id != 0 ? icon->source_var.var_value : 0.0;
+                if (v700 && icon->element_callback) v = icon->element_callback(e);
+                if (!v700 && icon->value_callback) v = icon->value_callback(&icon->source_var);
+                n.value = v;
+                n.picture = n.effect == FailureEffect::dead
+                                ? -1
+                                : picture_for(v, static_cast<uint32_t>(n.installed.size()));
+                icon->picture = n.picture;
+                icon->image_data = n.picture >= 0 ? &n.installed[n.picture]->info : nullptr;
+                break;
+            }
+            case ELEMENT_TYPE_STRING: {
+                ELEMENT_STRING* s = as_string(e);
+                for (MODULE_VAR& var : s->source_var) refresh(var, model);
+                double v = s->source_var[0].id != 0 ? s->source_var[0].var_value : 0.0;
+                if (v700 && s->element_callback) v = s->element_callback(e);
+                if (!v700 && s->value_callback) v = s->value_callback(v);
+                // A callback that wrote no terminator still ends inside the buffer.
+                if (n.text) n.text[n.text_size - 1] = '\0';
+                n.value = v;
+                s->string_value = v;
+                break;
+            }
+            default: break;
+        }
+    }
+    composed_valid_ = false;
+}
+
+void GaugeTree::compose() {
+    composed_.clear();
+    for (ELEMENT_HEADER* e : drawing_order(root_)) {
+        auto it = nodes_.find(e);
+        if (it == nodes_.end()) continue;  // reached through a list changed after install
+        const ElementNode& n = it->second;
+        DrawItem item;
+        item.node = &n;
+        item.visible = n.effect != FailureEffect::blank;
+        switch (e->element_type) {
+            case ELEMENT_TYPE_STATIC_IMAGE:
+                item.image = n.images.empty() ? nullptr : n.images[0].get();
+                break;
+            case ELEMENT_TYPE_NEEDLE:
+                item.image = n.images.empty() ? nullptr : n.images[0].get();
+                item.degrees = n.degrees;
+                if (item.image) item.bounds = needle_bounds(*item.image, e->position, e->ofs, n.degrees);
+                break;
+            case ELEMENT_TYPE_ICON:
+                item.image = n.picture >= 0 ? n.images[n.picture].get() : nullptr;
+                break;
+            case ELEMENT_TYPE_STRING: {
+                const ELEMENT_STRING* s = as_string(e);
+                item.visible = item.visible && n.effect != FailureEffect::dead;
+                item.text = n.text ? std::string(n.text.get(), strnlen(n.text.get(), n.text_size)) : "";
+                item.bounds = {e->position.x, e->position.y, static_cast<int>(std::min<uint32_t>(s->box_width, 1u << 14)),
+                               static_cast<int>(std::min<uint32_t>(s->box_height, 1u << 14))};
+                break;
+            }
+            default: item.visible = false; break;
+        }
+        if (e->element_type == ELEMENT_TYPE_STATIC_IMAGE || e->element_type == ELEMENT_TYPE_ICON) {
+            if (item.image) item.bounds = {e->position.x, e->position.y, item.image->width, item.image->height};
+        }
+        if (e->element_type != ELEMENT_TYPE_STRING && item.image == nullptr) item.visible = false;
+        composed_.push_back(std::move(item));
+    }
+    composed_valid_ = true;
+}
+
+bool GaugeTree::drawn_at_last_plot(const ELEMENT_HEADER* e) const {
+    for (const DrawItem& item : plotted_) {
+        if (item.node->element == e && item.visible) return true;
+    }
+    return false;
+}
+
+void GaugeTree::plot(const TreeServices& services) {
+    if (root_ == nullptr) return;
+    if (!composed_valid_) compose();
+    std::vector<DrawItem> items = composed_;
+    for (DrawItem& item : items) {
+        if (item.node->element->image_flags & IMAGE_HIDDEN) item.visible = false;
+    }
+    const PIXPOINT sz = size();
+    Rect dirty;
+    if (image_.width != sz.x || image_.height != sz.y || items.size() != plotted_.size()) {
+        image_ = Image(sz.x, sz.y);
+        dirty = image_.bounds();
+    } else {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].same_look(plotted_[i])) continue;
+            if (plotted_[i].visible) dirty = unite(dirty, plotted_[i].bounds);
+            if (items[i].visible) dirty = unite(dirty, items[i].bounds);
+        }
+    }
+    dirty = intersect(dirty, image_.bounds());
+    if (!dirty.empty()) {
+        fill(image_, dirty, Pixel{});
+        for (const DrawItem& item : items) {
+            if (!item.visible || intersect(item.bounds, dirty).empty()) continue;
+            const ELEMENT_HEADER* e = item.node->element;
+            switch (e->element_type) {
+                case ELEMENT_TYPE_NEEDLE:
+                    draw_needle(image_, *item.image, e->position, e->ofs, item.degrees, dirty);
+                    break;
+                case ELEMENT_TYPE_STRING: {
+                    const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
+                    char name[33] = {};
+                    std::memcpy(name, s->font_name, 32);
+                    const FontFace* face = services.fonts ? services.fonts->face_for(name) : nullptr;
+                    if (face == nullptr) {
+                        services.warn(std::string("no font file found for \"") + name +
+                                      "\": its texts are not drawn");
+                        break;
+                    }
+                    const SizedFont& font = face->at_height(pixel_height_for_box(item.bounds.height));
+                    const auto lines = layout_text(item.text, item.bounds.width, item.bounds.height,
+                                                   s->text_flags, font);
+                    const Pixel bg = s->bg_color == 0 ? Pixel{} : from_colorref(s->bg_color);
+                    draw_text(image_, item.bounds, lines, font, from_colorref(s->fg_color), bg, dirty);
+                    break;
+                }
+                default:
+                    draw_image(image_, *item.image, e->position.x, e->position.y, dirty);
+                    break;
+            }
+        }
+    }
+    plotted_ = std::move(items);
+    ++frames_drawn_;
+}
+
+void GaugeTree::kill() {
+    for (ELEMENT_HEADER* e : order_) {
+        set_image_data(e, nullptr);
+        if (e->element_type == ELEMENT_TYPE_STRING) as_string(e)->text = nullptr;
+    }
+    nodes_.clear();
+    order_.clear();
+    composed_.clear();
+    plotted_.clear();
+    composed_valid_ = false;
+    root_ = nullptr;
+}
+
+}  // namespace host

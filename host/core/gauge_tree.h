@@ -1,0 +1,118 @@
+#pragma once
+
+// The host's side of one placed gauge's element tree: what install took for each
+// element record, the values update gave them, and the drawing of the tree into
+// the gauge's image.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements.h"
+#include "failures.h"
+#include "fonts.h"
+#include "image.h"
+#include "module_platform.h"
+#include "simulator_model.h"
+
+namespace host {
+
+// What image_data of an installed element refers to: the record the modules
+// read (the pixel size) comes first.
+struct InstalledBitmap {
+    INSTALLED_IMAGE info;
+    const Image* image;
+};
+
+// The most children read from one list, the deepest nesting drawn, the most
+// scale entries used and the largest text buffer given.
+constexpr int MAX_CHILDREN = 256;
+constexpr int MAX_DEPTH = 32;
+constexpr uint32_t MAX_SCALE_ENTRIES = 4096;
+constexpr uint64_t MAX_TEXT_BUFFER = 1u << 20;
+
+struct ElementNode {
+    ELEMENT_HEADER* element = nullptr;
+    std::vector<std::unique_ptr<Image>> images;  // decoded bitmaps; icons: one per picture
+    std::vector<std::unique_ptr<InstalledBitmap>> installed;
+    std::unique_ptr<char[]> text;  // strings: the buffer `text` refers to
+    size_t text_size = 0;
+    std::vector<NONLINEARITY> scale;  // needles: the scale with this needle's directions
+    FailureEffect effect = FailureEffect::none;
+    double value = 0;    // the element's value after its callback
+    double degrees = 0;  // needles: the direction shown
+    int picture = -1;    // icons: the picture shown, -1 none
+};
+
+// One element as the next draw shows it.
+struct DrawItem {
+    const ElementNode* node = nullptr;
+    bool visible = false;
+    const Image* image = nullptr;
+    double degrees = 0;
+    std::string text;
+    Rect bounds;  // the pixels it may touch
+    bool same_look(const DrawItem& other) const;
+};
+
+// Who the tree asks for bitmaps, fonts and variables, and where it reports.
+struct TreeServices {
+    std::function<std::optional<std::span<const uint8_t>>(void* resources, int32_t id)> bitmap;
+    std::function<void(const std::string&)> warn;
+    FontLibrary* fonts = nullptr;
+};
+
+class GaugeTree {
+public:
+    ~GaugeTree();
+
+    // Install: every element record reached from `root` (each once, however many
+    // lists name it) gets its bitmaps, its text buffer and its scale directions.
+    void install(ELEMENT_HEADER* root, void* resources, const TreeServices& services);
+    // Refreshes variables, calls callbacks by the header's version, applies
+    // failures and the results.
+    void update(const SimulatorModel& model, const ActiveFailures& failures);
+    void compose();
+    // Draws what changed since the last plot. The hidden bit is read here.
+    void plot(const TreeServices& services);
+    // Releases everything install took and clears the host-owned pointers.
+    void kill();
+
+    bool installed() const { return root_ != nullptr; }
+    ELEMENT_HEADER* root() const { return root_; }
+    PIXPOINT size() const;  // the root bitmap's pixel size
+    const Image& image() const { return image_; }
+    uint64_t frames_drawn() const { return frames_drawn_; }
+    // Element records in tree order, each once.
+    const std::vector<ELEMENT_HEADER*>& order() const { return order_; }
+    const ElementNode* node(const ELEMENT_HEADER* e) const;
+    bool drawn_at_last_plot(const ELEMENT_HEADER* e) const;
+
+private:
+    ELEMENT_HEADER* root_ = nullptr;
+    std::map<const ELEMENT_HEADER*, ElementNode> nodes_;
+    std::vector<ELEMENT_HEADER*> order_;
+    std::vector<DrawItem> composed_;
+    std::vector<DrawItem> plotted_;
+    bool composed_valid_ = false;
+    Image image_;
+    uint64_t frames_drawn_ = 0;
+};
+
+// The element records reached from `root`, each once, in tree order (an
+// element, then its children). Lists longer than MAX_CHILDREN or nesting deeper
+// than MAX_DEPTH are read no further.
+std::vector<ELEMENT_HEADER*> unique_elements(ELEMENT_HEADER* root);
+
+// The elements in drawing order: an element, then its children lists; a list
+// named by two elements is drawn after each of them.
+std::vector<ELEMENT_HEADER*> drawing_order(ELEMENT_HEADER* root);
+
+// The picture an icon's value selects: n for n <= value < n + 1 with
+// 0 <= n < picture_count; -1 (no picture) otherwise, not-a-number included.
+int picture_for(double value, uint32_t picture_count);
+
+}  // namespace host

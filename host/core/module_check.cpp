@@ -1,0 +1,73 @@
+#include "module_check.h"
+
+#include <cstdio>
+
+namespace host {
+
+namespace {
+std::string hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%X", static_cast<unsigned>(v));
+    return buf;
+}
+}  // namespace
+
+IMPORT_ENTRY* panels_entry(GAUGESIMPORT* imports) {
+    if (imports == nullptr) return nullptr;
+    IMPORT_ENTRY* entry = &imports->panels;
+    for (int i = 0; i < MAX_IMPORT_ENTRIES && entry[i].import_id != 0; ++i) {
+        if (entry[i].import_id == IMPORT_ID_PANELS) return &entry[i];
+    }
+    return nullptr;
+}
+
+std::string check_module(const std::string& path, const OpenedModule& m) {
+    const std::string prefix = path + ": not a gauge module: ";
+    if (m.linkage == nullptr && m.import_table == nullptr) {
+        return prefix + "it exports neither Linkage nor ImportTable";
+    }
+    if (m.linkage == nullptr) return prefix + "it does not export Linkage";
+    if (m.import_table == nullptr) return prefix + "it does not export ImportTable";
+    if (m.linkage->module_id != LINKAGE_MODULE_ID) {
+        return prefix + "its module id is " + hex(m.linkage->module_id) + ", not " +
+               hex(LINKAGE_MODULE_ID);
+    }
+    if (panels_entry(m.import_table) == nullptr) {
+        return prefix + "its ImportTable has no entry " + hex(IMPORT_ID_PANELS) +
+               " for the host's table";
+    }
+    return "";
+}
+
+std::vector<GAUGEHDR*> gauge_table(const LINKAGE_VIEW* linkage) {
+    std::vector<GAUGEHDR*> out;
+    if (linkage == nullptr) return out;
+    GAUGEHDR* const* table = linkage_gauge_table(linkage);
+    for (int i = 0; i < MAX_GAUGES && table[i] != nullptr; ++i) out.push_back(table[i]);
+    return out;
+}
+
+std::vector<std::string> gauge_names(const LINKAGE_VIEW* linkage) {
+    std::vector<std::string> names;
+    for (GAUGEHDR* g : gauge_table(linkage)) names.push_back(g->gauge_name ? g->gauge_name : "");
+    return names;
+}
+
+GAUGEHDR* find_gauge(const LINKAGE_VIEW* linkage, const std::string& name) {
+    for (GAUGEHDR* g : gauge_table(linkage)) {
+        if (g->gauge_name != nullptr && name == g->gauge_name) return g;
+    }
+    return nullptr;
+}
+
+std::string unknown_gauge_message(const std::string& path, const LINKAGE_VIEW* linkage,
+                                  const std::string& name) {
+    std::string names;
+    for (const std::string& n : gauge_names(linkage)) {
+        names += (names.empty() ? "\"" : ", \"") + n + "\"";
+    }
+    if (names.empty()) return path + " has no gauge \"" + name + "\"; it has no gauges at all";
+    return path + " has no gauge \"" + name + "\"; its gauges are " + names;
+}
+
+}  // namespace host

@@ -1,0 +1,31 @@
+#pragma once
+
+// Hit-testing a gauge's mouse rectangle list.
+//
+// A box (x, y, w, h) covers pixel columns x .. x + w - 1 and rows y .. y + h - 1
+// of the gauge's background. A parent box (0, 0, 0, 0) is the whole gauge, sized
+// by the pixel size the list was installed with. The list is read in order; a
+// child counts only while the point lies in every parent around it, and the
+// first child that holds the point takes it.
+
+#include <cstdint>
+
+#include "mouse_rect.h"
+
+namespace host {
+
+struct MouseHit {
+    const MOUSERECT* child = nullptr;  // the child that takes the point, or null
+    int32_t cursor = CURSOR_NONE;      // the child's cursor, else the innermost parent's
+    uint32_t help_id = 0;              // the innermost non-zero help id over the point
+};
+
+// The most records a list may hold before its end-of-list record; a longer list
+// is read no further.
+constexpr int MAX_MOUSE_RECORDS = 4096;
+
+bool box_contains(const MOUSE_BOX& box, int x, int y);
+
+MouseHit hit_test(const MOUSERECT* list, int32_t gauge_width, int32_t gauge_height, int x, int y);
+
+}  // namespace host

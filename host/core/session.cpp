@@ -1,0 +1,512 @@
+#include "session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "module_check.h"
+#include "mouse_hit.h"
+
+namespace host {
+
+struct Session::Module {
+    ModuleId id = 0;
+    std::string path;
+    OpenedModule opened;
+};
+
+struct Session::Gauge {
+    GaugeId id = 0;
+    Module* module = nullptr;
+    GAUGEHDR* header = nullptr;
+    std::string name;
+    double x = 0;
+    double y = 0;
+    double scale = 1;
+    GaugeTree tree;
+    MOUSERECT* mouse_list = nullptr;
+    PIXPOINT mouse_size{0, 0};
+    bool mouse_registered = false;
+    unsigned reached = 0;  // the stages the current routine reached, one bit each
+};
+
+namespace {
+
+enum Stage { QUERY, INSTALL, INITIALIZE, UPDATE, GENERATE, PLOT, KILL };
+constexpr const char* STAGE_NAMES[] = {"query", "install", "initialize", "update",
+                                       "generate", "draw", "kill"};
+constexpr unsigned bit(int stage) { return 1u << stage; }
+
+Session* the_session = nullptr;
+
+// The table's operations must never let an exception into module code, which
+// has no unwind information: every failure becomes a warning.
+template <typename F>
+int32_t guarded(const char* operation, F&& f) noexcept {
+    Session* s = the_session;
+    if (s == nullptr) return 0;
+    try {
+        f(*s);
+    } catch (const std::exception& e) {
+        try {
+            s->warn(std::string(operation) + ": " + e.what());
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+    return 0;
+}
+
+int32_t GAUGE_CALL t_query(ELEMENT_HEADER* r) {
+    return guarded("element_list_query", [&](Session& s) { s.op_query(r); });
+}
+int32_t GAUGE_CALL t_install(ELEMENT_HEADER* r, RESOURCE_HANDLE res) {
+    return guarded("element_list_install", [&](Session& s) { s.op_install(r, res); });
+}
+int32_t GAUGE_CALL t_initialize(ELEMENT_HEADER* r) {
+    return guarded("element_list_initialize", [&](Session& s) { s.op_initialize(r); });
+}
+int32_t GAUGE_CALL t_update(ELEMENT_HEADER* r) {
+    return guarded("element_list_update", [&](Session& s) { s.op_update(r); });
+}
+int32_t GAUGE_CALL t_generate(ELEMENT_HEADER* r, uint32_t v) {
+    return guarded("element_list_generate", [&](Session& s) { s.op_generate(r, v); });
+}
+int32_t GAUGE_CALL t_plot(ELEMENT_HEADER* r) {
+    return guarded("element_list_plot", [&](Session& s) { s.op_plot(r); });
+}
+int32_t GAUGE_CALL t_kill(ELEMENT_HEADER* r) {
+    return guarded("element_list_kill", [&](Session& s) { s.op_kill(r); });
+}
+int32_t GAUGE_CALL t_mouse_install(MOUSERECT* l, GAUGEHDR* g, PIXPOINT* size) {
+    return guarded("mouse_list_install", [&](Session& s) { s.op_mouse_install(l, g, size); });
+}
+int32_t GAUGE_CALL t_mouse_register(MOUSERECT* l, GAUGEHDR* g) {
+    return guarded("mouse_list_register", [&](Session& s) { s.op_mouse_register(l, g, true); });
+}
+int32_t GAUGE_CALL t_mouse_unregister(MOUSERECT* l, GAUGEHDR* g) {
+    return guarded("mouse_list_unregister", [&](Session& s) { s.op_mouse_register(l, g, false); });
+}
+int32_t GAUGE_CALL t_lookup_var(MODULE_VAR* v) {
+    return guarded("lookup_var", [&](Session& s) { s.op_lookup_var(v); });
+}
+
+PANELS make_table() {
+    PANELS t{};
+    t.element_list_query = t_query;
+    t.element_list_install = t_install;
+    t.element_list_initialize = t_initialize;
+    t.element_list_update = t_update;
+    t.element_list_generate = t_generate;
+    t.element_list_plot = t_plot;
+    t.element_list_kill = t_kill;
+    t.mouse_list_install = t_mouse_install;
+    t.mouse_list_register = t_mouse_register;
+    t.mouse_list_unregister = t_mouse_unregister;
+    t.lookup_var = t_lookup_var;
+    return t;
+}
+
+PANELS host_table = make_table();
+
+ELEMENT_HEADER* own_root(const GAUGEHDR* h) {
+    return h->elements_list != nullptr ? h->elements_list[0] : nullptr;
+}
+
+}  // namespace
+
+PANELS* Session::table() { return &host_table; }
+Session* Session::current() { return the_session; }
+
+Session::Session(ModulePlatform& platform, HostOptions options)
+    : platform_(platform), fonts_(std::move(options.font_dirs)) {
+    if (the_session != nullptr) throw HostError("one host session per process");
+    the_session = this;
+}
+
+Session::~Session() {
+    while (!modules_.empty()) {
+        try {
+            unload_module(modules_.back()->id);
+        } catch (...) {
+            modules_.pop_back();
+        }
+    }
+    the_session = nullptr;
+}
+
+void Session::warn(const std::string& message) {
+    if (warned_.insert(message).second) warnings_.push_back(message);
+}
+
+Session::Module& Session::module_ref(ModuleId id) const {
+    for (const auto& m : modules_) {
+        if (m->id == id) return *m;
+    }
+    throw HostError("no module " + std::to_string(id) + " is loaded");
+}
+
+Session::Gauge& Session::gauge_ref(GaugeId id) const {
+    for (const auto& g : gauges_) {
+        if (g->id == id) return *g;
+    }
+    throw HostError("no gauge " + std::to_string(id) + " is placed");
+}
+
+Session::Gauge* Session::gauge_of(const GAUGEHDR* header) const {
+    if (header == nullptr) return nullptr;
+    auto* g = static_cast<Gauge*>(header->host_data);
+    return live_.count(g) != 0 ? g : nullptr;
+}
+
+Session::Gauge* Session::gauge_of(const ELEMENT_HEADER* element) const {
+    return element == nullptr ? nullptr : gauge_of(element->gauge_header);
+}
+
+ModuleId Session::load_module(const std::string& path) {
+    OpenResult r = platform_.open(path);
+    if (!r.error.empty()) throw HostError(path + ": cannot be loaded: " + r.error);
+    const std::string problem = check_module(path, r.module);
+    if (!problem.empty()) {
+        platform_.close(r.module.handle);
+        throw HostError(problem);
+    }
+    auto m = std::make_unique<Module>();
+    m->id = next_module_++;
+    m->path = path;
+    m->opened = r.module;
+    panels_entry(m->opened.import_table)->import_ptr = table();
+    modules_.push_back(std::move(m));
+    Module& loaded = *modules_.back();
+    if (loaded.opened.linkage->module_init != nullptr) loaded.opened.linkage->module_init();
+    return loaded.id;
+}
+
+void Session::unload_module(ModuleId id) {
+    Module& m = module_ref(id);
+    for (size_t i = gauges_.size(); i-- > 0;) {
+        if (gauges_[i]->module == &m) remove_gauge(gauges_[i]->id);
+    }
+    if (m.opened.linkage->module_deinit != nullptr) m.opened.linkage->module_deinit();
+    platform_.close(m.opened.handle);
+    modules_.erase(std::find_if(modules_.begin(), modules_.end(),
+                                [&](const auto& p) { return p.get() == &m; }));
+}
+
+std::vector<std::string> Session::gauge_names(ModuleId module) const {
+    return host::gauge_names(module_ref(module).opened.linkage);
+}
+
+TreeServices Session::services(Gauge& g) {
+    TreeServices s;
+    s.bitmap = [this](void* resources, int32_t id) { return platform_.bitmap(resources, id); };
+    s.warn = [this, &g](const std::string& m) { warn(g.name + ": " + m); };
+    s.fonts = &fonts_;
+    return s;
+}
+
+GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x, double y,
+                             double scale) {
+    Module& m = module_ref(module);
+    GAUGEHDR* h = find_gauge(m.opened.linkage, name);
+    if (h == nullptr) throw HostError(unknown_gauge_message(m.path, m.opened.linkage, name));
+    if (gauge_of(h) != nullptr) {
+        throw HostError(m.path + ": gauge \"" + name +
+                        "\" is already placed (its records exist once per loaded module)");
+    }
+    if (own_root(h) == nullptr) throw HostError(m.path + ": gauge \"" + name + "\" has no root element");
+    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(x) || !std::isfinite(y)) {
+        throw HostError("gauge \"" + name + "\": position and scale must be finite, scale above 0");
+    }
+    if (h->version != GAUGE_HEADER_VERSION_610 && h->version != GAUGE_HEADER_VERSION_700) {
+        warn(name + ": header version " + std::to_string(h->version) + " is driven as version 610");
+    }
+    auto g = std::make_unique<Gauge>();
+    g->id = next_gauge_++;
+    g->module = &m;
+    g->header = h;
+    g->name = name;
+    g->x = x;
+    g->y = y;
+    g->scale = scale;
+    Gauge& placed = *g;
+    gauges_.push_back(std::move(g));
+    live_.insert(&placed);
+    h->host_data = &placed;
+    run_routine(placed, QUERY);
+    run_routine(placed, INSTALL);
+    run_routine(placed, INITIALIZE);
+    return placed.id;
+}
+
+void Session::kill_gauge(Gauge& g) {
+    run_routine(g, KILL);
+    g.tree.kill();
+    g.mouse_registered = false;
+    g.mouse_list = nullptr;
+}
+
+void Session::remove_gauge(GaugeId id) {
+    Gauge& g = gauge_ref(id);
+    kill_gauge(g);
+    g.header->host_data = nullptr;
+    live_.erase(&g);
+    gauges_.erase(std::find_if(gauges_.begin(), gauges_.end(),
+                               [&](const auto& p) { return p.get() == &g; }));
+}
+
+std::vector<GaugeId> Session::gauges() const {
+    std::vector<GaugeId> ids;
+    for (const auto& g : gauges_) ids.push_back(g->id);
+    return ids;
+}
+
+std::string Session::gauge_name(GaugeId gauge) const { return gauge_ref(gauge).name; }
+PIXPOINT Session::gauge_size(GaugeId gauge) const { return gauge_ref(gauge).tree.size(); }
+
+// Calls the gauge's routine for a stage. A routine that is missing, or that did
+// not reach the host's operation for this gauge (it acted on another gauge's
+// root), is made up for by the host doing the operation on the gauge's own root.
+void Session::run_routine(Gauge& g, int stage) {
+    GAUGEHDR* h = g.header;
+    g.reached = 0;
+    switch (stage) {
+        case QUERY: if (h->query_routine) h->query_routine(); break;
+        case INSTALL: if (h->install_routine) h->install_routine(g.module->opened.handle); break;
+        case INITIALIZE: if (h->initialize_routine) h->initialize_routine(); break;
+        case UPDATE: if (h->update_routine) h->update_routine(); break;
+        case GENERATE: if (h->generate_routine) h->generate_routine(0); break;
+        case PLOT: if (h->draw_routine) h->draw_routine(); break;
+        case KILL: if (h->kill_routine) h->kill_routine(); break;
+        default: break;
+    }
+    const bool host_work = stage != QUERY && stage != INITIALIZE;
+    if (host_work && (g.reached & bit(stage)) == 0) {
+        warn(g.name + ": its " + STAGE_NAMES[stage] +
+             " routine did not reach the host for this gauge; the host did that step itself");
+        ELEMENT_HEADER* root = own_root(h);
+        switch (stage) {
+            case INSTALL: g.tree.install(root, g.module->opened.handle, services(g)); break;
+            case UPDATE: g.tree.update(model_, failures_); break;
+            case GENERATE: g.tree.compose(); break;
+            case PLOT: g.tree.plot(services(g)); break;
+            case KILL: g.tree.kill(); break;
+            default: break;
+        }
+    }
+    // A version-700 header names its mouse list; the host installs it itself.
+    if (h->version == GAUGE_HEADER_VERSION_700) {
+        if (stage == INSTALL && h->mouse_rect != nullptr) {
+            g.mouse_list = h->mouse_rect;
+            g.mouse_size = g.tree.size();
+            g.mouse_registered = true;
+        } else if (stage == KILL) {
+            g.mouse_registered = false;
+        }
+    }
+}
+
+void Session::run_gauge_cycle(GaugeId gauge) {
+    Gauge& g = gauge_ref(gauge);
+    run_routine(g, UPDATE);
+    run_routine(g, GENERATE);
+    run_routine(g, PLOT);
+}
+
+void Session::run_cycles(int count) {
+    for (int i = 0; i < count; ++i) {
+        for (size_t k = 0; k < gauges_.size(); ++k) run_gauge_cycle(gauges_[k]->id);
+    }
+}
+
+void Session::set_failure(uint32_t key, bool active) {
+    if (key == 0) return;
+    if (active) {
+        failures_.insert(key);
+    } else {
+        failures_.erase(key);
+    }
+}
+
+void Session::op_query(ELEMENT_HEADER* root) {
+    if (Gauge* g = gauge_of(root)) g->reached |= bit(QUERY);
+}
+
+void Session::op_install(ELEMENT_HEADER* root, void* resources) {
+    Gauge* g = gauge_of(root);
+    if (g == nullptr) return;
+    g->reached |= bit(INSTALL);
+    g->tree.install(root, resources, services(*g));
+}
+
+void Session::op_initialize(ELEMENT_HEADER* root) {
+    if (Gauge* g = gauge_of(root)) g->reached |= bit(INITIALIZE);
+}
+
+void Session::op_update(ELEMENT_HEADER* root) {
+    Gauge* g = gauge_of(root);
+    if (g == nullptr || !g->tree.installed()) return;
+    g->reached |= bit(UPDATE);
+    g->tree.update(model_, failures_);
+}
+
+void Session::op_generate(ELEMENT_HEADER* root, uint32_t) {
+    Gauge* g = gauge_of(root);
+    if (g == nullptr || !g->tree.installed()) return;
+    g->reached |= bit(GENERATE);
+    g->tree.compose();
+}
+
+void Session::op_plot(ELEMENT_HEADER* root) {
+    Gauge* g = gauge_of(root);
+    if (g == nullptr || !g->tree.installed()) return;
+    g->reached |= bit(PLOT);
+    g->tree.plot(services(*g));
+}
+
+void Session::op_kill(ELEMENT_HEADER* root) {
+    Gauge* g = gauge_of(root);
+    if (g == nullptr) return;
+    g->reached |= bit(KILL);
+    g->tree.kill();
+}
+
+void Session::op_mouse_install(MOUSERECT* list, GAUGEHDR* header, PIXPOINT* size) {
+    Gauge* g = gauge_of(header);
+    if (g == nullptr) return;
+    g->mouse_list = list;
+    g->mouse_size = size != nullptr ? *size : g->tree.size();
+}
+
+void Session::op_mouse_register(MOUSERECT* list, GAUGEHDR* header, bool registered) {
+    Gauge* g = gauge_of(header);
+    if (g == nullptr) return;
+    if (registered && g->mouse_list == nullptr) {
+        g->mouse_list = list;  // registered without install: sized by the background
+        g->mouse_size = g->tree.size();
+    }
+    if (list == g->mouse_list) g->mouse_registered = registered;
+}
+
+void Session::op_lookup_var(MODULE_VAR* var) {
+    if (var == nullptr) return;
+    var->var_old = var->var_value;
+    var->var_value = var->id == 0 ? 0.0 : model_.variable(var->id);
+}
+
+const Session::Gauge* Session::gauge_at(double x, double y, int& gx, int& gy) const {
+    for (size_t i = gauges_.size(); i-- > 0;) {
+        const Gauge& g = *gauges_[i];
+        const PIXPOINT size = g.tree.size();
+        const double fx = std::floor((x - g.x) / g.scale);
+        const double fy = std::floor((y - g.y) / g.scale);
+        if (fx >= 0 && fy >= 0 && fx < size.x && fy < size.y) {
+            gx = static_cast<int>(fx);
+            gy = static_cast<int>(fy);
+            return &g;
+        }
+    }
+    return nullptr;
+}
+
+PointInfo Session::at_point(double x, double y) const {
+    PointInfo info;
+    int gx = 0, gy = 0;
+    const Gauge* g = gauge_at(x, y, gx, gy);
+    if (g == nullptr) return info;
+    info.gauge = g->id;
+    info.x = gx;
+    info.y = gy;
+    if (!g->mouse_registered) return info;
+    const MouseHit hit = hit_test(g->mouse_list, g->mouse_size.x, g->mouse_size.y, gx, gy);
+    info.cursor = hit.cursor;
+    info.help_id = hit.help_id;
+    info.clickable = hit.child != nullptr && hit.child->mouse_flags != 0;
+    return info;
+}
+
+bool Session::click(double x, double y) {
+    int gx = 0, gy = 0;
+    const Gauge* g = gauge_at(x, y, gx, gy);
+    if (g == nullptr || !g->mouse_registered) return false;
+    const MouseHit hit = hit_test(g->mouse_list, g->mouse_size.x, g->mouse_size.y, gx, gy);
+    if (hit.child == nullptr || hit.child->mouse_flags == 0) return false;
+    if (hit.child->event_id != 0) {
+        model_.send(hit.child->event_id);
+    } else if (hit.child->mouse_function != nullptr) {
+        hit.child->mouse_function(gx, gy);
+    }
+    return true;
+}
+
+std::vector<ElementInfo> Session::elements(GaugeId gauge) const {
+    const Gauge& g = gauge_ref(gauge);
+    std::vector<ElementInfo> out;
+    const auto& order = g.tree.order();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const ELEMENT_HEADER* e = order[i];
+        const ElementNode* n = g.tree.node(e);
+        ElementInfo info;
+        info.index = i;
+        info.kind = e->element_type;
+        info.resource_id = e->resource_id;
+        info.position = e->position;
+        if (n != nullptr) {
+            info.value = n->value;
+            info.degrees = n->degrees;
+            info.picture = n->picture;
+            info.failure = n->effect;
+            if (n->text) info.text.assign(n->text.get(), strnlen(n->text.get(), n->text_size));
+        }
+        info.drawn = g.tree.drawn_at_last_plot(e);
+        out.push_back(std::move(info));
+    }
+    return out;
+}
+
+std::vector<uint32_t> Session::variable_ids(GaugeId gauge) const {
+    std::vector<uint32_t> ids;
+    auto add = [&](const MODULE_VAR& v) {
+        if (v.id != 0 && std::find(ids.begin(), ids.end(), v.id) == ids.end()) ids.push_back(v.id);
+    };
+    for (ELEMENT_HEADER* e : gauge_ref(gauge).tree.order()) {
+        switch (e->element_type) {
+            case ELEMENT_TYPE_NEEDLE: add(as_needle(e)->source_var); break;
+            case ELEMENT_TYPE_ICON: add(as_icon(e)->source_var); break;
+            case ELEMENT_TYPE_STRING:
+                for (const MODULE_VAR& v : as_string(e)->source_var) add(v);
+                break;
+            default: break;
+        }
+    }
+    return ids;
+}
+
+ElementInfo Session::element(GaugeId gauge, size_t index) const {
+    auto all = elements(gauge);
+    if (index >= all.size()) {
+        throw HostError("gauge \"" + gauge_ref(gauge).name + "\" has no element " +
+                        std::to_string(index) + " (it has " + std::to_string(all.size()) + ")");
+    }
+    return all[index];
+}
+
+const Image& Session::gauge_image(GaugeId gauge) const { return gauge_ref(gauge).tree.image(); }
+
+Image Session::draw_panel() const {
+    int width = 0, height = 0;
+    for (const auto& g : gauges_) {
+        const PIXPOINT s = g->tree.size();
+        width = std::max(width, static_cast<int>(std::lround(g->x + s.x * g->scale)));
+        height = std::max(height, static_cast<int>(std::lround(g->y + s.y * g->scale)));
+    }
+    Image panel(width, height);
+    for (const auto& g : gauges_) {
+        const Image img = scaled(g->tree.image(), g->scale);
+        draw_image(panel, img, static_cast<int>(std::lround(g->x)), static_cast<int>(std::lround(g->y)),
+                   panel.bounds());
+    }
+    return panel;
+}
+
+}  // namespace host

@@ -1,0 +1,165 @@
+#pragma once
+
+// The host session: the modules loaded, the gauges placed on the panel, the
+// simulator model, the active failures, and the host's function table through
+// which the modules reach it. One session per process: the table's operations
+// get no context pointer, so they find the session through Session::current()
+// and the placed gauge through the element's gauge header (its host_data word).
+// Everything runs on the calling thread.
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "failures.h"
+#include "fonts.h"
+#include "gauge_tree.h"
+#include "image.h"
+#include "module_platform.h"
+#include "panels.h"
+#include "simulator_model.h"
+
+namespace host {
+
+struct HostError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct HostOptions {
+    std::vector<std::string> font_dirs = default_font_dirs();
+};
+
+using ModuleId = int;
+using GaugeId = int;
+
+// An element of a placed gauge as its last update and draw left it.
+struct ElementInfo {
+    size_t index = 0;  // place in tree order (each element record once)
+    uint32_t kind = 0;  // ELEMENT_TYPE_*
+    int32_t resource_id = 0;
+    PIXPOINT position{0, 0};
+    double value = 0;    // the value after the callback (needles: after failures)
+    double degrees = 0;  // needles: the direction drawn, clockwise from the right
+    int picture = -1;    // icons: the picture shown, -1 none
+    std::string text;    // strings: the text in the buffer
+    bool drawn = false;  // drawn at the last draw
+    FailureEffect failure = FailureEffect::none;
+};
+
+// What lies under a point of the panel.
+struct PointInfo {
+    GaugeId gauge = -1;  // -1: no gauge
+    int x = 0;           // the point in the gauge's background pixels
+    int y = 0;
+    int32_t cursor = -1;
+    uint32_t help_id = 0;
+    bool clickable = false;
+};
+
+class Session {
+public:
+    explicit Session(ModulePlatform& platform, HostOptions options = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    static Session* current();
+
+    // Loads and checks a module, stores the host's table into its ImportTable and
+    // calls module_init. Throws HostError with one message naming the file.
+    ModuleId load_module(const std::string& path);
+    // Removes the module's gauges, calls module_deinit and lets the file go.
+    void unload_module(ModuleId module);
+    std::vector<std::string> gauge_names(ModuleId module) const;
+
+    // Places a gauge at (x, y) of the panel, `scale` panel pixels per background
+    // pixel: query, install (with the module's resource handle), initialize.
+    // An unknown name throws HostError listing the module's gauges.
+    GaugeId place_gauge(ModuleId module, const std::string& name, double x = 0, double y = 0,
+                        double scale = 1.0);
+    // kill, then the gauge is gone.
+    void remove_gauge(GaugeId gauge);
+    std::vector<GaugeId> gauges() const;
+    std::string gauge_name(GaugeId gauge) const;
+    PIXPOINT gauge_size(GaugeId gauge) const;  // background pixels
+
+    // One panel cycle for every placed gauge, in placing order: update,
+    // generate, draw.
+    void run_cycles(int count = 1);
+    void run_gauge_cycle(GaugeId gauge);
+
+    SimulatorModel& model() { return model_; }
+    void set_variable(uint32_t id, double value) { model_.set_variable(id, value); }
+    double variable(uint32_t id) const { return model_.variable(id); }
+    // The events the gauges sent since the last call, in order.
+    std::vector<uint32_t> events_since_last_check() { return model_.take_sent_events(); }
+
+    void set_failure(uint32_t key, bool active);
+    const ActiveFailures& failures() const { return failures_; }
+
+    // Panel coordinates. A click goes to the topmost gauge under the point: its
+    // first child holding the point sends its event or has its mouse function
+    // called (arguments: the point's x and y in the gauge's background pixels).
+    // Returns whether a child took the click.
+    bool click(double x, double y);
+    PointInfo at_point(double x, double y) const;
+
+    std::vector<ElementInfo> elements(GaugeId gauge) const;
+    // The simulator variables the gauge's elements name, each once.
+    std::vector<uint32_t> variable_ids(GaugeId gauge) const;
+    ElementInfo element(GaugeId gauge, size_t index) const;
+    const Image& gauge_image(GaugeId gauge) const;
+    // Every placed gauge, scaled and placed, over a transparent panel.
+    Image draw_panel() const;
+
+    // Things worth telling the user that are not errors (a missing bitmap or
+    // font, a routine that did not reach the host), each once.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    void warn(const std::string& message);
+    FontLibrary& fonts() { return fonts_; }
+
+    // The host's table, as stored into every module's ImportTable.
+    static PANELS* table();
+
+    struct Module;
+    struct Gauge;
+
+    // The table's operations, reached through the functions in `table()`.
+    void op_query(ELEMENT_HEADER* root);
+    void op_install(ELEMENT_HEADER* root, void* resources);
+    void op_initialize(ELEMENT_HEADER* root);
+    void op_update(ELEMENT_HEADER* root);
+    void op_generate(ELEMENT_HEADER* root, uint32_t value);
+    void op_plot(ELEMENT_HEADER* root);
+    void op_kill(ELEMENT_HEADER* root);
+    void op_mouse_install(MOUSERECT* list, GAUGEHDR* header, PIXPOINT* size);
+    void op_mouse_register(MOUSERECT* list, GAUGEHDR* header, bool registered);
+    void op_lookup_var(MODULE_VAR* var);
+
+private:
+    Gauge* gauge_of(const ELEMENT_HEADER* element) const;
+    Gauge* gauge_of(const GAUGEHDR* header) const;
+    Gauge& gauge_ref(GaugeId id) const;
+    Module& module_ref(ModuleId id) const;
+    TreeServices services(Gauge& g);
+    void run_routine(Gauge& g, int stage);
+    void kill_gauge(Gauge& g);
+    const Gauge* gauge_at(double x, double y, int& gx, int& gy) const;
+
+    ModulePlatform& platform_;
+    FontLibrary fonts_;
+    SimulatorModel model_;
+    ActiveFailures failures_;
+    std::vector<std::unique_ptr<Module>> modules_;
+    std::vector<std::unique_ptr<Gauge>> gauges_;
+    std::set<const Gauge*> live_;
+    std::vector<std::string> warnings_;
+    std::set<std::string> warned_;
+    int next_module_ = 1;
+    int next_gauge_ = 1;
+};
+
+}  // namespace host

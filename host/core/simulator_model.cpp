@@ -1,0 +1,123 @@
+#include "simulator_model.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace host {
+
+double SimulatorModel::variable(uint32_t id) const {
+    auto it = variables_.find(id);
+    return it == variables_.end() ? 0.0 : it->second;
+}
+
+void SimulatorModel::set_variable(uint32_t id, double value) { variables_[id] = value; }
+
+void SimulatorModel::add_action(uint32_t event, EventAction action) {
+    events_[event].push_back(action);
+}
+
+const std::vector<EventAction>* SimulatorModel::actions(uint32_t event) const {
+    auto it = events_.find(event);
+    return it == events_.end() ? nullptr : &it->second;
+}
+
+void SimulatorModel::send(uint32_t event) {
+    sent_.push_back(event);
+    if (const auto* list = actions(event)) {
+        for (const EventAction& a : *list) apply(*this, a);
+    }
+}
+
+std::vector<uint32_t> SimulatorModel::take_sent_events() {
+    std::vector<uint32_t> out;
+    out.swap(sent_);
+    return out;
+}
+
+void apply(SimulatorModel& model, const EventAction& action) {
+    const double now = model.variable(action.variable);
+    switch (action.kind) {
+        case EventAction::Kind::toggle: model.set_variable(action.variable, now == 0.0 ? 1.0 : 0.0); break;
+        case EventAction::Kind::add: model.set_variable(action.variable, now + action.amount); break;
+        case EventAction::Kind::set: model.set_variable(action.variable, action.amount); break;
+    }
+}
+
+namespace {
+
+bool parse_number_u32(const std::string& word, uint32_t& out) {
+    if (word.empty() || word[0] == '-' || word[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(word.c_str(), &end, 0);
+    if (errno != 0 || end != word.c_str() + word.size() || v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool parse_double(const std::string& word, double& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+ModelParse parse_model(const std::string& text, const std::string& file_name, SimulatorModel& model) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& what) {
+        return ModelParse{file_name + ":" + std::to_string(number) + ": " + what};
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        if (w[0] == "variable") {
+            uint32_t id = 0;
+            double value = 0;
+            if (w.size() != 3) return fail("expected: variable ID VALUE");
+            if (!parse_number_u32(w[1], id)) return fail("bad variable id '" + w[1] + "'");
+            if (!parse_double(w[2], value)) return fail("bad value '" + w[2] + "'");
+            model.set_variable(id, value);
+        } else if (w[0] == "event") {
+            uint32_t event = 0;
+            EventAction a;
+            if (w.size() < 4) return fail("expected: event EVENT toggle|add|set ID [NUMBER]");
+            if (!parse_number_u32(w[1], event)) return fail("bad event number '" + w[1] + "'");
+            if (!parse_number_u32(w[3], a.variable)) return fail("bad variable id '" + w[3] + "'");
+            if (w[2] == "toggle") {
+                if (w.size() != 4) return fail("toggle takes a variable id only");
+                a.kind = EventAction::Kind::toggle;
+            } else if (w[2] == "add" || w[2] == "set") {
+                if (w.size() != 5) return fail(w[2] + " takes a variable id and a number");
+                if (!parse_double(w[4], a.amount)) return fail("bad number '" + w[4] + "'");
+                a.kind = w[2] == "add" ? EventAction::Kind::add : EventAction::Kind::set;
+            } else {
+                return fail("unknown action '" + w[2] + "' (toggle, add or set)");
+            }
+            model.add_action(event, a);
+        } else {
+            return fail("unknown line '" + w[0] + "' (variable or event)");
+        }
+    }
+    return {};
+}
+
+ModelParse load_model_file(const std::string& path, SimulatorModel& model) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return {path + ": cannot read the simulator model file"};
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return parse_model(text, path, model);
+}
+
+}  // namespace host

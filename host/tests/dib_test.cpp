@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "bitmap_bytes.h"
+#include "dib.h"
+
+namespace {
+
+using host::decode_dib;
+using host::opaque;
+using host::Pixel;
+
+// A picture where every pixel differs from its neighbours, so that a row or
+// column mix-up shows.
+Pixel pattern(int x, int y) {
+    return opaque(static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50), static_cast<uint8_t>(200 - x * 10));
+}
+
+void expect_pattern(const host::DecodedBitmap& d, int w, int h) {
+    ASSERT_TRUE(d.ok()) << d.error;
+    ASSERT_EQ(d.image.width, w);
+    ASSERT_EQ(d.image.height, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Pixel want = pattern(x, y);
+            const Pixel got = d.image.at(x, y);
+            EXPECT_EQ(got, want) << x << "," << y;
+        }
+    }
+}
+
+TEST(Dib, PalettisedAndTrueColourDepths) {
+    expect_pattern(decode_dib(host_test::dib_8bit(5, 3, pattern)), 5, 3);
+    expect_pattern(decode_dib(host_test::dib_8bit(5, 3, pattern, true)), 5, 3);
+    expect_pattern(decode_dib(host_test::dib_true_colour(5, 3, 24, pattern)), 5, 3);
+    expect_pattern(decode_dib(host_test::dib_true_colour(5, 3, 32, pattern, true)), 5, 3);
+    expect_pattern(decode_dib(host_test::dib_true_colour(5, 3, 32, pattern, false, true)), 5, 3);
+}
+
+TEST(Dib, SixteenBitsAndLowDepths) {
+    auto coarse = [](int x, int y) { return opaque(static_cast<uint8_t>(x ? 255 : 0), 0, static_cast<uint8_t>(y ? 255 : 0)); };
+    const auto d16 = decode_dib(host_test::dib_true_colour(2, 2, 16, coarse));
+    ASSERT_TRUE(d16.ok()) << d16.error;
+    EXPECT_EQ(d16.image.at(1, 0), opaque(255, 0, 0));
+    EXPECT_EQ(d16.image.at(0, 1), opaque(0, 0, 255));
+
+    const std::vector<Pixel> palette = {opaque(0, 0, 0), opaque(10, 20, 30), opaque(200, 100, 50)};
+    const auto d4 = decode_dib(host_test::dib_low_bits(5, 2, 4, palette, [](int x, int y) { return (x + y) % 3; }));
+    ASSERT_TRUE(d4.ok()) << d4.error;
+    EXPECT_EQ(d4.image.at(4, 1), palette[2]);
+    EXPECT_EQ(d4.image.at(1, 0), palette[1]);
+    const auto d1 = decode_dib(host_test::dib_low_bits(9, 2, 1, palette, [](int x, int y) { return (x + y) % 2; }));
+    ASSERT_TRUE(d1.ok()) << d1.error;
+    EXPECT_EQ(d1.image.at(8, 0), palette[0]);
+    EXPECT_EQ(d1.image.at(8, 1), palette[1]);
+}
+
+TEST(Dib, RunLengthEightBits) {
+    // 4 x 2, bottom-up: row 0 of the file is the bottom row.
+    std::vector<uint8_t> b = host_test::dib_8bit(4, 2, [](int x, int) { return x < 2 ? opaque(1, 1, 1) : opaque(9, 9, 9); });
+    b[16] = 1;  // BI_RLE8
+    const size_t pixels_at = 40 + 2 * 4;
+    b.resize(pixels_at);
+    // bottom row: a run of 4 of colour 1; end of line; top row: absolute 0 0 1 1... then end of bitmap
+    b.insert(b.end(), {4, 1, 0, 0, 0, 4, 0, 0, 1, 1, 0, 1});
+    const auto d = decode_dib(b);
+    ASSERT_TRUE(d.ok()) << d.error;
+    EXPECT_EQ(d.image.at(0, 1), opaque(9, 9, 9));
+    EXPECT_EQ(d.image.at(0, 0), opaque(1, 1, 1));
+    EXPECT_EQ(d.image.at(3, 0), opaque(9, 9, 9));
+}
+
+TEST(Dib, BadBytesAreErrorsNotReadsPastTheEnd) {
+    const std::vector<uint8_t> good = host_test::dib_8bit(7, 5, pattern);
+    for (size_t cut : {size_t{0}, size_t{11}, size_t{39}, size_t{45}, good.size() - 1}) {
+        const std::vector<uint8_t> shorter(good.begin(), good.begin() + static_cast<long>(cut));
+        EXPECT_FALSE(decode_dib(shorter).ok()) << "cut at " << cut;
+    }
+    std::vector<uint8_t> huge = good;
+    huge[4] = 0xFF;
+    huge[5] = 0xFF;
+    huge[6] = 0xFF;
+    huge[7] = 0x7F;
+    EXPECT_FALSE(decode_dib(huge).ok());
+    std::vector<uint8_t> jpeg = good;
+    jpeg[16] = 4;  // BI_JPEG
+    EXPECT_NE(decode_dib(jpeg).error.find("compression"), std::string::npos);
+    std::vector<uint8_t> bad_rle = good;
+    bad_rle[16] = 1;
+    bad_rle.resize(40 + 4 * 35 + 2);  // a run that never ends
+    EXPECT_FALSE(decode_dib(bad_rle).ok());
+}
+
+TEST(Dib, FileHeaderIsSkippedAndBlackBecomesTransparent) {
+    std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto dib = host_test::dib_8bit(2, 1, [](int x, int) { return x ? opaque(0, 0, 0) : opaque(0, 0, 1); });
+    file.insert(file.end(), dib.begin(), dib.end());
+    auto d = decode_dib(file);
+    ASSERT_TRUE(d.ok());
+    host::make_black_transparent(d.image);
+    EXPECT_EQ(d.image.at(0, 0), opaque(0, 0, 1));  // near-black stays
+    EXPECT_EQ(d.image.at(1, 0).a, 0);
+}
+
+}  // namespace

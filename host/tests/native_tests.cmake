@@ -1,0 +1,22 @@
+# Native unit tests of the host's portable core, under ASan and UBSan. Modules
+# are stood in for by records built in the tests and bitmaps held in memory.
+add_native_test(host_test
+    ${CMAKE_SOURCE_DIR}/frame/import_table.cpp
+    tests/bitmap_bytes.cpp
+    tests/fixture_gauges.cpp
+    tests/needle_scale_test.cpp
+    tests/mouse_hit_test.cpp
+    tests/text_layout_test.cpp
+    tests/failures_test.cpp
+    tests/dib_test.cpp
+    tests/image_test.cpp
+    tests/simulator_model_test.cpp
+    tests/command_line_test.cpp
+    tests/module_check_test.cpp
+    tests/session_test.cpp
+    tests/session_drawing_test.cpp)
+target_link_libraries(host_test PRIVATE host_core)
+target_include_directories(host_test PRIVATE tests)
+target_compile_definitions(host_test PRIVATE
+    HOST_MODEL_FILE="${HOST_MODEL_FILE}"
+    HOST_TEST_FONT_DIRS="/usr/share/fonts/truetype/liberation|/usr/share/fonts/truetype/dejavu")

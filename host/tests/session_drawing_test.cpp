@@ -1,0 +1,132 @@
+// What the host draws for the fixture gauges: pixels of the gauge image.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <limits>
+
+#include "fixture_gauges.h"
+#include "session.h"
+
+namespace {
+
+using host::Image;
+using host::opaque;
+using host::Pixel;
+using host::Session;
+
+struct DrawingTest : testing::Test {
+    fixture::Platform platform;
+    std::unique_ptr<Session> session;
+    void SetUp() override {
+        fixture::reset();
+        host::HostOptions options;
+        options.font_dirs = {"/usr/share/fonts/truetype/liberation"};
+        session = std::make_unique<Session>(platform, options);
+    }
+    void TearDown() override { session.reset(); }
+    host::GaugeId dial() { return session->place_gauge(session->load_module("dial.gau"), "Dial"); }
+};
+
+bool whitish(Pixel p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+TEST_F(DrawingTest, NeedleOverFaceWithItsBlackBorderLeftOut) {
+    const auto g = dial();
+    session->set_variable(10, 100);  // the last entry: pointing right
+    session->run_cycles(1);
+    const Image& img = session->gauge_image(g);
+    EXPECT_EQ(img.at(38, 38), fixture::DIAL_FACE);
+    for (int x : {22, 30, 36}) EXPECT_TRUE(whitish(img.at(x, 20))) << x;
+    EXPECT_EQ(img.at(30, 18), fixture::DIAL_FACE);  // the needle's pure black row
+    EXPECT_EQ(img.at(30, 22), fixture::DIAL_FACE);
+    EXPECT_EQ(img.at(12, 20), fixture::DIAL_FACE);  // behind the pivot
+
+    session->set_variable(10, 75);  // 315 degrees: up and right
+    session->run_cycles(1);
+    const int d = 8;
+    const int x = 20 + static_cast<int>(std::lround(d * std::cos(-std::numbers::pi / 4)));
+    const int y = 20 + static_cast<int>(std::lround(d * std::sin(-std::numbers::pi / 4)));
+    EXPECT_TRUE(whitish(img.at(x, y)));
+    EXPECT_EQ(img.at(30, 20), fixture::DIAL_FACE);  // the old needle is gone
+}
+
+TEST_F(DrawingTest, IncrementalDrawingMatchesAFreshDrawing) {
+    auto g = dial();
+    fixture::record().icon_result = 1;
+    for (double v : {10.0, 90.0, 40.0, 55.0}) {
+        session->set_variable(10, v);
+        session->run_cycles(1);
+    }
+    const Image moved = session->gauge_image(g);
+    session->remove_gauge(g);
+    g = session->place_gauge(1, "Dial");
+    session->run_cycles(1);
+    EXPECT_EQ(session->gauge_image(g).pixels, moved.pixels);
+}
+
+TEST_F(DrawingTest, IconPicturesAndTheHiddenBitAtTheNextDraw) {
+    const auto g = dial();
+    const Image& img = session->gauge_image(g);
+    fixture::record().icon_result = 0;  // an all-black picture: nothing drawn
+    session->run_cycles(1);
+    EXPECT_EQ(img.at(32, 32), fixture::DIAL_FACE);
+    fixture::record().icon_result = 1;
+    session->run_cycles(1);
+    EXPECT_EQ(img.at(32, 32), fixture::ICON_RED);
+    EXPECT_EQ(img.at(36, 36), fixture::DIAL_FACE);  // the 6 x 6 picture ends at 35
+
+    // Hidden between generate and draw: the draw already leaves it out.
+    fixture::dial_header.update_routine();
+    fixture::dial_header.generate_routine(0);
+    fixture::dial_icon.header.image_flags |= IMAGE_HIDDEN;
+    fixture::dial_header.draw_routine();
+    EXPECT_EQ(img.at(32, 32), fixture::DIAL_FACE);
+    fixture::dial_icon.header.image_flags &= ~IMAGE_HIDDEN;
+    EXPECT_EQ(fixture::dial_icon.header.image_flags, 0x7u);
+    session->run_cycles(1);
+    EXPECT_EQ(img.at(32, 32), fixture::ICON_RED);
+}
+
+TEST_F(DrawingTest, TextStaysInItsBox) {
+    const auto g = dial();
+    fixture::record().text = "8888";
+    session->run_cycles(1);
+    const Image& img = session->gauge_image(g);
+    int lit = 0;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const bool in_text_box = x < 20 && y >= 28 && y < 40;
+            const bool in_bare_box = x < 10 && y < 8;
+            const bool in_needle = y >= 14 && y <= 26;
+            if (img.at(x, y).r > 120 && img.at(x, y).b > 120 && !in_needle) {
+                EXPECT_TRUE(in_text_box || in_bare_box) << x << "," << y;
+                lit += in_text_box;
+            }
+        }
+    }
+    EXPECT_GT(lit, 10);
+}
+
+TEST_F(DrawingTest, SharedChildListIsDrawnAfterEachNeedle) {
+    const auto g = session->place_gauge(session->load_module("shared.gau"), "Shared");
+    session->set_variable(20, 10);  // needle A right, through the cover
+    session->set_variable(21, 0);   // needle B left, through the cover
+    session->run_cycles(1);
+    const Image& img = session->gauge_image(g);
+    EXPECT_EQ(img.at(14, 15), fixture::COVER_BLUE);
+    EXPECT_EQ(img.at(16, 14), fixture::COVER_BLUE);
+    EXPECT_TRUE(whitish(img.at(18, 15)));  // past the cover, a needle shows
+}
+
+TEST_F(DrawingTest, PanelPlacesAndScalesGauges) {
+    session->place_gauge(session->load_module("dial.gau"), "Dial", 10, 5, 0.5);
+    session->run_cycles(1);
+    const Image panel = session->draw_panel();
+    EXPECT_EQ(panel.width, 30);
+    EXPECT_EQ(panel.height, 25);
+    EXPECT_EQ(panel.at(5, 2).a, 0);
+    EXPECT_EQ(panel.at(28, 23), fixture::DIAL_FACE);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "simulator_model.h"
+
+namespace {
+
+using host::SimulatorModel;
+
+TEST(SimulatorModel, ShippedFileDrivesTheAutopilotEvents) {
+    SimulatorModel m;
+    const host::ModelParse r = host::load_model_file(HOST_MODEL_FILE, m);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const struct {
+        uint32_t event;
+        uint32_t variable;
+        double after_once;
+        double after_twice;
+    } cases[] = {
+        {0x10106, 106, 1, 0}, {0x100c1, 105, 1, 0}, {0x100bc, 112, 1, 0}, {0x100c0, 113, 1, 0},
+        {0x10143, 115, 1, 0}, {0x10162, 119, 1, 0}, {0x10107, 108, 1, 0}, {0x1002c, 103, 1, 0},
+        {0x10101, 114, 1, 0}, {0x10144, 123, 1, 0},
+        {0x10168, 116, 1, 2}, {0x10169, 116, -1, -2},
+        {0x10164, 109, 100, 200}, {0x10165, 109, -100, -200},
+        {0x10166, 120, 100, 200}, {0x10167, 120, -100, -200},
+    };
+    for (const auto& c : cases) {
+        SimulatorModel fresh;
+        ASSERT_TRUE(host::load_model_file(HOST_MODEL_FILE, fresh).ok());
+        fresh.send(c.event);
+        EXPECT_EQ(fresh.variable(c.variable), c.after_once) << std::hex << c.event;
+        fresh.send(c.event);
+        EXPECT_EQ(fresh.variable(c.variable), c.after_twice) << std::hex << c.event;
+        EXPECT_EQ(fresh.take_sent_events(), (std::vector<uint32_t>{c.event, c.event}));
+        EXPECT_TRUE(fresh.take_sent_events().empty());
+    }
+}
+
+TEST(SimulatorModel, FormatAndItsErrors) {
+    SimulatorModel m;
+    ASSERT_TRUE(host::parse_model("variable 364 1   # power\n\nevent 7 set 9 2.5\nevent 7 add 9 1\n",
+                                  "m.txt", m).ok());
+    EXPECT_EQ(m.variable(364), 1.0);
+    EXPECT_EQ(m.variable(1), 0.0);  // never set
+    m.send(7);
+    EXPECT_EQ(m.variable(9), 3.5);
+    m.send(0x4242);  // an event without actions is noted and does nothing
+    EXPECT_EQ(m.take_sent_events(), (std::vector<uint32_t>{7, 0x4242}));
+
+    const struct {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"variable 1\n", "m.txt:1: expected: variable ID VALUE"},
+        {"# ok\nvariable x 1\n", "m.txt:2: bad variable id 'x'"},
+        {"variable 1 nan\n", "m.txt:1: bad value 'nan'"},
+        {"\n\nevent 0x1 flip 3\n", "m.txt:3: unknown action 'flip' (toggle, add or set)"},
+        {"event 0x1 add 3\n", "m.txt:1: add takes a variable id and a number"},
+        {"event 0x1 toggle 3 4\n", "m.txt:1: toggle takes a variable id only"},
+        {"event -1 toggle 3\n", "m.txt:1: bad event number '-1'"},
+        {"set 1 2\n", "m.txt:1: unknown line 'set' (variable or event)"},
+    };
+    for (const auto& b : bad) {
+        SimulatorModel scratch;
+        EXPECT_EQ(host::parse_model(b.text, "m.txt", scratch).error, b.error);
+    }
+    SimulatorModel missing;
+    EXPECT_EQ(host::load_model_file("/nonexistent/model.txt", missing).error,
+              "/nonexistent/model.txt: cannot read the simulator model file");
+}
+
+}  // namespace

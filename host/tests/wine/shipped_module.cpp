@@ -1,0 +1,51 @@
+#include "shipped_module.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "png_file.h"
+
+namespace host_test {
+namespace {
+std::string dist, dlls, scratch;
+}
+
+const std::string& dist_dir() { return dist; }
+const std::string& test_dll_dir() { return dlls; }
+const std::string& scratch_dir() { return scratch; }
+
+std::string module_file(const std::string& name) { return dist + "/gauges/" + name + ".gau"; }
+bool module_built(const std::string& name) { return std::ifstream(module_file(name)).good(); }
+
+ShippedModule::ShippedModule(const std::string& name) {
+    host::HostOptions options;
+    session = std::make_unique<host::Session>(platform, options);
+    const host::ModelParse model = host::load_model_file(dist + "/simulator-model.txt", session->model());
+    EXPECT_TRUE(model.ok()) << model.error;
+    module = session->load_module(module_file(name));
+}
+
+host::GaugeId ShippedModule::place(const std::string& gauge, double x, double y, double scale) {
+    return session->place_gauge(module, gauge, x, y, scale);
+}
+
+void ShippedModule::save(host::GaugeId gauge, const std::string& name) const {
+    const std::string error = host::write_png(scratch + "/" + name + ".png", session->gauge_image(gauge));
+    EXPECT_EQ(error, "");
+}
+
+}  // namespace host_test
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s DIST_DIR TEST_DLL_DIR SCRATCH_DIR [gtest flags]\n", argv[0]);
+        return 2;
+    }
+    host_test::dist = argv[1];
+    host_test::dlls = argv[2];
+    host_test::scratch = argv[3];
+    return RUN_ALL_TESTS();
+}

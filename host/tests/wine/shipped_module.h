@@ -1,0 +1,38 @@
+#pragma once
+
+// Windows-side test support: the host session with the real Windows layer and
+// the shipped modules, found by name in GAUGE_DIST_DIR/gauges. A test of any
+// module starts with `ShippedModule m("engine");` and skips when the module has
+// not been built.
+
+#include <memory>
+#include <string>
+
+#include "session.h"
+#include "win32_platform.h"
+
+namespace host_test {
+
+// The test program's arguments: DIST_DIR HOST_TEST_DLL_DIR SCRATCH_DIR.
+const std::string& dist_dir();
+const std::string& test_dll_dir();
+const std::string& scratch_dir();
+
+std::string module_file(const std::string& name);  // DIST_DIR/gauges/NAME.gau
+bool module_built(const std::string& name);
+
+struct ShippedModule {
+    host::Win32Platform platform;
+    std::unique_ptr<host::Session> session;
+    host::ModuleId module = 0;
+
+    explicit ShippedModule(const std::string& name);
+    host::GaugeId place(const std::string& gauge, double x = 0, double y = 0, double scale = 1.0);
+    // Writes the gauge's image as SCRATCH_DIR/NAME.png, for people to look at.
+    void save(host::GaugeId gauge, const std::string& name) const;
+};
+
+#define SKIP_UNLESS_BUILT(name) \
+    if (!host_test::module_built(name)) GTEST_SKIP() << name << ".gau is not built"
+
+}  // namespace host_test

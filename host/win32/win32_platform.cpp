@@ -1,0 +1,75 @@
+#include "win32_platform.h"
+
+#include <windows.h>
+
+namespace host {
+
+Win32Platform::Win32Platform() {
+    // No dialog box for a file that is not a DLL or lacks what it imports.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+namespace {
+std::string system_message(DWORD code) {
+    char buffer[512] = {};
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                   code, 0, buffer, sizeof buffer, nullptr);
+    std::string text(buffer, n);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                             text.back() == '.')) {
+        text.pop_back();
+    }
+    std::string out = "Windows error " + std::to_string(code);
+    if (!text.empty()) out += " (" + text + ")";
+    if (code == ERROR_BAD_EXE_FORMAT) out = "it is not a 32-bit Windows DLL (" + out + ")";
+    return out;
+}
+}  // namespace
+
+OpenResult Win32Platform::open(const std::string& path) {
+    OpenResult r;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        r.error = "no such file";
+        return r;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        r.error = "it is a folder";
+        return r;
+    }
+    HMODULE h = LoadLibraryA(path.c_str());
+    if (h == nullptr) {
+        r.error = system_message(GetLastError());
+        return r;
+    }
+    r.module.handle = h;
+    r.module.linkage = reinterpret_cast<LINKAGE_VIEW*>(GetProcAddress(h, "Linkage"));
+    r.module.import_table = reinterpret_cast<GAUGESIMPORT*>(GetProcAddress(h, "ImportTable"));
+    return r;
+}
+
+void Win32Platform::close(void* handle) {
+    if (handle != nullptr) FreeLibrary(static_cast<HMODULE>(handle));
+}
+
+std::optional<std::span<const uint8_t>> Win32Platform::bitmap(void* resources, int32_t id) {
+    if (id < 0 || id > 0xFFFF) return std::nullopt;
+    auto module = static_cast<HMODULE>(resources);
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2) /* RT_BITMAP */);
+    if (found == nullptr) return std::nullopt;
+    HGLOBAL loaded = LoadResource(module, found);
+    const DWORD size = SizeofResource(module, found);
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr || size == 0) return std::nullopt;
+    return std::span<const uint8_t>(static_cast<const uint8_t*>(bytes), size);
+}
+
+std::string program_dir() {
+    char buffer[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
+    std::string path(buffer, n);
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+}  // namespace host
