@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "climb.h"
 #include "fake_panels.h"
 #include "inspect.h"
@@ -105,6 +107,36 @@ TEST(InspectClimb, TextNamesTheParts) {
              "      source: (given at install)\n",
          }) {
         EXPECT_NE(t.find(line), std::string::npos) << line << "\n---\n" << t;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The README's climb example, less its "…" cuts, is climb's output in order.
+TEST(InspectClimb, ReadmeExampleMatchesTheOutput) {
+    std::ifstream readme(INSPECT_README);
+    ASSERT_TRUE(readme) << INSPECT_README;
+    std::vector<std::string> example;
+    bool in_section = false, in_block = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## Example", 0) == 0) in_section = true;
+        if (!in_section) continue;
+        if (line.rfind("```", 0) == 0) {
+            if (in_block) break;
+            in_block = true;
+            continue;
+        }
+        if (in_block && line.find("…") == std::string::npos) example.push_back(line + "\n");
+    }
+    ASSERT_GT(example.size(), 20u);
+    const std::string t = inspect::inspect_text(climb_linkage(), "climb.gau", capture_install_lists(climb_linkage()));
+    std::size_t at = 0;
+    for (const std::string& line : example) {
+        const std::size_t found = t.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "README line not in the output, in order: " << line;
+        at = found + line.size();
     }
 }
 
