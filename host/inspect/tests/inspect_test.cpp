@@ -188,7 +188,7 @@ TEST(InspectText, MouseListsAsIndentedColumns) {
 }
 
 // Addresses differ from run to run; the output must not carry any.
-TEST(Inspect, OutputIsReproducibleAndHoldsNoAddress) {
+TEST(InspectOutput, OutputIsReproducibleAndHoldsNoAddress) {
     const std::string text = fixture_text();
     const std::string json_text = inspect_json(fixture::two_gauge_linkage(), "fix.gau", fixture::captured_at_install());
     EXPECT_EQ(text, fixture_text());

@@ -47,7 +47,7 @@ Node sample() {
     return doc;
 }
 
-TEST(Render, JsonEscapesTextsAndKeepsFieldOrder) {
+TEST(InspectRender, JsonEscapesTextsAndKeepsFieldOrder) {
     const std::string expected =
         "{\n"
         "  \"name\": \"a\\\"b\\\\c\\nd\\u0001\\u00e9\",\n"
@@ -76,14 +76,14 @@ TEST(Render, JsonEscapesTextsAndKeepsFieldOrder) {
     EXPECT_EQ(render_json(sample()), expected);
 }
 
-TEST(Render, JsonReadsBackToTheSameTexts) {
+TEST(InspectRender, JsonReadsBackToTheSameTexts) {
     const json::Value doc = json::parse(render_json(sample()));
     EXPECT_EQ(doc.at("name").string, std::string("a\"b\\c\nd\x01\xe9"));
     EXPECT_EQ(doc.at("rows/1/value").number, 2.5);
     EXPECT_EQ(doc.at("at/y").number, -11);
 }
 
-TEST(Render, TextAlignsKeysIndentsRowsAndHidesJsonOnlyFields) {
+TEST(InspectRender, TextAlignsKeysIndentsRowsAndHidesJsonOnlyFields) {
     const std::string expected =
         "name: \"a\\\"b\\\\c\\x0ad\\x01\\xe9\"\n"
         "at:   (72, -11)\n"
@@ -105,7 +105,7 @@ TEST(Render, TextAlignsKeysIndentsRowsAndHidesJsonOnlyFields) {
     EXPECT_EQ(render_text(sample()), expected);
 }
 
-TEST(Render, NumbersReadBackExactly) {
+TEST(InspectRender, NumbersReadBackExactly) {
     for (double v : {0.1, -6000.0, 1e-300, 2.5e17, -0.001}) {
         EXPECT_EQ(std::stod(format_real(v)), v) << format_real(v);
     }

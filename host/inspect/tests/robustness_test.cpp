@@ -50,7 +50,7 @@ bool has_note(const json::Value& owner, const std::string& part) {
     return false;
 }
 
-TEST(Robustness, ElementThatListsItsOwnParentIsAReference) {
+TEST(InspectRobustness, ElementThatListsItsOwnParentIsAReference) {
     Module m;
     ELEMENT_ICON icon{};
     icon.header.element_type = ELEMENT_TYPE_ICON;
@@ -64,7 +64,7 @@ TEST(Robustness, ElementThatListsItsOwnParentIsAReference) {
     EXPECT_NE(m.text().find("#1 again, shown above"), std::string::npos);
 }
 
-TEST(Robustness, ListThatContainsItsOwnOwnerIsShownOnce) {
+TEST(InspectRobustness, ListThatContainsItsOwnOwnerIsShownOnce) {
     Module m;
     ELEMENT_NEEDLE needle{};
     needle.header.element_type = ELEMENT_TYPE_NEEDLE;
@@ -80,7 +80,7 @@ TEST(Robustness, ListThatContainsItsOwnOwnerIsShownOnce) {
     EXPECT_NE(m.text().find("shared with the gauge's elements_list"), std::string::npos);
 }
 
-TEST(Robustness, DeepTreeStopsAtTheDepthLimit) {
+TEST(InspectRobustness, DeepTreeStopsAtTheDepthLimit) {
     Module m;
     constexpr std::size_t levels = inspect::max_tree_depth + 6;
     std::vector<ELEMENT_ICON> chain(levels);
@@ -105,7 +105,7 @@ TEST(Robustness, DeepTreeStopsAtTheDepthLimit) {
     EXPECT_TRUE(has_note(*e, "deeper than 64 levels"));
 }
 
-TEST(Robustness, UnterminatedMouseListStopsAtTheCap) {
+TEST(InspectRobustness, UnterminatedMouseListStopsAtTheCap) {
     Module m;
     std::vector<MOUSERECT> records(inspect::max_list_entries + 10,
                                    mouse_child_event({1, 2, 3, 4}, 5, 0x20000000, 0x10144));
@@ -116,7 +116,7 @@ TEST(Robustness, UnterminatedMouseListStopsAtTheCap) {
     EXPECT_TRUE(has_note(list, "no end_list record within 4096 records"));
 }
 
-TEST(Robustness, MouseListShapeFaultsAreNoted) {
+TEST(InspectRobustness, MouseListShapeFaultsAreNoted) {
     Module m;
     MOUSERECT unbalanced[] = {
         mouse_end_parent(),
@@ -134,7 +134,7 @@ TEST(Robustness, MouseListShapeFaultsAreNoted) {
     EXPECT_EQ(list.at("records/3/type").string, "unknown 9");
 }
 
-TEST(Robustness, OversizedCountsAreReportedNotRead) {
+TEST(InspectRobustness, OversizedCountsAreReportedNotRead) {
     Module m;
     NONLINEARITY one_point[] = {{{1, 1}, 0, 0}};
     ELEMENT_NEEDLE needle{};
@@ -160,7 +160,7 @@ TEST(Robustness, OversizedCountsAreReportedNotRead) {
     EXPECT_TRUE(has_note(many, "picture_count 4294967295 is over 1024"));
 }
 
-TEST(Robustness, UnterminatedListsOfElementsAndFailuresStopAtTheCap) {
+TEST(InspectRobustness, UnterminatedListsOfElementsAndFailuresStopAtTheCap) {
     Module m;
     std::vector<FAILURE_RECORD> failures(inspect::max_list_entries + 5, FAILURE_RECORD{1, 3, 0});
     m.root.header.failure_systems = failures.data();
@@ -179,7 +179,7 @@ TEST(Robustness, UnterminatedListsOfElementsAndFailuresStopAtTheCap) {
     EXPECT_TRUE(has_note(root, "element list has no end within 4096 entries"));
 }
 
-TEST(Robustness, ElementBudgetHoldsAcrossLists) {
+TEST(InspectRobustness, ElementBudgetHoldsAcrossLists) {
     Module m;
     constexpr std::size_t half = 3000;
     std::vector<ELEMENT_ICON> icons(2 * half);
@@ -197,7 +197,7 @@ TEST(Robustness, ElementBudgetHoldsAcrossLists) {
     EXPECT_EQ(text.find("#4097 "), std::string::npos);
 }
 
-TEST(Robustness, NullsAndOddValuesAreShownAsSuch) {
+TEST(InspectRobustness, NullsAndOddValuesAreShownAsSuch) {
     const json::Value none = json::parse(inspect::inspect_json(nullptr, "empty.gau"));
     EXPECT_EQ(none.at("linkage").kind, json::Value::Kind::null);
     EXPECT_TRUE(has_note(none, "no Linkage record"));
@@ -225,7 +225,7 @@ TEST(Robustness, NullsAndOddValuesAreShownAsSuch) {
     EXPECT_EQ(twice.at("gauges/0/elements/1/same_as").number, 1);
 }
 
-TEST(Robustness, UnterminatedNamesAreCut) {
+TEST(InspectRobustness, UnterminatedNamesAreCut) {
     Module m;
     const std::vector<char> long_name(inspect::max_name_bytes + 40, 'N');  // no zero anywhere
     m.header.gauge_name = long_name.data();
@@ -241,7 +241,7 @@ TEST(Robustness, UnterminatedNamesAreCut) {
     EXPECT_TRUE(has_note(doc.at("gauges/0/elements/0/children/0"), "without an ending zero"));
 }
 
-TEST(Robustness, UnknownKindShowsItsHeaderAndOddBytesStayValidJson) {
+TEST(InspectRobustness, UnknownKindShowsItsHeaderAndOddBytesStayValidJson) {
     Module m;
     ELEMENT_HEADER odd{};
     odd.element_type = 9;
@@ -258,7 +258,7 @@ TEST(Robustness, UnknownKindShowsItsHeaderAndOddBytesStayValidJson) {
     EXPECT_NE(m.text().find("gauge 1: \"Jauge \\xe9\\x01\\\"\""), std::string::npos) << m.text();
 }
 
-TEST(Robustness, CallbackInTheSlotTheVersionDoesNotUseIsNoted) {
+TEST(InspectRobustness, CallbackInTheSlotTheVersionDoesNotUseIsNoted) {
     Module m;
     ELEMENT_NEEDLE needle{};
     needle.header.element_type = ELEMENT_TYPE_NEEDLE;
