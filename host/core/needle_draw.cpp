@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace host {
 namespace {
@@ -15,6 +16,20 @@ struct Turn {
 Turn turn_of(double degrees) {
     const double r = std::isfinite(degrees) ? degrees * std::numbers::pi / 180.0 : 0.0;
     return {std::cos(r), std::sin(r)};
+}
+
+// Narrows [first, last] to the steps i at which lo <= f + i * step < hi, with a
+// step to spare at each end (the loop checks each sample exactly).
+void keep_inside(int64_t f, int64_t step, int64_t lo, int64_t hi, int& first, int& last) {
+    if (step == 0) {
+        if (f < lo || f >= hi) last = first - 1;
+        return;
+    }
+    double a = static_cast<double>(lo - f) / static_cast<double>(step);
+    double b = static_cast<double>(hi - f) / static_cast<double>(step);
+    if (step < 0) std::swap(a, b);
+    first = std::max(first, static_cast<int>(std::max(std::ceil(a) - 1.0, -1.0)));
+    last = std::min(last, static_cast<int>(std::min(std::floor(b) + 1.0, 1e9)));
 }
 
 }  // namespace
@@ -53,17 +68,46 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
     const Turn t = turn_of(degrees);
     const double cx = pivot.x + 0.5;
     const double cy = pivot.y + 0.5;
-    const double bx0 = ofs.x + 0.5;
-    const double by0 = ofs.y + 0.5;
+    const auto w = static_cast<unsigned>(needle.width);
+    const auto h = static_cast<unsigned>(needle.height);
+    auto tap = [&](int x, int y) -> Pixel {
+        return static_cast<unsigned>(x) < w && static_cast<unsigned>(y) < h ? needle.at(x, y) : Pixel{};
+    };
+    // Back from the gauge into the needle's bitmap, in 16.16 fixed point and in
+    // coordinates whose integer part is the top-left tap of the bilinear 2 x 2.
+    constexpr double ONE = 65536.0;
+    const auto step_x = static_cast<int64_t>(std::llround(t.c * ONE));
+    const auto step_y = static_cast<int64_t>(std::llround(-t.s * ONE));
     for (int y = area.y; y < area.y + area.height; ++y) {
         const double dy = y + 0.5 - cy;
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            const double dx = x + 0.5 - cx;
-            // Back from the gauge into the needle's own bitmap.
-            const double bx = bx0 + dx * t.c + dy * t.s;
-            const double by = by0 - dx * t.s + dy * t.c;
-            if (bx < -1.0 || by < -1.0 || bx > needle.width + 1.0 || by > needle.height + 1.0) continue;
-            blend_over(dst.at(x, y), sample_bilinear(needle, bx, by));
+        const double dx = area.x + 0.5 - cx;
+        int64_t fx = std::llround((ofs.x + dx * t.c + dy * t.s) * ONE);
+        int64_t fy = std::llround((ofs.y - dx * t.s + dy * t.c) * ONE);
+        // Only the stretch of the row whose samples can touch the bitmap.
+        int first = 0;
+        int last = area.width - 1;
+        keep_inside(fx, step_x, -65536, static_cast<int64_t>(needle.width) << 16, first, last);
+        keep_inside(fy, step_y, -65536, static_cast<int64_t>(needle.height) << 16, first, last);
+        if (first > last) continue;
+        fx += step_x * first;
+        fy += step_y * first;
+        Pixel* row = &dst.at(area.x, y);
+        for (int i = first; i <= last; ++i, fx += step_x, fy += step_y) {
+            const int ix = static_cast<int>(fx >> 16);
+            const int iy = static_cast<int>(fy >> 16);
+            if (ix < -1 || iy < -1 || ix >= needle.width || iy >= needle.height) continue;
+            const Pixel p00 = tap(ix, iy), p10 = tap(ix + 1, iy);
+            const Pixel p01 = tap(ix, iy + 1), p11 = tap(ix + 1, iy + 1);
+            if ((p00.a | p10.a | p01.a | p11.a) == 0) continue;
+            const unsigned wx = static_cast<unsigned>(fx >> 8) & 0xFFu;
+            const unsigned wy = static_cast<unsigned>(fy >> 8) & 0xFFu;
+            auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+                const unsigned top = a * (256 - wx) + b * wx;
+                const unsigned bottom = c * (256 - wx) + d * wx;
+                return static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768u) >> 16);
+            };
+            blend_over(row[i], {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g),
+                                mix(p00.b, p10.b, p01.b, p11.b), mix(p00.a, p10.a, p01.a, p11.a)});
         }
     }
 }

@@ -20,3 +20,13 @@ target_include_directories(host_test PRIVATE tests)
 target_compile_definitions(host_test PRIVATE
     HOST_MODEL_FILE="${HOST_MODEL_FILE}"
     HOST_TEST_FONT_DIRS="/usr/share/fonts/truetype/liberation|/usr/share/fonts/truetype/dejavu")
+
+# Native benchmark of a panel cycle (run it from an optimised build, e.g. the
+# "bench" preset: build/bench/host/host_cycle_benchmark).
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    add_executable(host_cycle_benchmark tests/bench/cycle_benchmark.cpp tests/fixture_gauges.cpp
+                   tests/bitmap_bytes.cpp ${CMAKE_SOURCE_DIR}/frame/import_table.cpp)
+    target_link_libraries(host_cycle_benchmark PRIVATE host_core benchmark::benchmark project_warnings)
+    target_include_directories(host_cycle_benchmark PRIVATE tests)
+endif()
