@@ -170,6 +170,16 @@ void GaugeTree::install(ELEMENT_HEADER* root, void* resources, const TreeService
                 break;
         }
     }
+    // The host-owned parent links: a child reached through two lists keeps the
+    // first parent that names it.
+    std::set<const ELEMENT_HEADER*> linked;
+    for (ELEMENT_HEADER* e : order_) {
+        if (e->next_element == nullptr) continue;
+        for (int i = 0; i < MAX_CHILDREN && e->next_element[i] != nullptr; ++i) {
+            ELEMENT_HEADER* child = e->next_element[i];
+            if (linked.insert(child).second) child->previous_element = e;
+        }
+    }
     composed_valid_ = false;
     plotted_.clear();
     const PIXPOINT sz = size();
@@ -346,6 +356,7 @@ void GaugeTree::plot(const TreeServices& services) {
 void GaugeTree::kill() {
     for (ELEMENT_HEADER* e : order_) {
         set_image_data(e, nullptr);
+        e->previous_element = nullptr;
         if (e->element_type == ELEMENT_TYPE_STRING) as_string(e)->text = nullptr;
     }
     nodes_.clear();

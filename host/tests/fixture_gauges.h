@@ -51,6 +51,7 @@ extern MODULE_VAR dial_free_var;  // looked up by the dial's update routine
 extern MOUSERECT dial_mouse[];
 
 extern GAUGEHDR shared_header;
+extern ELEMENT_STATIC_IMAGE shared_background;
 extern GAUGEHDR second_header;  // names the first gauge's routines
 extern ELEMENT_NEEDLE shared_needle_a;
 extern ELEMENT_NEEDLE shared_needle_b;

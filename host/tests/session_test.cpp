@@ -80,6 +80,8 @@ TEST_F(SessionTest, InstallGivesTheRootSizeAtOnceAndKillReleasesOnce) {
     // The shared child list is installed once: one load of its bitmap.
     EXPECT_EQ(platform.bitmap_loads[1200], 1);
     EXPECT_EQ(platform.bitmap_loads[1100], 2);  // two needle records
+    EXPECT_EQ(fixture::shared_needle_b.header.previous_element, &fixture::shared_background.header);
+    EXPECT_EQ(fixture::shared_cover.header.previous_element, &fixture::shared_needle_a.header);
     ASSERT_NE(fixture::shared_needle_a.image_data, nullptr);
     EXPECT_EQ(fixture::shared_needle_a.image_data->size.x, 10);
     session->run_cycles(2);
@@ -87,6 +89,7 @@ TEST_F(SessionTest, InstallGivesTheRootSizeAtOnceAndKillReleasesOnce) {
     EXPECT_EQ(fixture::shared_needle_a.image_data, nullptr);
     EXPECT_EQ(fixture::shared_cover.image_data, nullptr);
     EXPECT_EQ(fixture::shared_text.text, nullptr);
+    EXPECT_EQ(fixture::shared_cover.header.previous_element, nullptr);
     EXPECT_EQ(fixture::shared_header.host_data, nullptr);
     // Placed again after kill: everything is installed afresh.
     session->place_gauge(m, "Shared");

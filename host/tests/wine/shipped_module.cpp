@@ -27,6 +27,19 @@ ShippedModule::ShippedModule(const std::string& name) {
     module = session->load_module(module_file(name));
 }
 
+host::ModuleId ShippedModule::also(const std::string& name) {
+    return session->load_module(module_file(name));
+}
+
+int element_at(const host::Session& s, host::GaugeId g, uint32_t kind, PIXPOINT position) {
+    for (const host::ElementInfo& e : s.elements(g)) {
+        if (e.kind == kind && e.position.x == position.x && e.position.y == position.y) {
+            return static_cast<int>(e.index);
+        }
+    }
+    return -1;
+}
+
 host::GaugeId ShippedModule::place(const std::string& gauge, double x, double y, double scale) {
     return session->place_gauge(module, gauge, x, y, scale);
 }

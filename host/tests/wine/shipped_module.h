@@ -27,10 +27,15 @@ struct ShippedModule {
     host::ModuleId module = 0;
 
     explicit ShippedModule(const std::string& name);
+    // Another module in the same session.
+    host::ModuleId also(const std::string& name);
     host::GaugeId place(const std::string& gauge, double x = 0, double y = 0, double scale = 1.0);
     // Writes the gauge's image as SCRATCH_DIR/NAME.png, for people to look at.
     void save(host::GaugeId gauge, const std::string& name) const;
 };
+
+// The index of the gauge's element of `kind` at `position`, or -1.
+int element_at(const host::Session& s, host::GaugeId g, uint32_t kind, PIXPOINT position);
 
 #define SKIP_UNLESS_BUILT(name) \
     if (!host_test::module_built(name)) GTEST_SKIP() << name << ".gau is not built"
