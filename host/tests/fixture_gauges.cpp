@@ -282,6 +282,10 @@ void reset() {
     dial_icon.header.image_flags = 0x7;
     dial_needle.header.image_flags = 0x7;
     dial_free_var = MODULE_VAR{.id = 10};
+    // A variable with id 0 is never looked up, and its value is never passed on:
+    // these stale values must not show.
+    dial_bare_text.source_var[0].var_value = 99.0;
+    dial_icon.source_var.var_value = 5.0;
     for (NONLINEARITY& n : dial_scale) n.degrees = 0;
 }
 

@@ -127,6 +127,15 @@ TEST_F(SessionTest, IconPictureFromItsValue) {
     }
 }
 
+TEST_F(SessionTest, IconWithoutVariableOrCallbackShowsItsFirstPicture) {
+    const auto g = session->place_gauge(session->load_module("dial.gau"), "Dial");
+    const IconCallback610 callback = fixture::dial_icon.value_callback;
+    fixture::dial_icon.value_callback = nullptr;
+    session->run_cycles(1);
+    EXPECT_EQ(session->element(g, DIAL_ICON).picture, 0);
+    fixture::dial_icon.value_callback = callback;
+}
+
 TEST_F(SessionTest, NeedleFollowsTheScaleAndSurvivesAnyValue) {
     const auto g = session->place_gauge(session->load_module("dial.gau"), "Dial");
     rec().use_override = true;

@@ -11,6 +11,7 @@ Win32Platform::Win32Platform() {
 
 namespace {
 std::string system_message(DWORD code) {
+    if (code == ERROR_BAD_EXE_FORMAT) return "it is not a 32-bit Windows DLL";
     char buffer[512] = {};
     const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                    code, 0, buffer, sizeof buffer, nullptr);
@@ -21,7 +22,6 @@ std::string system_message(DWORD code) {
     }
     std::string out = "Windows error " + std::to_string(code);
     if (!text.empty()) out += " (" + text + ")";
-    if (code == ERROR_BAD_EXE_FORMAT) out = "it is not a 32-bit Windows DLL (" + out + ")";
     return out;
 }
 }  // namespace

@@ -37,7 +37,7 @@ TEST(Loading, FilesThatAreNotGaugeModulesAreRefusedByName) {
         std::string path;
         std::string message;
     } cases[] = {
-        {text_file, text_file + ": cannot be loaded: "},
+        {text_file, text_file + ": cannot be loaded: it is not a 32-bit Windows DLL"},
         {no_exports, no_exports + ": not a gauge module: it exports neither Linkage nor ImportTable"},
         {wrong_id, wrong_id + ": not a gauge module: its module id is 0x12, not 0x13"},
         {missing, missing + ": cannot be loaded: no such file"},
