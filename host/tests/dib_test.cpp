@@ -69,6 +69,42 @@ TEST(Dib, RunLengthEightBits) {
     EXPECT_EQ(d.image.at(3, 0), opaque(9, 9, 9));
 }
 
+TEST(Dib, RunLengthFourBits) {
+    const std::vector<Pixel> palette = {opaque(0, 0, 0), opaque(10, 20, 30), opaque(200, 100, 50)};
+    std::vector<uint8_t> b = host_test::dib_low_bits(6, 1, 4, palette, [](int, int) { return 0; });
+    b[16] = 2;  // BI_RLE4
+    b.resize(40 + 3 * 4);
+    // A run of 3 alternating 1, 2, 1; then 3 absolute pixels 2, 1, 2; end of bitmap.
+    b.insert(b.end(), {3, 0x12, 0, 3, 0x21, 0x20, 0, 1});
+    const auto d = decode_dib(b);
+    ASSERT_TRUE(d.ok()) << d.error;
+    const Pixel want[] = {palette[1], palette[2], palette[1], palette[2], palette[1], palette[2]};
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(d.image.at(x, 0), want[x]) << x;
+}
+
+// Random damage to a good bitmap: every result is an error or a whole image.
+TEST(Dib, DamagedBytesNeverReadOutOfBounds) {
+    const std::vector<uint8_t> good = host_test::dib_8bit(9, 7, pattern);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> b = good;
+        const int changes = 1 + static_cast<int>(next() % 4);
+        for (int i = 0; i < changes; ++i) b[next() % 60] = static_cast<uint8_t>(next());
+        if (next() % 3 == 0) b.resize(next() % b.size());
+        const auto d = decode_dib(b);
+        if (d.ok()) {
+            EXPECT_EQ(d.image.pixels.size(), static_cast<size_t>(d.image.width) * d.image.height);
+            EXPECT_GT(d.image.width, 0);
+        } else {
+            EXPECT_EQ(d.image.width, 0);
+        }
+    }
+}
+
 TEST(Dib, BadBytesAreErrorsNotReadsPastTheEnd) {
     const std::vector<uint8_t> good = host_test::dib_8bit(7, 5, pattern);
     for (size_t cut : {size_t{0}, size_t{11}, size_t{39}, size_t{45}, good.size() - 1}) {
