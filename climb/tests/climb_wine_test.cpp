@@ -7,6 +7,7 @@
 #include "climb_cases.h"
 #include "climb_record_checks.h"
 #include "fake_panels.h"
+#include "export_checks.h"
 #include "loaded_module.h"
 
 namespace {
@@ -17,16 +18,7 @@ ELEMENT_NEEDLE* needle() { return as_needle(climb()->elements_list[0]->next_elem
 ELEMENT_ICON* flag() { return as_icon(needle()->header.next_element[0]); }
 
 TEST(ClimbModule, ExportsOneGaugeAndAnEmptyImportTable) {
-    LoadedModule& m = module_under_test();
-    EXPECT_EQ(m.linkage->module_id, 0x13u);
-    EXPECT_EQ(m.linkage->module_flags, 0u);
-    EXPECT_EQ(m.linkage->module_priority, 0u);
-    EXPECT_EQ(m.linkage->module_version, 0u);
-    ASSERT_NE(m.linkage->module_deinit, nullptr);
-    ASSERT_EQ(m.gauges().size(), 1u);
-    EXPECT_EQ(m.import_table->panels.import_id, 0x0Fu);
-    EXPECT_EQ(m.import_table->end.import_id, 0u);
-    EXPECT_EQ(m.import_table->end.import_ptr, nullptr);
+    expect_standard_exports(module_under_test(), {"ZEL CLIMB"});
 }
 
 TEST(ClimbModule, RecordsMatchTheGaugeTables) { expect_climb_records(climb()); }

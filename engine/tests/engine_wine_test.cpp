@@ -6,6 +6,7 @@
 
 #include "engine_cases.h"
 #include "engine_record_checks.h"
+#include "export_checks.h"
 #include "fake_panels.h"
 #include "loaded_module.h"
 
@@ -15,19 +16,9 @@ using namespace engine_cases;
 using namespace engine_checks;
 
 TEST(EngineModule, ExportsTwelveGaugesInOrderAndAnEmptyImportTable) {
-    LoadedModule& m = module_under_test();
-    EXPECT_EQ(m.linkage->module_id, 0x13u);
-    EXPECT_EQ(m.linkage->module_flags, 0u);
-    EXPECT_EQ(m.linkage->module_priority, 0u);
-    EXPECT_EQ(m.linkage->module_version, 0u);
-    EXPECT_NE(m.linkage->module_init, nullptr);
-    EXPECT_NE(m.linkage->module_deinit, nullptr);
-    const std::vector<GAUGEHDR*> gauges = m.gauges();
-    ASSERT_EQ(gauges.size(), 12u);
-    for (size_t i = 0; i < 12; ++i) EXPECT_STREQ(gauges[i]->gauge_name, GAUGES[i].name);
-    EXPECT_EQ(m.import_table->panels.import_id, 0x0Fu);
-    EXPECT_EQ(m.import_table->end.import_id, 0u);
-    EXPECT_EQ(m.import_table->end.import_ptr, nullptr);
+    std::vector<std::string> names;
+    for (const auto& gauge : GAUGES) names.push_back(gauge.name);
+    expect_standard_exports(module_under_test(), names);
 }
 
 TEST(EngineModule, RecordsMatchTheGaugeTables) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_panels.h"
+#include "export_checks.h"
 #include "loaded_module.h"
 #include "modepanel_cases.h"
 #include "modepanel_record_checks.h"
@@ -16,18 +17,7 @@ GAUGEHDR* panel() { return module_under_test().gauge("ZEL10 Autopilot Panel"); }
 void nothing_more() {}
 
 TEST(ModepanelModule, ExportsOneGaugeAndAnEmptyImportTable) {
-    LoadedModule& m = module_under_test();
-    EXPECT_EQ(m.linkage->module_id, 0x13u);
-    EXPECT_EQ(m.linkage->module_flags, 0u);
-    EXPECT_EQ(m.linkage->module_priority, 0u);
-    EXPECT_EQ(m.linkage->module_version, 0u);
-    EXPECT_NE(m.linkage->module_init, nullptr);
-    EXPECT_NE(m.linkage->module_deinit, nullptr);
-    ASSERT_EQ(m.gauges().size(), 1u);
-    EXPECT_EQ(m.gauges()[0], panel());
-    EXPECT_EQ(m.import_table->panels.import_id, 0x0Fu);
-    EXPECT_EQ(m.import_table->end.import_id, 0u);
-    EXPECT_EQ(m.import_table->end.import_ptr, nullptr);
+    expect_standard_exports(module_under_test(), {"ZEL10 Autopilot Panel"});
 }
 
 // Runs before anything clicks: the records as loaded.

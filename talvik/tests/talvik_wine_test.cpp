@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_panels.h"
+#include "export_checks.h"
 #include "loaded_module.h"
 #include "talvik_cases.h"
 #include "talvik_record_checks.h"
@@ -33,18 +34,7 @@ char* buffer_before_a_guard_page(uint32_t size) {
 GAUGEHDR* talvik() { return module_under_test().gauge("talvik"); }
 
 TEST(TalvikModule, ExportsOneGaugeAndAnEmptyImportTable) {
-    LoadedModule& m = module_under_test();
-    EXPECT_EQ(m.linkage->module_id, 0x13u);
-    EXPECT_EQ(m.linkage->module_flags, 0u);
-    EXPECT_EQ(m.linkage->module_priority, 0u);
-    EXPECT_EQ(m.linkage->module_version, 0u);
-    EXPECT_NE(m.linkage->module_init, nullptr);
-    EXPECT_NE(m.linkage->module_deinit, nullptr);
-    ASSERT_EQ(m.gauges().size(), 1u);
-    EXPECT_EQ(m.gauges()[0], talvik());
-    EXPECT_EQ(m.import_table->panels.import_id, 0x0Fu);
-    EXPECT_EQ(m.import_table->end.import_id, 0u);
-    EXPECT_EQ(m.import_table->end.import_ptr, nullptr);
+    expect_standard_exports(module_under_test(), {"talvik"});
 }
 
 TEST(TalvikModule, RecordsMatchTheGaugeTables) { expect_talvik_records(talvik()); }

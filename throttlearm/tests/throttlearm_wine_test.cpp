@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_panels.h"
+#include "export_checks.h"
 #include "loaded_module.h"
 #include "throttlearm_cases.h"
 #include "throttlearm_record_checks.h"
@@ -20,18 +21,7 @@ ELEMENT_HEADER* background() { return throttlearm()->elements_list[0]; }
 ELEMENT_ICON* switch_icon() { return as_icon(background()->next_element[0]); }
 
 TEST(ThrottleArmModule, ExportsOneGaugeAndAnEmptyImportTable) {
-    LoadedModule& m = module_under_test();
-    EXPECT_EQ(m.linkage->module_id, 0x13u);
-    EXPECT_NE(m.linkage->module_init, nullptr);
-    EXPECT_NE(m.linkage->module_deinit, nullptr);
-    EXPECT_EQ(m.linkage->module_flags, 0u);
-    EXPECT_EQ(m.linkage->module_priority, 0u);
-    EXPECT_EQ(m.linkage->module_version, 0u);
-    ASSERT_EQ(m.gauges().size(), 1u);
-    EXPECT_EQ(m.gauges()[0], throttlearm());
-    EXPECT_EQ(m.import_table->panels.import_id, 0x0Fu);
-    EXPECT_EQ(m.import_table->end.import_id, 0u);
-    EXPECT_EQ(m.import_table->end.import_ptr, nullptr);
+    expect_standard_exports(module_under_test(), {"throttlearm"});
 }
 
 TEST(ThrottleArmModule, RecordsMatchTheGaugeTables) { expect_throttlearm_records(throttlearm()); }
