@@ -69,17 +69,21 @@ Pixel sample_bilinear(const Image& src, double fx, double fy) {
     return {byte(acc[0]), byte(acc[1]), byte(acc[2]), byte(acc[3])};
 }
 
-Image scaled(const Image& src, double factor) {
-    if (!(factor > 0.0) || !std::isfinite(factor)) return {};
-    const int w = static_cast<int>(std::lround(src.width * factor));
-    const int h = static_cast<int>(std::lround(src.height * factor));
+Image scaled(const Image& src, double factor) { return scaled(src, factor, factor); }
+
+Image scaled(const Image& src, double factor_x, double factor_y) {
+    if (!(factor_x > 0.0) || !std::isfinite(factor_x) || !(factor_y > 0.0) || !std::isfinite(factor_y)) {
+        return {};
+    }
+    const int w = static_cast<int>(std::lround(src.width * factor_x));
+    const int h = static_cast<int>(std::lround(src.height * factor_y));
     if (w == src.width && h == src.height) return src;
     Image out(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             // Clamped to the outer pixel centres, so that the edges stay opaque.
-            const double sx = std::clamp((x + 0.5) / factor, 0.5, src.width - 0.5);
-            const double sy = std::clamp((y + 0.5) / factor, 0.5, src.height - 0.5);
+            const double sx = std::clamp((x + 0.5) / factor_x, 0.5, src.width - 0.5);
+            const double sy = std::clamp((y + 0.5) / factor_y, 0.5, src.height - 0.5);
             out.at(x, y) = sample_bilinear(src, sx, sy);
         }
     }

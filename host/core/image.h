@@ -78,6 +78,7 @@ Pixel sample_bilinear(const Image& src, double x, double y);
 // The image scaled by `factor` with bilinear filtering (premultiplied, so the
 // edges of transparent areas stay clean).
 Image scaled(const Image& src, double factor);
+Image scaled(const Image& src, double factor_x, double factor_y);
 
 // Straight (not premultiplied) RGBA bytes, as image files want them.
 std::vector<uint8_t> straight_rgba(const Image& image);

@@ -9,6 +9,7 @@
 // first child that holds the point takes it.
 
 #include <cstdint>
+#include <vector>
 
 #include "mouse_rect.h"
 
@@ -25,6 +26,17 @@ struct MouseHit {
 constexpr int MAX_MOUSE_RECORDS = 4096;
 
 bool box_contains(const MOUSE_BOX& box, int x, int y);
+
+// One rectangle of a list as the user sees it: a parent (0, 0, 0, 0) as the
+// whole gauge, and the depth of parents around it (0 for a top-level record).
+struct MouseArea {
+    MOUSE_BOX box;
+    const MOUSERECT* record = nullptr;
+    int depth = 0;
+};
+
+// Every parent and child rectangle of the list, in list order.
+std::vector<MouseArea> mouse_areas(const MOUSERECT* list, int32_t gauge_width, int32_t gauge_height);
 
 MouseHit hit_test(const MOUSERECT* list, int32_t gauge_width, int32_t gauge_height, int x, int y);
 

@@ -22,7 +22,8 @@ struct Session::Gauge {
     std::string name;
     double x = 0;
     double y = 0;
-    double scale = 1;
+    double scale_x = 1;
+    double scale_y = 1;
     GaugeTree tree;
     MOUSERECT* mouse_list = nullptr;
     PIXPOINT mouse_size{0, 0};
@@ -207,6 +208,29 @@ TreeServices Session::services(Gauge& g) {
 
 GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x, double y,
                              double scale) {
+    return place_gauge(module, name, x, y, scale, scale);
+}
+
+namespace {
+bool usable_placement(double x, double y, double scale_x, double scale_y) {
+    return scale_x > 0.0 && std::isfinite(scale_x) && scale_y > 0.0 && std::isfinite(scale_y) &&
+           std::isfinite(x) && std::isfinite(y);
+}
+}  // namespace
+
+void Session::set_placement(GaugeId gauge, double x, double y, double scale_x, double scale_y) {
+    Gauge& g = gauge_ref(gauge);
+    if (!usable_placement(x, y, scale_x, scale_y)) {
+        throw HostError("gauge \"" + g.name + "\": position and scale must be finite, scale above 0");
+    }
+    g.x = x;
+    g.y = y;
+    g.scale_x = scale_x;
+    g.scale_y = scale_y;
+}
+
+GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x, double y,
+                             double scale_x, double scale_y) {
     Module& m = module_ref(module);
     GAUGEHDR* h = find_gauge(m.opened.linkage, name);
     if (h == nullptr) throw HostError(unknown_gauge_message(m.path, m.opened.linkage, name));
@@ -215,7 +239,7 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
                         "\" is already placed (its records exist once per loaded module)");
     }
     if (own_root(h) == nullptr) throw HostError(m.path + ": gauge \"" + name + "\" has no root element");
-    if (!(scale > 0.0) || !std::isfinite(scale) || !std::isfinite(x) || !std::isfinite(y)) {
+    if (!usable_placement(x, y, scale_x, scale_y)) {
         throw HostError("gauge \"" + name + "\": position and scale must be finite, scale above 0");
     }
     if (h->version != GAUGE_HEADER_VERSION_610 && h->version != GAUGE_HEADER_VERSION_700) {
@@ -228,7 +252,8 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
     g->name = name;
     g->x = x;
     g->y = y;
-    g->scale = scale;
+    g->scale_x = scale_x;
+    g->scale_y = scale_y;
     Gauge& placed = *g;
     gauges_.push_back(std::move(g));
     live_.insert(&placed);
@@ -398,8 +423,8 @@ const Session::Gauge* Session::gauge_at(double x, double y, int& gx, int& gy) co
     for (size_t i = gauges_.size(); i-- > 0;) {
         const Gauge& g = *gauges_[i];
         const PIXPOINT size = g.tree.size();
-        const double fx = std::floor((x - g.x) / g.scale);
-        const double fy = std::floor((y - g.y) / g.scale);
+        const double fx = std::floor((x - g.x) / g.scale_x);
+        const double fy = std::floor((y - g.y) / g.scale_y);
         if (fx >= 0 && fy >= 0 && fx < size.x && fy < size.y) {
             gx = static_cast<int>(fx);
             gy = static_cast<int>(fy);
@@ -437,6 +462,12 @@ bool Session::click(double x, double y) {
         hit.child->mouse_function(gx, gy);
     }
     return true;
+}
+
+std::vector<MouseArea> Session::mouse_areas(GaugeId gauge) const {
+    const Gauge& g = gauge_ref(gauge);
+    if (!g.mouse_registered) return {};
+    return host::mouse_areas(g.mouse_list, g.mouse_size.x, g.mouse_size.y);
 }
 
 std::vector<ElementInfo> Session::elements(GaugeId gauge) const {
@@ -497,12 +528,12 @@ Image Session::draw_panel() const {
     int width = 0, height = 0;
     for (const auto& g : gauges_) {
         const PIXPOINT s = g->tree.size();
-        width = std::max(width, static_cast<int>(std::lround(g->x + s.x * g->scale)));
-        height = std::max(height, static_cast<int>(std::lround(g->y + s.y * g->scale)));
+        width = std::max(width, static_cast<int>(std::lround(g->x + s.x * g->scale_x)));
+        height = std::max(height, static_cast<int>(std::lround(g->y + s.y * g->scale_y)));
     }
     Image panel(width, height);
     for (const auto& g : gauges_) {
-        const Image img = scaled(g->tree.image(), g->scale);
+        const Image img = scaled(g->tree.image(), g->scale_x, g->scale_y);
         draw_image(panel, img, static_cast<int>(std::lround(g->x)), static_cast<int>(std::lround(g->y)),
                    panel.bounds());
     }

@@ -19,6 +19,7 @@
 #include "gauge_tree.h"
 #include "image.h"
 #include "module_platform.h"
+#include "mouse_hit.h"
 #include "panels.h"
 #include "simulator_model.h"
 
@@ -80,6 +81,13 @@ public:
     // An unknown name throws HostError listing the module's gauges.
     GaugeId place_gauge(ModuleId module, const std::string& name, double x = 0, double y = 0,
                         double scale = 1.0);
+    // The same with a scale of its own for each axis, so that a gauge can be drawn
+    // at any width and height.
+    GaugeId place_gauge(ModuleId module, const std::string& name, double x, double y, double scale_x,
+                        double scale_y);
+    // Moves and rescales a placed gauge without reinstalling it: a panel sized in
+    // panel pixels learns the gauge's bitmap size only once it is installed.
+    void set_placement(GaugeId gauge, double x, double y, double scale_x, double scale_y);
     // kill, then the gauge is gone.
     void remove_gauge(GaugeId gauge);
     std::vector<GaugeId> gauges() const;
@@ -106,6 +114,10 @@ public:
     // Returns whether a child took the click.
     bool click(double x, double y);
     PointInfo at_point(double x, double y) const;
+
+    // The gauge's registered mouse rectangles in its background pixels (none when
+    // its list is not registered).
+    std::vector<MouseArea> mouse_areas(GaugeId gauge) const;
 
     std::vector<ElementInfo> elements(GaugeId gauge) const;
     // The simulator variables the gauge's elements name, each once.
