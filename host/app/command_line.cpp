@@ -8,12 +8,76 @@ namespace host {
 
 const char* const USAGE =
     "usage: panelhost render MODULE.gau \"Gauge Name\" [--set ID=VALUE]... [--fail KEY]...\n"
-    "                        [--cycles N] [--scale S] [--model FILE] [--font-dir DIR]... --out FILE.png\n"
+    "                        [--cycles N] [--scale S] [--areas] [--model FILE] [--font-dir DIR]...\n"
+    "                        --out FILE.png\n"
+    "       panelhost run SCRIPT [--gauges DIR] [--out-dir DIR] [--model FILE] [--font-dir DIR]...\n"
+    "       panelhost play PANEL.cfg TRACE.csv --out-dir DIR [--gauges DIR] [--window N] [--areas]\n"
+    "                      [--set ID=VALUE]... [--fail KEY]... [--model FILE] [--font-dir DIR]...\n"
+    "       panelhost inspect MODULE.gau [--json]\n"
     "       panelhost bench [--gauges DIR] [--seconds S] [--set ID=VALUE]... [--fail KEY]...\n"
     "                       [--model FILE] [--font-dir DIR]...\n"
-    "       panelhost fonts [FONT NAME]... [--font-dir DIR]...\n";
+    "       panelhost fonts [FONT NAME]... [--font-dir DIR]...\n"
+    "       panelhost [COMMAND] --help\n";
 
 namespace {
+
+constexpr const char* COMMANDS[] = {"render", "run", "play", "inspect", "bench", "fonts"};
+constexpr const char* COMMAND_LIST = "render, run, play, inspect, bench or fonts";
+
+struct CommandHelp {
+    const char* command;
+    const char* text;
+};
+
+// Shown by "panelhost COMMAND --help".
+constexpr CommandHelp COMMAND_HELP[] = {
+    {.command = "render",
+     .text = "panelhost render MODULE.gau \"Gauge Name\" --out FILE.png [options]\n"
+             "  Places one gauge, runs N panel cycles and writes its image.\n"
+             "  --set ID=VALUE   a simulator variable's value (decimal or 0x hex id)\n"
+             "  --fail KEY       switches a failure on\n"
+             "  --cycles N       panel cycles before the picture (default 1; 0: before the first draw)\n"
+             "  --scale S        draws the gauge S times its size\n"
+             "  --areas          outlines the mouse rectangles, labelled with event, fn or help id\n"
+             "  --model FILE     the simulator model (default: simulator-model.txt beside panelhost)\n"
+             "  --font-dir DIR   looks for font files in DIR first\n"},
+    {.command = "run",
+     .text = "panelhost run SCRIPT [options]\n"
+             "  Runs a scenario script: places gauges, drives them, clicks them, checks them.\n"
+             "  The first failed expectation stops the run (exit code 1).\n"
+             "  --gauges DIR     where MODULE.gau files are (default: gauges beside panelhost)\n"
+             "  --out-dir DIR    where relative snapshot paths go (default: the script's folder)\n"
+             "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
+    {.command = "play",
+     .text = "panelhost play PANEL.cfg TRACE.csv --out-dir DIR [options]\n"
+             "  Plays a flight trace on a panel, one row per panel cycle: sets the row's\n"
+             "  variables, runs one cycle, writes DIR/frame-0001.png, frame-0002.png, ...\n"
+             "  --gauges DIR     where MODULE.gau files are (default: gauges beside panelhost)\n"
+             "  --window N       the frames show [WindowN] (default: the first window)\n"
+             "  --areas          outlines the mouse rectangles in every frame\n"
+             "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
+    {.command = "inspect",
+     .text = "panelhost inspect MODULE.gau [--json]\n"
+             "  Prints the module's Linkage, each gauge's header, element tree and mouse list.\n"
+             "  --json           the same as JSON\n"},
+    {.command = "bench",
+     .text = "panelhost bench [--gauges DIR] [--seconds S] [options]\n"
+             "  Panel cycles per second of every gauge in DIR alone, then of all together.\n"},
+    {.command = "fonts",
+     .text = "panelhost fonts [FONT NAME]... [--font-dir DIR]...\n"
+             "  Prints the font file each face name resolves to.\n"},
+};
+
+constexpr const char* EXIT_CODES =
+    "exit codes: 0 done; 1 an expectation failed, or a file, module or gauge could not be used;\n"
+    "            2 a wrong command line, or a syntax error in a script, panel.cfg or trace\n";
+
+bool known_command(const std::string& c) {
+    for (const char* k : COMMANDS) {
+        if (c == k) return true;
+    }
+    return false;
+}
 
 bool to_u32(const std::string& s, uint32_t& out) {
     if (s.empty() || s[0] == '-' || s[0] == '+') return false;
@@ -38,14 +102,23 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     ParsedCommandLine p;
     CommandLine& c = p.line;
     if (args.empty()) {
-        p.error = "no command given (render, bench or fonts)";
+        p.error = std::string("no command given (") + COMMAND_LIST + ")";
+        return p;
+    }
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") c.help = true;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        c.help = true;
+        if (args.size() > 1 && known_command(args[1])) c.command = args[1];
         return p;
     }
     c.command = args[0];
-    if (c.command != "render" && c.command != "bench" && c.command != "fonts") {
-        p.error = "unknown command '" + c.command + "' (render, bench or fonts)";
+    if (!known_command(c.command)) {
+        p.error = "unknown command '" + c.command + "' (" + COMMAND_LIST + ")";
         return p;
     }
+    if (c.help) return p;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -100,6 +173,20 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
             if (!value(c.out_file)) return p;
         } else if (a == "--gauges") {
             if (!value(c.gauges_dir)) return p;
+        } else if (a == "--out-dir") {
+            if (!value(c.out_dir)) return p;
+        } else if (a == "--window") {
+            if (!value(v)) return p;
+            uint32_t n = 0;
+            if (!to_u32(v, n)) {
+                p.error = "--window wants a window number, got '" + v + "'";
+                return p;
+            }
+            c.window = n;
+        } else if (a == "--areas") {
+            c.areas = true;
+        } else if (a == "--json") {
+            c.json = true;
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             p.error = "unknown option " + a;
             return p;
@@ -113,10 +200,32 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         } else if (c.out_file.empty()) {
             p.error = "render wants --out FILE.png";
         }
+    } else if (c.command == "run") {
+        if (c.positional.size() != 1) p.error = "run wants one script file";
+    } else if (c.command == "play") {
+        if (c.positional.size() != 2) {
+            p.error = "play wants a panel configuration and a trace file";
+        } else if (c.out_dir.empty()) {
+            p.error = "play wants --out-dir DIR";
+        }
+    } else if (c.command == "inspect") {
+        if (c.positional.size() != 1) p.error = "inspect wants one module file";
     } else if (c.command == "bench" && !c.positional.empty()) {
         p.error = "bench takes no file names (use --gauges DIR)";
     }
+    const bool takes_json = c.command == "inspect";
+    const bool takes_areas = c.command == "render" || c.command == "play";
+    if (p.error.empty() && c.json && !takes_json) p.error = "--json is for inspect only";
+    if (p.error.empty() && c.areas && !takes_areas) p.error = "--areas is for render and play";
+    if (p.error.empty() && c.window && c.command != "play") p.error = "--window is for play only";
     return p;
+}
+
+std::string help_text(const std::string& command) {
+    for (const CommandHelp& h : COMMAND_HELP) {
+        if (command == h.command) return std::string("usage: ") + h.text + EXIT_CODES;
+    }
+    return std::string(USAGE) + EXIT_CODES;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // The command line of panelhost, parsed without touching any file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +11,7 @@
 namespace host {
 
 struct CommandLine {
-    std::string command;  // "render", "bench", "fonts"
+    std::string command;  // "render", "run", "play", "inspect", "bench", "fonts"; "" with --help alone
     std::vector<std::string> positional;
     std::vector<std::pair<uint32_t, double>> variables;  // --set ID=VALUE
     std::vector<uint32_t> failures;                      // --fail KEY
@@ -21,6 +22,11 @@ struct CommandLine {
     int cycles = 1;                                      // --cycles N
     double seconds = 0.5;                                // --seconds S
     double scale = 1.0;                                  // --scale S
+    std::string out_dir;                                 // --out-dir DIR
+    std::optional<uint32_t> window;                      // --window N
+    bool areas = false;                                  // --areas
+    bool json = false;                                   // --json
+    bool help = false;                                   // --help
 };
 
 struct ParsedCommandLine {
@@ -31,5 +37,9 @@ struct ParsedCommandLine {
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
 
 extern const char* const USAGE;
+
+// What --help prints: USAGE and the exit codes for "", the command's own text
+// for a command.
+std::string help_text(const std::string& command);
 
 }  // namespace host

@@ -1,5 +1,6 @@
-// panelhost: the stand-in panel host. Exit codes: 0 done, 1 a module, gauge or
-// file could not be used, 2 a wrong command line.
+// panelhost: the stand-in panel host. Exit codes: 0 done; 1 an expectation
+// failed, or a module, gauge or file could not be used; 2 a wrong command line,
+// or a syntax error in a script, panel configuration or trace.
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "area_overlay.h"
 #include "command_line.h"
+#include "inspect_module.h"
 #include "png_file.h"
+#include "run_result.h"
+#include "script_runner.h"
 #include "session.h"
+#include "trace_player.h"
 #include "win32_platform.h"
 
 namespace {
@@ -51,6 +57,12 @@ std::string prepare_model(Session& s, const CommandLine& c) {
     return "";
 }
 
+// The gauges folder: --gauges DIR, else "gauges" beside panelhost.exe, so that
+// the default works from any working directory.
+std::string gauges_dir(const CommandLine& c) {
+    return c.gauges_dir.empty() ? program_dir() + "/gauges" : c.gauges_dir;
+}
+
 int render(const CommandLine& c) {
     Win32Platform platform;
     Session session(platform, options_for(c));
@@ -58,7 +70,15 @@ int render(const CommandLine& c) {
     const ModuleId module = session.load_module(c.positional[0]);
     const GaugeId gauge = session.place_gauge(module, c.positional[1], 0, 0, c.scale);
     session.run_cycles(c.cycles);
-    const Image picture = c.scale == 1.0 ? session.gauge_image(gauge) : session.draw_panel();
+    Image picture = c.scale == 1.0 ? session.gauge_image(gauge) : session.draw_panel();
+    const PIXPOINT size = session.gauge_size(gauge);
+    if (c.areas && size.x > 0 && size.y > 0) {
+        const GaugeOnPicture where{.x = 0,
+                                   .y = 0,
+                                   .scale_x = static_cast<double>(picture.width) / size.x,
+                                   .scale_y = static_cast<double>(picture.height) / size.y};
+        draw_mouse_areas(picture, session.mouse_areas(gauge), where, picture.bounds());
+    }
     const std::string written = write_png(c.out_file, picture);
     session.remove_gauge(gauge);
     session.unload_module(module);
@@ -112,7 +132,7 @@ double cycles_per_second(Session& s, double seconds, bool moving) {
 }
 
 int bench(const CommandLine& c) {
-    const std::string dir = c.gauges_dir.empty() ? program_dir() + "/gauges" : c.gauges_dir;
+    const std::string dir = gauges_dir(c);
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
@@ -163,6 +183,35 @@ int bench(const CommandLine& c) {
     return 0;
 }
 
+int finish(const Session& session, const RunResult& result) {
+    print_warnings(session);
+    if (!result.error.empty()) std::fprintf(stderr, "panelhost: %s\n", result.error.c_str());
+    return result.exit_code;
+}
+
+int run(const CommandLine& c) {
+    Win32Platform platform;
+    Session session(platform, options_for(c));
+    if (std::string e = prepare_model(session, c); !e.empty()) return fail(e);
+    const ScriptOptions options{.gauges_dir = gauges_dir(c), .out_dir = c.out_dir};
+    return finish(session, run_script_file(session, c.positional[0], options));
+}
+
+int play(const CommandLine& c) {
+    Win32Platform platform;
+    Session session(platform, options_for(c));
+    if (std::string e = prepare_model(session, c); !e.empty()) return fail(e);
+    const TraceOptions options{.gauges_dir = gauges_dir(c), .out_dir = c.out_dir, .window = c.window, .areas = c.areas};
+    return finish(session, play_trace(session, c.positional[0], c.positional[1], options));
+}
+
+int inspect(const CommandLine& c) {
+    Win32Platform platform;
+    const std::string out = inspect_module_file(platform, c.positional[0], c.json);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
 int fonts(const CommandLine& c) {
     FontLibrary library(options_for(c).font_dirs);
     std::vector<std::string> names = c.positional;
@@ -187,7 +236,14 @@ int main(int argc, char** argv) {
     }
     try {
         const CommandLine& c = parsed.line;
+        if (c.help) {
+            std::fputs(help_text(c.command).c_str(), stdout);
+            return 0;
+        }
         if (c.command == "render") return render(c);
+        if (c.command == "run") return run(c);
+        if (c.command == "play") return play(c);
+        if (c.command == "inspect") return inspect(c);
         if (c.command == "bench") return bench(c);
         return fonts(c);
     } catch (const std::exception& e) {

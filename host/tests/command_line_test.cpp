@@ -29,8 +29,8 @@ TEST(CommandLine, MistakesAreOneLineEach) {
         std::vector<std::string> args;
         const char* error;
     } cases[] = {
-        {{}, "no command given (render, bench or fonts)"},
-        {{"draw"}, "unknown command 'draw' (render, bench or fonts)"},
+        {{}, "no command given (render, run, play, inspect, bench or fonts)"},
+        {{"draw"}, "unknown command 'draw' (render, run, play, inspect, bench or fonts)"},
         {{"render", "a.gau", "G"}, "render wants --out FILE.png"},
         {{"render", "a.gau", "--out", "o"}, "render wants a module file and a gauge name"},
         {{"render", "a.gau", "G", "--out"}, "--out needs a value"},

@@ -1,0 +1,95 @@
+#include "inspect_module.h"
+
+#include <filesystem>
+
+#include "elements.h"
+#include "inspect.h"
+#include "module_check.h"
+#include "panels.h"
+#include "session.h"
+
+namespace host {
+
+namespace {
+
+// A version-610 gauge names its mouse list only to mouse_list_install, inside
+// its install routine. The inspection runs that routine against a table that
+// only records the list: install gives the root an image record (of size 0 x 0,
+// nothing is decoded) because the routine reads the root's size from it before
+// it hands the list over; kill takes the record back.
+INSTALLED_IMAGE recorded_root_image{{0, 0}};
+inspect::InstalledMouseLists* recording = nullptr;
+
+int32_t GAUGE_CALL r_nothing(ELEMENT_HEADER*) { return 0; }
+int32_t GAUGE_CALL r_install(ELEMENT_HEADER* root, RESOURCE_HANDLE) {
+    if (root != nullptr && root->element_type == ELEMENT_TYPE_STATIC_IMAGE) {
+        as_static_image(root)->image_data = &recorded_root_image;
+    }
+    return 0;
+}
+int32_t GAUGE_CALL r_generate(ELEMENT_HEADER*, uint32_t) { return 0; }
+int32_t GAUGE_CALL r_kill(ELEMENT_HEADER* root) {
+    if (root != nullptr && root->element_type == ELEMENT_TYPE_STATIC_IMAGE &&
+        as_static_image(root)->image_data == &recorded_root_image) {
+        as_static_image(root)->image_data = nullptr;
+    }
+    return 0;
+}
+int32_t GAUGE_CALL r_mouse_install(MOUSERECT* list, GAUGEHDR* header, PIXPOINT*) {
+    if (recording != nullptr && header != nullptr) (*recording)[header] = list;
+    return 0;
+}
+int32_t GAUGE_CALL r_mouse(MOUSERECT*, GAUGEHDR*) { return 0; }
+int32_t GAUGE_CALL r_lookup_var(MODULE_VAR* var) {
+    if (var != nullptr) var->var_value = 0.0;
+    return 0;
+}
+
+PANELS recording_table() {
+    PANELS t{};
+    t.element_list_query = r_nothing;
+    t.element_list_install = r_install;
+    t.element_list_initialize = r_nothing;
+    t.element_list_update = r_nothing;
+    t.element_list_generate = r_generate;
+    t.element_list_plot = r_nothing;
+    t.element_list_kill = r_kill;
+    t.mouse_list_install = r_mouse_install;
+    t.mouse_list_register = r_mouse;
+    t.mouse_list_unregister = r_mouse;
+    t.lookup_var = r_lookup_var;
+    return t;
+}
+
+PANELS recorder = recording_table();
+
+}  // namespace
+
+std::string inspect_module_file(ModulePlatform& platform, const std::string& path, bool json) {
+    OpenResult r = platform.open(path);
+    if (!r.error.empty()) throw HostError(path + ": cannot be loaded: " + r.error);
+    if (const std::string problem = check_module(path, r.module); !problem.empty()) {
+        platform.close(r.module.handle);
+        throw HostError(problem);
+    }
+    const LINKAGE_VIEW* linkage = r.module.linkage;
+    panels_entry(r.module.import_table)->import_ptr = &recorder;
+    if (linkage->module_init != nullptr) linkage->module_init();
+
+    inspect::InstalledMouseLists lists;
+    recording = &lists;
+    for (GAUGEHDR* g : gauge_table(linkage)) {
+        if (g->version != GAUGE_HEADER_VERSION_610) continue;
+        if (g->install_routine != nullptr) g->install_routine(r.module.handle);
+        if (g->kill_routine != nullptr) g->kill_routine();
+    }
+    recording = nullptr;
+
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::string out = json ? inspect::inspect_json(linkage, name, lists) : inspect::inspect_text(linkage, name, lists);
+    if (linkage->module_deinit != nullptr) linkage->module_deinit();
+    platform.close(r.module.handle);
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,16 @@
+#pragma once
+
+// "panelhost inspect": a module's records as text or JSON, read without placing
+// any gauge on a panel.
+
+#include <string>
+
+#include "module_platform.h"
+
+namespace host {
+
+// Loads and checks the file, inspects it and lets it go. Throws HostError with
+// one message naming the file when it is not a module the host can drive.
+std::string inspect_module_file(ModulePlatform& platform, const std::string& path, bool json);
+
+}  // namespace host

@@ -1,0 +1,169 @@
+#include "panel.h"
+
+#include <system_error>
+
+#include "area_overlay.h"
+#include "expectations.h"
+
+namespace host {
+
+namespace {
+
+// Far enough apart that no gauge of one window reaches another: positions lie
+// within ±16384 and sizes within 16384 panel units.
+constexpr double WINDOW_SPACING = 65536.0;
+
+// A point no gauge covers.
+constexpr std::pair<double, double> NOWHERE{-1e9, -1e9};
+
+bool contains(const designer::PixelRect& r, designer::PixelPoint p) {
+    return p.x >= r.x && p.y >= r.y && int64_t{p.x} - r.x < r.width && int64_t{p.y} - r.y < r.height;
+}
+
+}  // namespace
+
+Panel::Panel(Session& session, std::filesystem::path gauges_dir)
+    : session_(session), gauges_dir_(std::move(gauges_dir)) {}
+
+void Panel::add_config(const designer::PanelConfig& config, const std::string& source) {
+    for (const designer::PanelWindow& w : config.windows) {
+        const size_t index = add_window(w.number, w.size_mm, source, w.line);
+        for (const designer::GaugePlacement& p : w.gauges) place(index, p, source);
+    }
+}
+
+size_t Panel::add_window(std::optional<uint32_t> number, std::optional<designer::SizeMm> size_mm,
+                         const std::string& source, int line) {
+    if (number && window_numbered(*number) != nullptr) {
+        throw PanelError(designer::located(source, line,
+                                          "window " + std::to_string(*number) + " is already on the panel"));
+    }
+    PanelWindow w;
+    w.number = number;
+    w.size_mm = size_mm;
+    w.origin_x = static_cast<double>(windows_.size()) * WINDOW_SPACING;
+    windows_.push_back(std::move(w));
+    return windows_.size() - 1;
+}
+
+ModuleId Panel::module_for(const std::string& module, const std::string& where) {
+    if (auto found = modules_.find(module); found != modules_.end()) return found->second;
+    const std::filesystem::path file = designer::gauge_module_path(gauges_dir_, module);
+    try {
+        const ModuleId id = session_.load_module(file.string());
+        modules_.emplace(module, id);
+        return id;
+    } catch (const HostError& e) {
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            throw PanelError(where + "unknown module '" + module + "': there is no " + file.string());
+        }
+        throw PanelError(where + e.what());
+    }
+}
+
+void Panel::place(size_t window, const designer::GaugePlacement& p, const std::string& source) {
+    const std::string where = source + ":" + std::to_string(p.line) + ": ";
+    const ModuleId module = module_for(p.module, where);
+    PanelWindow& w = windows_.at(window);
+    GaugeId id = -1;
+    try {
+        id = session_.place_gauge(module, p.gauge_name, w.origin_x + p.x, p.y);
+    } catch (const HostError& e) {
+        throw PanelError(where + e.what());
+    }
+    const PIXPOINT size = session_.gauge_size(id);
+    PlacedGauge g;
+    g.id = id;
+    g.name = p.gauge_name;
+    g.bitmap = {size.x, size.y};
+    g.rect = designer::placed_rect(p, g.bitmap);
+    // A gauge without a background bitmap has no size to scale; it stays 0 x 0.
+    if (size.x > 0 && size.y > 0 && g.rect.width > 0 && g.rect.height > 0) {
+        session_.set_placement(id, w.origin_x + p.x, p.y, static_cast<double>(g.rect.width) / size.x,
+                               static_cast<double>(g.rect.height) / size.y);
+    }
+    w.gauges.push_back(g);
+}
+
+const PanelWindow* Panel::window_numbered(uint32_t number) const {
+    for (const PanelWindow& w : windows_) {
+        if (w.number == number) return &w;
+    }
+    return nullptr;
+}
+
+const PlacedGauge* Panel::find_gauge(const std::string& name) const {
+    for (const PanelWindow& w : windows_) {
+        for (const PlacedGauge& g : w.gauges) {
+            if (g.name == name) return &g;
+        }
+    }
+    return nullptr;
+}
+
+const PanelWindow& Panel::window_of(const PlacedGauge& gauge) const {
+    for (const PanelWindow& w : windows_) {
+        for (const PlacedGauge& g : w.gauges) {
+            if (&g == &gauge) return w;
+        }
+    }
+    throw HostError("gauge \"" + gauge.name + "\" is on no window");
+}
+
+designer::PixelSize Panel::image_size(const PanelWindow& window) const {
+    if (window.size_mm) return {window.size_mm->width, window.size_mm->height};
+    std::vector<designer::PixelRect> rects;
+    for (const PlacedGauge& g : window.gauges) rects.push_back(g.rect);
+    designer::PanelWindow shape;
+    return designer::window_image_size(shape, rects);
+}
+
+Image Panel::draw(const PanelWindow& window, bool areas) const {
+    const designer::PixelSize size = image_size(window);
+    Image picture(size.width, size.height);
+    for (const PlacedGauge& g : window.gauges) {
+        const Image& own = session_.gauge_image(g.id);
+        const Rect area = intersect({g.rect.x, g.rect.y, g.rect.width, g.rect.height}, picture.bounds());
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            for (int x = area.x; x < area.x + area.width; ++x) {
+                const auto p = designer::window_to_gauge({x, y}, g.rect, g.bitmap);
+                if (!p || p->x >= own.width || p->y >= own.height) continue;
+                blend_over(picture.at(x, y), own.at(p->x, p->y));
+            }
+        }
+    }
+    if (areas) {
+        for (const PlacedGauge& g : window.gauges) {
+            if (g.bitmap.width <= 0 || g.bitmap.height <= 0) continue;
+            const GaugeOnPicture where{.x = static_cast<double>(g.rect.x),
+                                       .y = static_cast<double>(g.rect.y),
+                                       .scale_x = static_cast<double>(g.rect.width) / g.bitmap.width,
+                                       .scale_y = static_cast<double>(g.rect.height) / g.bitmap.height};
+            draw_mouse_areas(picture, session_.mouse_areas(g.id), where,
+                             {g.rect.x, g.rect.y, g.rect.width, g.rect.height});
+        }
+    }
+    return picture;
+}
+
+std::pair<double, double> Panel::session_point(const PanelWindow& window, designer::PixelPoint pixel) const {
+    const designer::PixelSize size = image_size(window);
+    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= size.width || pixel.y >= size.height) return NOWHERE;
+    for (size_t i = window.gauges.size(); i-- > 0;) {
+        const PlacedGauge& g = window.gauges[i];
+        if (!contains(g.rect, pixel)) continue;
+        if (const auto p = designer::window_to_gauge(pixel, g.rect, g.bitmap)) return session_point(g, *p);
+    }
+    return {window.origin_x + pixel.x + 0.5, pixel.y + 0.5};
+}
+
+std::pair<double, double> Panel::session_point(const PlacedGauge& g, designer::PixelPoint pixel) const {
+    const PanelWindow& w = window_of(g);
+    if (g.bitmap.width <= 0 || g.bitmap.height <= 0) return NOWHERE;
+    const double sx = static_cast<double>(g.rect.width) / g.bitmap.width;
+    const double sy = static_cast<double>(g.rect.height) / g.bitmap.height;
+    return {w.origin_x + g.rect.x + (pixel.x + 0.5) * sx, g.rect.y + (pixel.y + 0.5) * sy};
+}
+
+}  // namespace host

@@ -1,0 +1,80 @@
+#pragma once
+
+// A panel as panel.cfg and scenario scripts build it: windows, each an image
+// whose pixels are panel units, with gauges placed and sized on them. All
+// windows share one host session; each lies in a region of the session's panel
+// plane of its own, far from the others, so that a click never reaches a gauge
+// of another window.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "panel_config.h"
+#include "placement.h"
+#include "session.h"
+
+namespace host {
+
+// A panel error whose message already names the file and line.
+struct PanelError : HostError {
+    using HostError::HostError;
+};
+
+struct PlacedGauge {
+    GaugeId id = -1;
+    std::string name;
+    designer::PixelRect rect{};    // in its window's image
+    designer::PixelSize bitmap{};  // the background bitmap's size
+};
+
+struct PanelWindow {
+    std::optional<uint32_t> number;  // [WindowNN]; none for a script's own window
+    std::optional<designer::SizeMm> size_mm;
+    std::vector<PlacedGauge> gauges;  // in placing order, later ones on top
+    double origin_x = 0;              // where the window's (0, 0) lies in the session
+};
+
+class Panel {
+public:
+    Panel(Session& session, std::filesystem::path gauges_dir);
+
+    // Opens a window for each of the configuration's and places their gauges.
+    // Errors name the file and the line: "panel.cfg:4: no module file ...".
+    void add_config(const designer::PanelConfig& config, const std::string& source);
+    // A new empty window; returns its place in windows().
+    size_t add_window(std::optional<uint32_t> number, std::optional<designer::SizeMm> size_mm,
+                      const std::string& source, int line);
+    void place(size_t window, const designer::GaugePlacement& placement, const std::string& source);
+
+    const std::vector<PanelWindow>& windows() const { return windows_; }
+    const PanelWindow* window_numbered(uint32_t number) const;
+    // The first placement of the gauge, in the order the windows and gauges came.
+    const PlacedGauge* find_gauge(const std::string& name) const;
+
+    designer::PixelSize image_size(const PanelWindow& window) const;
+    // The window as a person sees it: each gauge pixel under each window pixel's
+    // centre, over a transparent background; with `areas` the mouse rectangles.
+    Image draw(const PanelWindow& window, bool areas) const;
+
+    // The session point a click or hover at a window pixel goes to: the middle
+    // of the pixel of the topmost gauge under the window pixel's centre, or a
+    // point on no gauge.
+    std::pair<double, double> session_point(const PanelWindow& window, designer::PixelPoint pixel) const;
+    // The middle of a gauge's own background pixel.
+    std::pair<double, double> session_point(const PlacedGauge& gauge, designer::PixelPoint pixel) const;
+
+private:
+    ModuleId module_for(const std::string& module, const std::string& where);
+    const PanelWindow& window_of(const PlacedGauge& gauge) const;
+
+    Session& session_;
+    std::filesystem::path gauges_dir_;
+    std::map<std::string, ModuleId> modules_;
+    std::vector<PanelWindow> windows_;
+};
+
+}  // namespace host

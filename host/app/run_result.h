@@ -1,0 +1,21 @@
+#pragma once
+
+// How a run of a script, a trace or a panel ends: the exit code the command
+// line gives back and the one line it prints.
+
+#include <string>
+
+namespace host {
+
+enum ExitCode {
+    EXIT_DONE = 0,
+    EXIT_FAILED = 1,  // an expectation failed, or a file, module or gauge could not be used
+    EXIT_USAGE = 2,   // a wrong command line, or a syntax error in an input file
+};
+
+struct RunResult {
+    int exit_code = EXIT_DONE;
+    std::string error;  // one line, located ("hdg.script:7: ..."); empty when done
+};
+
+}  // namespace host

@@ -1,0 +1,192 @@
+#include "script_runner.h"
+
+#include <optional>
+#include <system_error>
+#include <type_traits>
+
+#include "expectations.h"
+#include "panel.h"
+#include "png_file.h"
+#include "text.h"
+
+namespace host {
+
+namespace {
+
+// Ends the run: a failed expectation or a command that cannot be carried out,
+// already located.
+struct Stop {
+    int exit_code;
+    std::string message;
+};
+
+class Runner {
+public:
+    Runner(Session& session, const std::string& source, std::filesystem::path folder,
+           const ScriptOptions& options)
+        : session_(session),
+          panel_(session, options.gauges_dir),
+          source_(source),
+          folder_(std::move(folder)),
+          out_dir_(options.out_dir) {}
+
+    void run(const designer::Command& command) {
+        line_ = command.line;
+        std::visit([this](const auto& body) { execute(body); }, command.body);
+    }
+
+private:
+    [[noreturn]] void stop(const std::string& message, int code = EXIT_FAILED) const {
+        throw Stop{code, designer::located(source_, line_, message)};
+    }
+    void expect(const std::optional<std::string>& failure) const {
+        if (failure) stop(*failure);
+    }
+
+    std::filesystem::path beside_script(const std::string& path) const {
+        const std::filesystem::path p(path);
+        return p.is_absolute() ? p : folder_ / p;
+    }
+
+    void execute(const designer::LoadPanel& c) {
+        const auto parsed = designer::load_panel_config(beside_script(c.path));
+        if (const auto* e = std::get_if<designer::ParseError>(&parsed)) {
+            throw Stop{e->line == 0 ? EXIT_FAILED : EXIT_USAGE, designer::error_message(*e)};
+        }
+        const std::string config_source = beside_script(c.path).string();
+        panel_.add_config(std::get<designer::PanelConfig>(parsed), config_source);
+    }
+
+    void execute(const designer::PlaceGauge& c) {
+        if (!own_window_) own_window_ = panel_.add_window(std::nullopt, std::nullopt, source_, line_);
+        panel_.place(*own_window_, c.placement, source_);
+    }
+
+    void execute(const designer::SetVariable& c) { session_.set_variable(c.variable, c.value); }
+    void execute(const designer::SetFailure& c) { session_.set_failure(c.key, c.active); }
+    void execute(const designer::RunCycles& c) {
+        for (uint32_t i = 0; i < c.count; ++i) session_.run_cycles(1);
+    }
+
+    const PanelWindow& window(std::optional<uint32_t> number) const {
+        if (panel_.windows().empty()) stop("no window yet: place a gauge or load a panel first");
+        if (!number) return panel_.windows().front();
+        const PanelWindow* w = panel_.window_numbered(*number);
+        if (w == nullptr) stop("the panel has no window " + std::to_string(*number));
+        return *w;
+    }
+
+    const PlacedGauge& gauge(const std::string& name) const {
+        const PlacedGauge* g = panel_.find_gauge(name);
+        if (g == nullptr) stop("no gauge " + designer::in_quotes(name) + " is placed");
+        return *g;
+    }
+
+    std::pair<double, double> session_point(const designer::Point& p) const {
+        switch (p.frame) {
+            case designer::PointFrame::main_window: return panel_.session_point(window(std::nullopt), {p.x, p.y});
+            case designer::PointFrame::window: return panel_.session_point(window(p.window), {p.x, p.y});
+            case designer::PointFrame::gauge: return panel_.session_point(gauge(p.gauge_name), {p.x, p.y});
+        }
+        return {0, 0};
+    }
+
+    void execute(const designer::Click& c) {
+        const auto [x, y] = session_point(c.at);
+        session_.click(x, y);
+    }
+    void execute(const designer::Hover& c) {
+        const auto [x, y] = session_point(c.at);
+        session_.at_point(x, y);
+    }
+
+    void execute(const designer::Snapshot& c) {
+        const Image picture = panel_.draw(window(c.window), c.show_areas);
+        std::filesystem::path file(c.path);
+        if (!file.is_absolute()) file = (out_dir_.empty() ? folder_ : out_dir_) / file;
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        const std::string error = write_png(file.string(), picture);
+        if (!error.empty()) stop(error);
+    }
+
+    // The element of the kind the command checks, counted from 1 in tree order.
+    ElementInfo element(const designer::ElementRef& ref, uint32_t kind, const char* kind_name) const {
+        const PlacedGauge& g = gauge(ref.gauge_name);
+        uint32_t seen = 0;
+        for (const ElementInfo& e : session_.elements(g.id)) {
+            if (e.kind == kind && ++seen == ref.index) return e;
+        }
+        stop("gauge " + designer::in_quotes(ref.gauge_name) + " has " + std::to_string(seen) + " " + kind_name +
+             ", so no #" + std::to_string(ref.index));
+    }
+
+    void execute(const designer::ExpectText& c) {
+        const ElementInfo e = element(c.element, ELEMENT_TYPE_STRING, "texts");
+        // A readout that is not drawn (hidden, or blanked by a failure) shows nothing.
+        const bool shown = e.drawn && e.failure == FailureEffect::none;
+        expect(designer::check(c, shown ? e.text : std::string()));
+    }
+    void execute(const designer::ExpectPicture& c) {
+        const ElementInfo e = element(c.element, ELEMENT_TYPE_ICON, "icons");
+        std::optional<int32_t> shown;
+        if (e.drawn && e.picture >= 0) shown = e.picture;
+        expect(designer::check(c, shown));
+    }
+    void execute(const designer::ExpectNeedle& c) {
+        expect(designer::check(c, element(c.element, ELEMENT_TYPE_NEEDLE, "needles").value));
+    }
+    void execute(const designer::ExpectAngle& c) {
+        expect(designer::check(c, element(c.element, ELEMENT_TYPE_NEEDLE, "needles").degrees));
+    }
+    void execute(const designer::ExpectVariable& c) { expect(designer::check(c, session_.variable(c.variable))); }
+    void execute(const designer::ExpectEvents& c) {
+        const std::vector<uint32_t> sent = session_.events_since_last_check();
+        expect(designer::check(c, sent));
+    }
+    void execute(const designer::ExpectHelp& c) {
+        const auto [x, y] = session_point(c.at);
+        expect(designer::check(c, session_.at_point(x, y).help_id));
+    }
+    void execute(const designer::ExpectCursor& c) {
+        const auto [x, y] = session_point(c.at);
+        expect(designer::check(c, session_.at_point(x, y).cursor));
+    }
+
+    Session& session_;
+    Panel panel_;
+    std::string source_;
+    std::filesystem::path folder_;
+    std::filesystem::path out_dir_;
+    std::optional<size_t> own_window_;
+    int line_ = 0;
+};
+
+}  // namespace
+
+RunResult run_script(Session& session, const designer::Script& script, const std::string& source,
+                     const std::filesystem::path& folder, const ScriptOptions& options) {
+    Runner runner(session, source, folder, options);
+    for (const designer::Command& command : script.commands) {
+        try {
+            runner.run(command);
+        } catch (const Stop& s) {
+            return {s.exit_code, s.message};
+        } catch (const PanelError& e) {
+            return {EXIT_FAILED, e.what()};
+        } catch (const HostError& e) {
+            return {EXIT_FAILED, designer::located(source, command.line, e.what())};
+        }
+    }
+    return {};
+}
+
+RunResult run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options) {
+    const auto parsed = designer::load_script(file);
+    if (const auto* e = std::get_if<designer::ParseError>(&parsed)) {
+        return {e->line == 0 ? EXIT_FAILED : EXIT_USAGE, designer::error_message(*e)};
+    }
+    return run_script(session, std::get<designer::Script>(parsed), file.string(), file.parent_path(), options);
+}
+
+}  // namespace host

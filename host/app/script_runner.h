@@ -1,0 +1,28 @@
+#pragma once
+
+// Runs a scenario script against a host session: places the gauges, drives
+// them as the simulator and a person would, and checks what they show. The
+// first failed expectation or unusable command ends the run.
+
+#include <filesystem>
+
+#include "run_result.h"
+#include "script.h"
+#include "session.h"
+
+namespace host {
+
+struct ScriptOptions {
+    std::filesystem::path gauges_dir;  // where MODULE.gau files are
+    std::filesystem::path out_dir;     // relative snapshots go here; empty: the script's folder
+};
+
+// `source` is what messages call the script, `folder` where its relative
+// panel paths (and, without out_dir, snapshot paths) are taken from.
+RunResult run_script(Session& session, const designer::Script& script, const std::string& source,
+                     const std::filesystem::path& folder, const ScriptOptions& options);
+
+// Reads and runs a script file; a syntax error gives EXIT_USAGE.
+RunResult run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options);
+
+}  // namespace host

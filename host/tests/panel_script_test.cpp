@@ -1,0 +1,167 @@
+// Panels and scenario scripts driven natively through the fixture modules:
+// every form of gauge line placed and sized, clicks through scaled gauges,
+// scripts that pass and fail with their messages, and the click-area overlay.
+
+#include <gtest/gtest.h>
+
+#include "area_overlay.h"
+#include "fixture_gauges.h"
+#include "panel.h"
+#include "panel_config.h"
+#include "script.h"
+#include "script_runner.h"
+#include "session.h"
+
+namespace {
+
+using designer::PixelRect;
+
+struct PanelTest : testing::Test {
+    fixture::Platform platform;
+    std::unique_ptr<host::Session> session;
+    void SetUp() override { fresh(); }
+    // A new session with the fixture records as built: one session at a time.
+    void fresh() {
+        session.reset();
+        fixture::reset();
+        session = std::make_unique<host::Session>(platform);
+    }
+
+    host::RunResult run(const std::string& text) {
+        const auto parsed = designer::parse_script(text, "t.script");
+        if (const auto* e = std::get_if<designer::ParseError>(&parsed)) return {host::EXIT_USAGE, e->what};
+        return host::run_script(*session, std::get<designer::Script>(parsed), "t.script", ".", {});
+    }
+};
+
+designer::PanelConfig config(const std::string& text) {
+    auto parsed = designer::parse_panel_config(text, "panel.cfg");
+    EXPECT_TRUE(std::holds_alternative<designer::PanelConfig>(parsed));
+    return std::get<designer::PanelConfig>(parsed);
+}
+
+// The dial (40 x 40) on a line of each form; the click at the window pixel over
+// the middle of gauge pixel (15, 5) reaches the callback child, the one over
+// (5, 5) sends the event.
+TEST_F(PanelTest, EveryFormOfGaugeLineIsPlacedAndSized) {
+    const struct {
+        const char* line;
+        PixelRect rect;
+    } cases[] = {
+        {"dial!Dial, 10, 20", {10, 20, 40, 40}},
+        {"dial!Dial, 10, 20, 80", {10, 20, 80, 80}},
+        {"dial!Dial, 10, 20, 30", {10, 20, 30, 30}},
+        {"dial!Dial, -5, 0, 80, 20", {-5, 0, 80, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        fresh();
+        host::Panel panel(*session, "");
+        panel.add_config(config(std::string("[Window00]\ngauge00=") + c.line + "\n"), "panel.cfg");
+        session->run_cycles(1);
+        const host::PanelWindow& w = panel.windows().front();
+        ASSERT_EQ(w.gauges.size(), 1u);
+        const host::PlacedGauge& g = w.gauges[0];
+        EXPECT_EQ(g.rect.x, c.rect.x);
+        EXPECT_EQ(g.rect.y, c.rect.y);
+        EXPECT_EQ(g.rect.width, c.rect.width);
+        EXPECT_EQ(g.rect.height, c.rect.height);
+        const host::Image picture = panel.draw(w, false);
+        EXPECT_EQ(picture.width, c.rect.x + c.rect.width);
+        EXPECT_EQ(picture.height, c.rect.y + c.rect.height);
+        EXPECT_EQ(picture.at(picture.width - 1, picture.height - 1), fixture::DIAL_FACE);
+
+        const auto over = [&](int gx, int gy) {
+            const auto p = designer::gauge_to_window({gx, gy}, g.rect, g.bitmap);
+            return panel.session_point(w, p);
+        };
+        auto [ex, ey] = over(5, 5);
+        EXPECT_TRUE(session->click(ex, ey));
+        EXPECT_EQ(session->events_since_last_check(), (std::vector<uint32_t>{0x10106}));
+        auto [cx, cy] = over(15, 5);
+        session->click(cx, cy);
+        EXPECT_EQ(fixture::record().mouse_calls.size(), 1u);
+        EXPECT_EQ(session->at_point(cx, cy).x, 15);
+    }
+}
+
+TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
+    host::Panel panel(*session, "");
+    try {
+        panel.add_config(config("[Window00]\ngauge00=dial!Dial, 0, 0\n\ngauge01=dial!Dail, 0, 0\n"), "panel.cfg");
+        FAIL() << "no error";
+    } catch (const host::PanelError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("panel.cfg:4: dial.gau has no gauge \"Dail\"", 0), 0u) << e.what();
+    }
+    try {
+        panel.add_config(config("[Window01]\ngauge00=nope!Dial, 0, 0\n"), "panel.cfg");
+        FAIL() << "no error";
+    } catch (const host::PanelError& e) {
+        EXPECT_STREQ(e.what(), "panel.cfg:2: unknown module 'nope': there is no nope.gau");
+    }
+}
+
+TEST_F(PanelTest, ScriptThatPassesThenOneThatFailsAtItsLine) {
+    const std::string placed =
+        "gauge dial!Dial at 0,0 size 80,80\n"
+        "set 10 = 25\n"
+        "cycles 1\n";
+    EXPECT_EQ(run(placed +
+                  "expect cursor 5,5 in Dial = 5\n"
+                  "expect cursor 12,12 = 5\n"          // window pixel 12 is gauge pixel 6
+                  "expect help 70,70 = 7\n"
+                  "click 12,12\n"
+                  "click 5,5 in Dial\n"
+                  "expect events 0x10106 0x10106\n"
+                  "expect events none\n"
+                  "click 25,5 in Dial\n"               // mouse_flags 0: takes no click
+                  "expect events none\n"
+                  "expect var 10 = 25\n")
+                  .error,
+              "");
+    fresh();
+    const host::RunResult failed = run(placed + "click 45,5 in Dial\nexpect events 0x999\n");
+    EXPECT_EQ(failed.exit_code, host::EXIT_FAILED);
+    EXPECT_EQ(failed.error, "t.script:5: expected events 0x999, found none");
+}
+
+TEST_F(PanelTest, ScriptErrorsOfUseNameTheLine) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"cycles 1\nclick 1,1\n", "t.script:2: no window yet: place a gauge or load a panel first"},
+        {"gauge dial!Dial at 0,0\nexpect text Dial#9 = \"x\"\n",
+         "t.script:2: gauge \"Dial\" has 2 texts, so no #9"},
+        {"gauge dial!Dial at 0,0\nexpect picture Other#1 = 1\n", "t.script:2: no gauge \"Other\" is placed"},
+        {"gauge dial!Dial at 0,0\nsnapshot x.png window 4\n", "t.script:2: the panel has no window 4"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        EXPECT_EQ(run(c.script).error, c.error);
+    }
+}
+
+TEST(AreaOverlay, LabelsAndOutlinesFollowTheScale) {
+    EXPECT_EQ(host::area_label(fixture::dial_mouse[1]), "0x10106");
+    EXPECT_EQ(host::area_label(fixture::dial_mouse[2]), "fn");
+    EXPECT_EQ(host::area_label(fixture::dial_mouse[0]), "?0x7");
+    const host::Rect r = host::area_on_picture({10, 0, 10, 10}, {.x = 5, .y = 0, .scale_x = 2, .scale_y = 0.5});
+    EXPECT_EQ(r, (host::Rect{25, 0, 20, 5}));
+}
+
+TEST_F(PanelTest, OverlayOutlinesEveryRegisteredRectangle) {
+    host::Panel panel(*session, "");
+    panel.add_config(config("[Window00]\ngauge00=dial!Dial, 0, 0, 80, 80\n"), "panel.cfg");
+    session->run_cycles(1);
+    const host::Image plain = panel.draw(panel.windows()[0], false);
+    const host::Image areas = panel.draw(panel.windows()[0], true);
+    // The event child (0, 0, 10, 10) drawn at twice the size: its right edge is column 19.
+    EXPECT_EQ(areas.at(19, 10), host::AREA_CHILD);
+    EXPECT_EQ(areas.at(10, 19), host::AREA_CHILD);
+    EXPECT_EQ(areas.at(45, 19), host::AREA_INERT);   // the child without mouse_flags
+    EXPECT_EQ(areas.at(79, 40), host::AREA_PARENT);  // the whole-gauge parent
+    EXPECT_EQ(areas.at(10, 14), plain.at(10, 14));   // inside, beside the label
+}
+
+}  // namespace
