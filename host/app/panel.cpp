@@ -50,13 +50,13 @@ ModuleId Panel::module_for(const std::string& module, const std::string& where) 
     if (auto found = modules_.find(module); found != modules_.end()) return found->second;
     const std::filesystem::path file = designer::gauge_module_path(gauges_dir_, module);
     try {
-        const ModuleId id = session_.load_module(file.string());
+        const ModuleId id = session_.load_module(file.generic_string());
         modules_.emplace(module, id);
         return id;
     } catch (const HostError& e) {
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) {
-            throw PanelError(where + "unknown module '" + module + "': there is no " + file.string());
+            throw PanelError(where + "unknown module '" + module + "': there is no " + file.generic_string());
         }
         throw PanelError(where + e.what());
     }

@@ -49,11 +49,14 @@ private:
     }
 
     void execute(const designer::LoadPanel& c) {
-        const auto parsed = designer::load_panel_config(beside_script(c.path));
+        // Named with forward slashes, however the folder was joined to it.
+        const std::string config_source = beside_script(c.path).generic_string();
+        const std::optional<std::string> text = designer::read_text_file(beside_script(c.path));
+        if (!text) stop(designer::error_message({config_source, 0, "cannot read the file"}));
+        const auto parsed = designer::parse_panel_config(*text, config_source);
         if (const auto* e = std::get_if<designer::ParseError>(&parsed)) {
-            throw Stop{e->line == 0 ? EXIT_FAILED : EXIT_USAGE, designer::error_message(*e)};
+            throw Stop{EXIT_USAGE, designer::error_message(*e)};
         }
-        const std::string config_source = beside_script(c.path).string();
         panel_.add_config(std::get<designer::PanelConfig>(parsed), config_source);
     }
 
@@ -186,7 +189,8 @@ RunResult run_script_file(Session& session, const std::filesystem::path& file, c
     if (const auto* e = std::get_if<designer::ParseError>(&parsed)) {
         return {e->line == 0 ? EXIT_FAILED : EXIT_USAGE, designer::error_message(*e)};
     }
-    return run_script(session, std::get<designer::Script>(parsed), file.string(), file.parent_path(), options);
+    return run_script(session, std::get<designer::Script>(parsed), file.generic_string(), file.parent_path(),
+                      options);
 }
 
 }  // namespace host

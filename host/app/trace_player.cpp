@@ -28,16 +28,16 @@ RunResult play_trace(Session& session, const std::filesystem::path& panel_file,
     }
     Panel panel(session, options.gauges_dir);
     try {
-        panel.add_config(std::get<designer::PanelConfig>(config), panel_file.string());
+        panel.add_config(std::get<designer::PanelConfig>(config), panel_file.generic_string());
     } catch (const HostError& e) {
         return {EXIT_FAILED, e.what()};
     }
-    if (panel.windows().empty()) return {EXIT_FAILED, panel_file.string() + ": no [WindowNN] section"};
+    if (panel.windows().empty()) return {EXIT_FAILED, panel_file.generic_string() + ": no [WindowNN] section"};
     const PanelWindow* window = &panel.windows().front();
     if (options.window) {
         window = panel.window_numbered(*options.window);
         if (window == nullptr) {
-            return {EXIT_FAILED, panel_file.string() + ": no window " + std::to_string(*options.window)};
+            return {EXIT_FAILED, panel_file.generic_string() + ": no window " + std::to_string(*options.window)};
         }
     }
     std::error_code ec;

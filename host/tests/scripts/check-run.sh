@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a command and checks how it ended, for tests whose command must fail in a
+# given way: its exit status, and lines its output must hold.
+# Usage: check-run.sh [--status N] [--stdout FILE] [--expect REGEX]... -- COMMAND [ARGS...]
+# The output is shown whatever happens; the exit status is 0 when every check holds.
+set -uo pipefail
+
+status=0
+stdout_file=""
+expects=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --status) status=$2; shift 2 ;;
+        --stdout) stdout_file=$2; shift 2 ;;
+        --expect) expects+=("$2"); shift 2 ;;
+        --) shift; break ;;
+        *) echo "check-run.sh: unknown option $1" >&2; exit 2 ;;
+    esac
+done
+
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+"$@" >"$out.raw" 2>"$err.raw"
+got=$?
+# Windows programs end their lines with CR LF.
+tr -d '\r' <"$out.raw" >"$out"
+tr -d '\r' <"$err.raw" >"$err"
+rm -f "$out.raw" "$err.raw"
+cat "$out"
+cat "$err" >&2
+[ -n "$stdout_file" ] && cp "$out" "$stdout_file"
+
+ok=0
+if [ "$got" -ne "$status" ]; then
+    echo "check-run.sh: exit status $got, wanted $status" >&2
+    ok=1
+fi
+for re in "${expects[@]}"; do
+    if ! cat "$out" "$err" | grep -Eq -- "$re"; then
+        echo "check-run.sh: no line matches: $re" >&2
+        ok=1
+    fi
+done
+exit $ok
