@@ -18,21 +18,8 @@ namespace {
 using host_test::element_at;
 using host_test::ShippedModule;
 
-// A bitmap of the shipped module, decoded as the host decodes it (opaque).
 host::Image engine_bitmap(ShippedModule& m, int32_t id) {
-    const host::OpenResult opened = m.platform.open(host_test::module_file("engine"));
-    EXPECT_EQ(opened.error, "");
-    host::Image image;
-    const auto bytes = m.platform.bitmap(opened.module.handle, id);
-    if (bytes) {
-        host::DecodedBitmap decoded = host::decode_dib(*bytes);
-        EXPECT_TRUE(decoded.ok()) << id << ": " << decoded.error;
-        image = std::move(decoded.image);
-    } else {
-        ADD_FAILURE() << "engine.gau has no bitmap " << id;
-    }
-    m.platform.close(opened.module.handle);
-    return image;
+    return host_test::shipped_bitmap(m, "engine", id);
 }
 
 double turn_between(double a, double b) {

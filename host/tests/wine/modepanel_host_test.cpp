@@ -20,19 +20,7 @@ constexpr int LAMP_WIDTH = 29;
 constexpr int LAMP_HEIGHT = 17;
 
 host::Image modepanel_bitmap(ShippedModule& m, int32_t id) {
-    const host::OpenResult opened = m.platform.open(host_test::module_file("modepanel"));
-    EXPECT_EQ(opened.error, "");
-    host::Image image;
-    const auto bytes = m.platform.bitmap(opened.module.handle, id);
-    if (bytes) {
-        host::DecodedBitmap decoded = host::decode_dib(*bytes);
-        EXPECT_TRUE(decoded.ok()) << id << ": " << decoded.error;
-        image = std::move(decoded.image);
-    } else {
-        ADD_FAILURE() << "modepanel.gau has no bitmap " << id;
-    }
-    m.platform.close(opened.module.handle);
-    return image;
+    return host_test::shipped_bitmap(m, "modepanel", id);
 }
 
 // The image_flags of the twelve lamps, read from the module's own records as

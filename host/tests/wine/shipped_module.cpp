@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dib.h"
 #include "png_file.h"
 
 namespace host_test {
@@ -47,6 +48,22 @@ host::GaugeId ShippedModule::place(const std::string& gauge, double x, double y,
 void ShippedModule::save(host::GaugeId gauge, const std::string& name) const {
     const std::string error = host::write_png(scratch + "/" + name + ".png", session->gauge_image(gauge));
     EXPECT_EQ(error, "");
+}
+
+host::Image shipped_bitmap(ShippedModule& m, const std::string& name, int32_t id) {
+    const host::OpenResult opened = m.platform.open(module_file(name));
+    EXPECT_EQ(opened.error, "");
+    host::Image image;
+    const auto bytes = m.platform.bitmap(opened.module.handle, id);
+    if (bytes) {
+        host::DecodedBitmap decoded = host::decode_dib(*bytes);
+        EXPECT_TRUE(decoded.ok()) << name << " bitmap " << id << ": " << decoded.error;
+        image = std::move(decoded.image);
+    } else {
+        ADD_FAILURE() << name << ".gau has no bitmap " << id;
+    }
+    m.platform.close(opened.module.handle);
+    return image;
 }
 
 }  // namespace host_test

@@ -34,6 +34,10 @@ struct ShippedModule {
     void save(host::GaugeId gauge, const std::string& name) const;
 };
 
+// Bitmap `id` of the shipped module `name`, decoded as the host decodes it
+// (opaque); an empty image, with a test failure, when it is missing or damaged.
+host::Image shipped_bitmap(ShippedModule& m, const std::string& name, int32_t id);
+
 // The index of the gauge's element of `kind` at `position`, or -1.
 int element_at(const host::Session& s, host::GaugeId g, uint32_t kind, PIXPOINT position);
 

@@ -19,21 +19,7 @@ namespace {
 using host_test::element_at;
 using host_test::ShippedModule;
 
-host::Image strip_bitmap(ShippedModule& m) {
-    const host::OpenResult opened = m.platform.open(host_test::module_file("talvik"));
-    EXPECT_EQ(opened.error, "");
-    host::Image image;
-    const auto bytes = m.platform.bitmap(opened.module.handle, 1000);
-    if (bytes) {
-        host::DecodedBitmap decoded = host::decode_dib(*bytes);
-        EXPECT_TRUE(decoded.ok()) << decoded.error;
-        image = std::move(decoded.image);
-    } else {
-        ADD_FAILURE() << "talvik.gau has no bitmap 1000";
-    }
-    m.platform.close(opened.module.handle);
-    return image;
-}
+host::Image strip_bitmap(ShippedModule& m) { return host_test::shipped_bitmap(m, "talvik", 1000); }
 
 bool inside(const host::Rect& r, int x, int y) {
     return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;

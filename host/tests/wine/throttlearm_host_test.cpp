@@ -18,19 +18,7 @@ constexpr uint32_t ARM_STATE = 123;
 constexpr uint32_t ARM_EVENT = 0x10144;
 
 host::Image switch_bitmap(ShippedModule& m, int32_t id) {
-    const host::OpenResult opened = m.platform.open(host_test::module_file("throttlearm"));
-    EXPECT_EQ(opened.error, "");
-    host::Image image;
-    const auto bytes = m.platform.bitmap(opened.module.handle, id);
-    if (bytes) {
-        host::DecodedBitmap decoded = host::decode_dib(*bytes);
-        EXPECT_TRUE(decoded.ok()) << id << ": " << decoded.error;
-        image = std::move(decoded.image);
-    } else {
-        ADD_FAILURE() << "throttlearm.gau has no bitmap " << id;
-    }
-    m.platform.close(opened.module.handle);
-    return image;
+    return host_test::shipped_bitmap(m, "throttlearm", id);
 }
 
 struct Pictures {
