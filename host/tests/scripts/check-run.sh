@@ -29,9 +29,12 @@ tr -d '\r' <"$err.raw" >"$err"
 rm -f "$out.raw" "$err.raw"
 cat "$out"
 cat "$err" >&2
-[ -n "$stdout_file" ] && cp "$out" "$stdout_file"
+if [ -n "$stdout_file" ]; then
+    mkdir -p "$(dirname "$stdout_file")"
+    cp "$out" "$stdout_file" || ok_copy=1
+fi
 
-ok=0
+ok=${ok_copy:-0}
 if [ "$got" -ne "$status" ]; then
     echo "check-run.sh: exit status $got, wanted $status" >&2
     ok=1
