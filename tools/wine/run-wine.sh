@@ -4,7 +4,8 @@
 # Usage: run-wine.sh PREFIX_DIR PROGRAM.exe [ARGS...]
 set -euo pipefail
 
-prefix=$1
+# Wine wants an absolute prefix.
+prefix=$(realpath -m "$1")
 shift
 export WINEPREFIX=$prefix
 export WINEARCH=win32
