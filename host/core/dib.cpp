@@ -54,8 +54,11 @@ Pixel palette_entry(const Layout& l, uint32_t index) {
 
 std::string decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image) {
     size_t at = l.pixels_at;
+    // The column never passes the row's end: runs and deltas beyond it draw
+    // nothing, however long the data goes on without an end of line.
     int x = 0;
     int row = 0;
+    auto advance = [&](int by) { x = std::min(x + by, l.width); };
     const bool four = l.compression == BI_RLE4;
     while (row < l.height) {
         if (at + 2 > b.size()) return "run-length data ends early";
@@ -63,9 +66,9 @@ std::string decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image
         const uint8_t code = b[at + 1];
         at += 2;
         if (count > 0) {
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count && x < l.width; ++i, advance(1)) {
                 const uint32_t index = four ? ((i % 2 == 0) ? code >> 4 : code & 0xF) : code;
-                set_row_pixel(image, l, x++, row, palette_entry(l, index));
+                set_row_pixel(image, l, x, row, palette_entry(l, index));
             }
         } else if (code == 0) {
             x = 0;
@@ -74,16 +77,16 @@ std::string decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image
             return "";
         } else if (code == 2) {
             if (at + 2 > b.size()) return "run-length data ends early";
-            x += b[at];
+            advance(b[at]);
             row += b[at + 1];
             at += 2;
         } else {
             const size_t bytes = four ? (code + 1u) / 2u : code;
             if (at + bytes > b.size()) return "run-length data ends early";
-            for (int i = 0; i < code; ++i) {
+            for (int i = 0; i < code && x < l.width; ++i, advance(1)) {
                 const uint32_t index =
                     four ? ((i % 2 == 0) ? b[at + i / 2] >> 4 : b[at + i / 2] & 0xF) : b[at + i];
-                set_row_pixel(image, l, x++, row, palette_entry(l, index));
+                set_row_pixel(image, l, x, row, palette_entry(l, index));
             }
             at += (bytes + 1u) & ~size_t{1};
         }

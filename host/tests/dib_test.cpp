@@ -82,6 +82,27 @@ TEST(Dib, RunLengthFourBits) {
     for (int x = 0; x < 6; ++x) EXPECT_EQ(d.image.at(x, 0), want[x]) << x;
 }
 
+// Runs that never end their line: the column would pass 2^31 (a signed
+// overflow) if it kept counting past the row's end.
+TEST(Dib, RunLengthBeyondTheRowEndDrawsNothingMore) {
+    std::vector<uint8_t> b = host_test::dib_8bit(3, 2, [](int x, int) { return x == 0 ? opaque(5, 5, 5) : opaque(7, 7, 7); });
+    b[16] = 1;  // BI_RLE8
+    b.resize(40 + 2 * 4);
+    const size_t runs = (size_t{1} << 31) / 255 + 2;
+    b.insert(b.end(), {2, 1});  // bottom row: two pixels of colour 1
+    const size_t runs_at = b.size();
+    b.resize(runs_at + 2 * runs, 0);  // then runs of 255 pixels of colour 0
+    for (size_t i = runs_at; i < b.size(); i += 2) b[i] = 255;
+    b.insert(b.end(), {0, 2, 255, 0});  // a delta past the end too
+    b.insert(b.end(), {0, 0, 1, 1, 0, 1});  // top row: one pixel of colour 1; end of bitmap
+    const auto d = decode_dib(b);
+    ASSERT_TRUE(d.ok()) << d.error;
+    EXPECT_EQ(d.image.at(0, 1), opaque(7, 7, 7));
+    EXPECT_EQ(d.image.at(1, 1), opaque(7, 7, 7));
+    EXPECT_EQ(d.image.at(2, 1), opaque(5, 5, 5));  // the row's last pixel: the first run of colour 0
+    EXPECT_EQ(d.image.at(0, 0), opaque(7, 7, 7));
+}
+
 // Random damage to a good bitmap: every result is an error or a whole image.
 TEST(Dib, DamagedBytesNeverReadOutOfBounds) {
     const std::vector<uint8_t> good = host_test::dib_8bit(9, 7, pattern);
