@@ -1,6 +1,6 @@
 // The formatter of the shipped modules: USER32's wsprintfA, since the modules
-// carry no C runtime. wsprintfA has no size argument; the formats that reach it
-// produce at most a sign, ten digits and a field width below FORMAT_SCRATCH_SIZE.
+// carry no C runtime. wsprintfA has no size argument but stops at 1024 bytes,
+// which FORMAT_SCRATCH_SIZE holds.
 
 #include <windows.h>
 

@@ -12,7 +12,7 @@ void write_dashes(char* text, uint32_t max_chars) {
 }
 
 void copy_if_fits(char* text, uint32_t max_chars, const char* scratch, int length) {
-    if (length < 0 || static_cast<uint32_t>(length) > max_chars) {
+    if (length < 0 || length > FORMAT_LONGEST_TEXT || static_cast<uint32_t>(length) > max_chars) {
         write_dashes(text, max_chars);
         return;
     }

@@ -24,8 +24,12 @@ void write_readout_number(char* text, uint32_t max_chars, const char* format, do
 void write_readout_word(char* text, uint32_t max_chars, const char* format, const char* word);
 
 // The platform's formatter: writes format of value into out, which holds
-// FORMAT_SCRATCH_SIZE bytes, and returns the text's length. Only the formats above
-// reach it, and none of them can produce more than that.
-constexpr int FORMAT_SCRATCH_SIZE = 64;
+// FORMAT_SCRATCH_SIZE bytes, and returns the text's length (the length it would
+// have had, natively, when it did not fit). USER32's wsprintfA never writes more
+// than 1024 bytes, so the scratch holds whatever any format gives; a text longer
+// than FORMAT_LONGEST_TEXT may have been cut by the formatter, so the helpers
+// above treat it as one that does not fit.
+constexpr int FORMAT_SCRATCH_SIZE = 1025;
+constexpr int FORMAT_LONGEST_TEXT = 1022;
 int platform_format_int(char* out, const char* format, int32_t value);
 int platform_format_str(char* out, const char* format, const char* word);

@@ -84,6 +84,14 @@ TEST(WriteReadoutNumber, FormatsTheTruncatedValueOrDashesWhenItDoesNotFit) {
     }
 }
 
+// Formats wider than any readout's: the text is built in the helper's own
+// scratch first, which must hold it or turn it into dashes.
+TEST(WriteReadoutNumber, WideFieldsFitTheScratchOrShowDashes) {
+    EXPECT_EQ(readout(100, "%80d", 5.0), std::string(79, ' ') + "5");
+    EXPECT_EQ(readout(1022, "%1022d", -7.0), std::string(1020, ' ') + "-7");
+    EXPECT_EQ(readout(2000, "%1100d", 5.0), std::string(2000, '-'));
+}
+
 TEST(WriteReadoutNumber, RewritesTheWholeText) {
     auto text = std::make_unique<char[]>(6);
     write_readout_number(text.get(), 5, "%05d", -10000.0);
