@@ -1,5 +1,6 @@
 #include "simulator_model.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -49,11 +50,16 @@ void apply(SimulatorModel& model, const EventAction& action) {
 
 namespace {
 
+// Decimal, or hexadecimal after 0x. A leading zero is just a zero (variable
+// 0106 is 106), not the C library's octal.
 bool parse_number_u32(const std::string& word, uint32_t& out) {
     if (word.empty() || word[0] == '-' || word[0] == '+') return false;
+    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const char* digits = word.c_str() + (hex ? 2 : 0);
+    if (!std::isxdigit(static_cast<unsigned char>(digits[0]))) return false;
     errno = 0;
     char* end = nullptr;
-    const unsigned long long v = std::strtoull(word.c_str(), &end, 0);
+    const unsigned long long v = std::strtoull(digits, &end, hex ? 16 : 10);
     if (errno != 0 || end != word.c_str() + word.size() || v > 0xFFFFFFFFull) return false;
     out = static_cast<uint32_t>(v);
     return true;

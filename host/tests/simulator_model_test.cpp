@@ -57,12 +57,25 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         {"event 0x1 add 3\n", "m.txt:1: add takes a variable id and a number"},
         {"event 0x1 toggle 3 4\n", "m.txt:1: toggle takes a variable id only"},
         {"event -1 toggle 3\n", "m.txt:1: bad event number '-1'"},
+        {"event 0x toggle 3\n", "m.txt:1: bad event number '0x'"},
+        {"event 0x-1 toggle 3\n", "m.txt:1: bad event number '0x-1'"},
+        {"variable 09z 1\n", "m.txt:1: bad variable id '09z'"},
+        {"variable 4294967296 1\n", "m.txt:1: bad variable id '4294967296'"},
         {"set 1 2\n", "m.txt:1: unknown line 'set' (variable or event)"},
     };
     for (const auto& b : bad) {
         SimulatorModel scratch;
         EXPECT_EQ(host::parse_model(b.text, "m.txt", scratch).error, b.error);
     }
+    // Numbers are decimal or 0x hexadecimal; leading zeros change nothing.
+    SimulatorModel padded;
+    ASSERT_TRUE(host::parse_model("variable 0106 1\nvariable 010 2\nevent 0X10 set 0x0A 3\n", "m.txt",
+                                  padded).ok());
+    EXPECT_EQ(padded.variable(106), 1.0);
+    EXPECT_EQ(padded.variable(10), 2.0);
+    padded.send(16);
+    EXPECT_EQ(padded.variable(10), 3.0);
+
     SimulatorModel missing;
     EXPECT_EQ(host::load_model_file("/nonexistent/model.txt", missing).error,
               "/nonexistent/model.txt: cannot read the simulator model file");
