@@ -146,7 +146,10 @@ void GaugeTree::install(ELEMENT_HEADER* root, void* resources, const TreeService
             case ELEMENT_TYPE_ICON: {
                 ELEMENT_ICON* icon = as_icon(e);
                 const uint32_t count = std::min<uint32_t>(icon->picture_count, 64);
-                for (uint32_t p = 0; p < count; ++p) add_picture(e->resource_id + 3 * static_cast<int32_t>(p));
+                // Resource numbers wrap around the 32-bit range rather than overflow.
+                for (uint32_t p = 0; p < count; ++p) {
+                    add_picture(static_cast<int32_t>(static_cast<uint32_t>(e->resource_id) + 3u * p));
+                }
                 icon->image_data = nullptr;
                 icon->picture = -1;
                 break;

@@ -2,16 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace host {
+
+namespace {
+
+// Element positions and boxes come from a module's records and may lie anywhere
+// in the 32-bit range, so the far edges are worked out in 64 bits.
+int64_t right_of(const Rect& r) { return int64_t{r.x} + r.width; }
+int64_t bottom_of(const Rect& r) { return int64_t{r.y} + r.height; }
+int clamped(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
 
 Rect intersect(const Rect& a, const Rect& b) {
     const int x0 = std::max(a.x, b.x);
     const int y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.width, b.x + b.width);
-    const int y1 = std::min(a.y + a.height, b.y + b.height);
+    const int64_t x1 = std::min(right_of(a), right_of(b));
+    const int64_t y1 = std::min(bottom_of(a), bottom_of(b));
     if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
-    return {x0, y0, x1 - x0, y1 - y0};
+    return {x0, y0, clamped(x1 - x0), clamped(y1 - y0)};
 }
 
 Rect unite(const Rect& a, const Rect& b) {
@@ -19,9 +32,9 @@ Rect unite(const Rect& a, const Rect& b) {
     if (b.empty()) return a;
     const int x0 = std::min(a.x, b.x);
     const int y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.width, b.x + b.width);
-    const int y1 = std::max(a.y + a.height, b.y + b.height);
-    return {x0, y0, x1 - x0, y1 - y0};
+    const int64_t x1 = std::max(right_of(a), right_of(b));
+    const int64_t y1 = std::max(bottom_of(a), bottom_of(b));
+    return {x0, y0, clamped(x1 - x0), clamped(y1 - y0)};
 }
 
 Image::Image(int w, int h, Pixel fill_with)

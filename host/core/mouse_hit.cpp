@@ -4,9 +4,10 @@
 
 namespace host {
 
+// In 64 bits: a record's box may start anywhere in the 32-bit range.
 bool box_contains(const MOUSE_BOX& box, int x, int y) {
     return box.width > 0 && box.height > 0 && x >= box.x && y >= box.y &&
-           x - box.x < box.width && y - box.y < box.height;
+           int64_t{x} - box.x < box.width && int64_t{y} - box.y < box.height;
 }
 
 MouseHit hit_test(const MOUSERECT* list, int32_t gauge_width, int32_t gauge_height, int x, int y) {

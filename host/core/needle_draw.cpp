@@ -38,8 +38,10 @@ Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double deg
     if (needle.width == 0 || needle.height == 0) return {};
     const Turn t = turn_of(degrees);
     // Corners of the bitmap relative to the pivot's centre.
-    const double xs[2] = {-ofs.x - 0.5, needle.width - ofs.x - 0.5};
-    const double ys[2] = {-ofs.y - 0.5, needle.height - ofs.y - 0.5};
+    const double ox = ofs.x;
+    const double oy = ofs.y;
+    const double xs[2] = {-ox - 0.5, needle.width - ox - 0.5};
+    const double ys[2] = {-oy - 0.5, needle.height - oy - 0.5};
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (double bx : xs) {
         for (double by : ys) {
@@ -53,10 +55,14 @@ Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double deg
     }
     const double cx = pivot.x + 0.5;
     const double cy = pivot.y + 0.5;
-    const int left = static_cast<int>(std::floor(cx + x0)) - 1;
-    const int top = static_cast<int>(std::floor(cy + y0)) - 1;
-    const int right = static_cast<int>(std::ceil(cx + x1)) + 1;
-    const int bottom = static_cast<int>(std::ceil(cy + y1)) + 1;
+    // A pivot or ofs far outside any bitmap (the records allow any 32-bit value)
+    // gives edges far off the gauge; held within +-2^29 they stay off it and
+    // their differences fit an int.
+    auto edge = [](double v) { return static_cast<int>(std::clamp(v, -536870912.0, 536870912.0)); };
+    const int left = edge(std::floor(cx + x0) - 1);
+    const int top = edge(std::floor(cy + y0) - 1);
+    const int right = edge(std::ceil(cx + x1) + 1);
+    const int bottom = edge(std::ceil(cy + y1) + 1);
     return {left, top, right - left, bottom - top};
 }
 

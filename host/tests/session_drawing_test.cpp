@@ -119,6 +119,46 @@ TEST_F(DrawingTest, SharedChildListIsDrawnAfterEachNeedle) {
     EXPECT_TRUE(whitish(img.at(18, 15)));  // past the cover, a needle shows
 }
 
+// A module's records may hold any 32-bit position, offset, resource number or
+// click box. Far off the gauge they draw and take nothing, and no edge or sum
+// worked out from them overflows.
+TEST_F(DrawingTest, RecordsAtTheEndsOfTheIntegerRangeStayOffTheGauge) {
+    struct Kept {
+        ELEMENT_HEADER needle = fixture::dial_needle.header;
+        ELEMENT_HEADER icon = fixture::dial_icon.header;
+        ELEMENT_HEADER text = fixture::dial_text.header;
+        MOUSERECT child = fixture::dial_mouse[1];
+        ~Kept() {
+            fixture::dial_needle.header = needle;
+            fixture::dial_icon.header = icon;
+            fixture::dial_text.header = text;
+            fixture::dial_mouse[1] = child;
+        }
+    } kept;
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    fixture::dial_needle.header.position = {hi, lo};
+    fixture::dial_needle.header.ofs = {lo, hi};
+    fixture::dial_icon.header.position = {hi, hi};
+    fixture::dial_icon.header.resource_id = hi;  // its second picture's number wraps
+    fixture::dial_text.header.position = {hi, hi};
+    fixture::dial_mouse[1].relative_box = {lo, lo, 10, 10};
+
+    const auto g = dial();
+    fixture::record().icon_result = 1;
+    fixture::record().text = "8888";
+    for (double v : {50.0, 75.0}) {  // the needle turns: its old and new bounds are redrawn
+        session->set_variable(10, v);
+        session->run_cycles(1);
+    }
+    const Image& img = session->gauge_image(g);
+    for (int y = 8; y < img.height; ++y) {  // below the bare text's box, only the face
+        for (int x = 0; x < img.width; ++x) ASSERT_EQ(img.at(x, y), fixture::DIAL_FACE) << x << "," << y;
+    }
+    EXPECT_FALSE(session->click(5, 5));  // the box that starts at -2^31 holds no gauge pixel
+    EXPECT_TRUE(session->events_since_last_check().empty());
+}
+
 TEST_F(DrawingTest, PanelPlacesAndScalesGauges) {
     session->place_gauge(session->load_module("dial.gau"), "Dial", 10, 5, 0.5);
     session->run_cycles(1);
