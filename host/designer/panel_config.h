@@ -60,8 +60,8 @@ Parsed<PanelConfig> parse_panel_config(std::string_view text, std::string_view s
 // Reads and parses a file; errors name it as given.
 Parsed<PanelConfig> load_panel_config(const std::filesystem::path& file);
 
-// Where the host finds a module: GAUGES_DIR/module.gau.
-inline constexpr std::string_view default_gauges_dir = "dist/gauges";
+// Where the host finds a module: GAUGES_DIR/module.gau. The host chooses the
+// folder (panelhost: --gauges DIR, else "gauges" beside the program).
 std::filesystem::path gauge_module_path(const std::filesystem::path& gauges_dir,
                                         std::string_view module);
 

@@ -191,7 +191,7 @@ TEST(PanelConfig, LoadNamesTheFileInErrors) {
 }
 
 TEST(PanelConfig, ModulesAreGauFilesInTheGaugesFolder) {
-    EXPECT_EQ(gauge_module_path(default_gauges_dir, "modepanel"), std::filesystem::path("dist/gauges/modepanel.gau"));
+    EXPECT_EQ(gauge_module_path("gauges", "modepanel"), std::filesystem::path("gauges/modepanel.gau"));
     EXPECT_EQ(gauge_module_path("/opt/sim/gauges", "climb"), std::filesystem::path("/opt/sim/gauges/climb.gau"));
 }
 
