@@ -149,7 +149,7 @@ void ff_box_outline(cairo_t* cr) {
 
 void draw_fuel_flow(cairo_t* cr, int, int) {
     dial_base(cr);
-    ticks_and_numerals(cr, FF, 0, 10, 0.5, 2, 1);
+    ticks_and_numerals(cr, FF, 0, 10, 1, 2, 1);
     artwork::text_centred(cr, "FF", Point{124, 94}, LEGEND, WHITE);
     paint_ff_box(cr);
     readout_window(cr);

@@ -98,6 +98,32 @@ TEST(EngineArtwork, FacesUnderTheNeedlesAreNeverPureBlack) {
     EXPECT_EQ(bitmap(5632).colour(94, 110), FACE);
 }
 
+// The fuel flow dial marks every unit and nothing between two units, so a
+// short mark always reads as a whole unit: half-way between two neighbouring
+// entries, in the ring the marks are drawn in, lies the dark face.
+TEST(EngineArtwork, FuelFlowDialHasNoMarksBetweenItsUnits) {
+    constexpr double MARK_RING = 80.0;  // pixels from the pivot, inside every mark
+    const Dial& d = DIALS[2];
+    ASSERT_EQ(d.id, 4864);
+    const BmpFile& b = bitmap(d.id);
+    ASSERT_EQ(b.bit_count(), 8u);
+    for (size_t i = 0; i + 1 < d.scale.size(); ++i) {
+        double dx = 0.0;
+        double dy = 0.0;
+        for (const ScaleEntry& e : {d.scale[i], d.scale[i + 1]}) {
+            const double length = std::hypot(e.x - d.pivot_x, e.y - d.pivot_y);
+            dx += (e.x - d.pivot_x) / length;
+            dy += (e.y - d.pivot_y) / length;
+        }
+        const double length = std::hypot(dx, dy);
+        const int x = int(std::lround(d.pivot_x + MARK_RING * dx / length));
+        const int y = int(std::lround(d.pivot_y + MARK_RING * dy / length));
+        EXPECT_LT(brightness(b.colour(x, y)), 60)
+            << "a mark at (" << x << ", " << y << ") between " << d.scale[i].value << " and "
+            << d.scale[i + 1].value;
+    }
+}
+
 struct CoverCase {
     int cover;
     int dial;
