@@ -27,9 +27,12 @@ if(have_all_modules)
     set(examples ${CMAKE_SOURCE_DIR}/examples)
     set(designer_out ${CMAKE_CURRENT_BINARY_DIR}/designer-out)
 
-    # panelhost_wine_test(NAME [STATUS N] [STDOUT FILE] [EXPECT REGEX...] ARGS panelhost arguments...)
+    # panelhost_wine_test(NAME [STATUS N] [STDOUT FILE] [EXPECT REGEX...] [ERROR REGEX]
+    #                     [FRESH DIR...] ARGS panelhost arguments...)
+    # ERROR: standard error is that one line. FRESH folders are emptied before the run. Every run writes under designer_out,
+    # never beside the scripts in the source tree.
     function(panelhost_wine_test name)
-        cmake_parse_arguments(T "" "STATUS;STDOUT" "EXPECT;ARGS" ${ARGN})
+        cmake_parse_arguments(T "" "STATUS;STDOUT;ERROR" "EXPECT;FRESH;ARGS" ${ARGN})
         set(checks --status ${T_STATUS})
         if(NOT T_STATUS)
             set(checks --status 0)
@@ -40,26 +43,33 @@ if(have_all_modules)
         foreach(re ${T_EXPECT})
             list(APPEND checks --expect ${re})
         endforeach()
+        if(T_ERROR)
+            list(APPEND checks --error ${T_ERROR})
+        endif()
+        foreach(dir ${T_FRESH})
+            list(APPEND checks --fresh ${dir})
+        endforeach()
         add_test(NAME ${name} COMMAND ${check_run} ${checks} -- ${panelhost} ${T_ARGS})
         set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 300)
     endfunction()
 
     panelhost_wine_test(panelhost_example_hdg_click
+        FRESH ${designer_out}/hdg-click
         ARGS run Z:${examples}/hdg-click.script --out-dir Z:${designer_out}/hdg-click)
     panelhost_wine_test(panelhost_script_fails_at_its_line STATUS 1
-        EXPECT "hdg-click-fails\\.script:8: expected text \"HDG\", found \"   \"$"
-        ARGS run Z:${scripts}/hdg-click-fails.script)
+        ERROR "hdg-click-fails\\.script:8: expected text \"HDG\", found \"   \"$"
+        ARGS run Z:${scripts}/hdg-click-fails.script --out-dir Z:${designer_out}/hdg-click-fails)
     panelhost_wine_test(panelhost_script_syntax_error STATUS 2
-        EXPECT "bad-syntax\\.script:4: expected \"on\" or \"off\" after fail 20, found \"maybe\"$"
-        ARGS run Z:${scripts}/bad-syntax.script)
+        ERROR "bad-syntax\\.script:4: expected \"on\" or \"off\" after fail 20, found \"maybe\"$"
+        ARGS run Z:${scripts}/bad-syntax.script --out-dir Z:${designer_out}/bad-syntax)
     panelhost_wine_test(panelhost_panel_bad_line STATUS 2
-        EXPECT "scripts/bad-line\\.cfg:2: expected \"module!Gauge Name, x, y\"$"
-        ARGS run Z:${scripts}/bad-line.script)
+        ERROR "scripts/bad-line\\.cfg:2: expected \"module!Gauge Name, x, y\"$"
+        ARGS run Z:${scripts}/bad-line.script --out-dir Z:${designer_out}/bad-line)
     panelhost_wine_test(panelhost_panel_unknown_gauge STATUS 1
-        EXPECT "scripts/bad-gauge\\.cfg:4: .*talvik\\.gau has no gauge \"Talvik\"; its gauges are \"talvik\"$"
-        ARGS run Z:${scripts}/bad-gauge.script)
+        ERROR "scripts/bad-gauge\\.cfg:4: .*talvik\\.gau has no gauge \"Talvik\"; its gauges are \"talvik\"$"
+        ARGS run Z:${scripts}/bad-gauge.script --out-dir Z:${designer_out}/bad-gauge)
     panelhost_wine_test(panelhost_panel_unknown_module STATUS 1
-        EXPECT "climb\\.cfg:6: unknown module 'climb': there is no .*/nowhere/climb\\.gau$"
+        ERROR "climb\\.cfg:6: unknown module 'climb': there is no .*/nowhere/climb\\.gau$"
         ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --gauges Z:${designer_out}/nowhere
              --out-dir Z:${designer_out}/unused)
     panelhost_wine_test(panelhost_command_line_mistake STATUS 2
@@ -69,12 +79,25 @@ if(have_all_modules)
         EXPECT "^usage: panelhost inspect MODULE.gau \\[--json\\]$" "^exit codes: 0 done"
         ARGS inspect --help)
 
+    # The script examples of both READMEs, run as they stand there.
+    set(readme_script ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/readme-script.sh)
+    add_test(NAME panelhost_readme_example
+        COMMAND ${readme_script} ${CMAKE_SOURCE_DIR}/README.md "panel panel.cfg" ${designer_out}/readme
+                ${examples}/panel.cfg -- ${panelhost} run Z:${designer_out}/readme/readme.script)
+    add_test(NAME panelhost_designer_readme_example
+        COMMAND ${readme_script} ${CMAKE_CURRENT_SOURCE_DIR}/designer/README.md "# hdg.script"
+                ${designer_out}/designer-readme -- ${panelhost} run Z:${designer_out}/designer-readme/readme.script)
+    set_tests_properties(panelhost_readme_example panelhost_designer_readme_example PROPERTIES
+        LABELS wine TIMEOUT 300)
+
     # Placed for real, every form of gauge line; the snapshots are checked below.
     panelhost_wine_test(panelhost_panel_placement
+        FRESH ${designer_out}/placement
         ARGS run Z:${scripts}/placement.script --out-dir Z:${designer_out}/placement)
     set_tests_properties(panelhost_panel_placement PROPERTIES FIXTURES_SETUP designer_placement)
 
     panelhost_wine_test(panelhost_play_trace
+        FRESH ${designer_out}/climb-trace
         ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --out-dir Z:${designer_out}/climb-trace)
     set_tests_properties(panelhost_play_trace PROPERTIES FIXTURES_SETUP designer_trace)
 

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
 # Runs a command and checks how it ended, for tests whose command must fail in a
 # given way: its exit status, and lines its output must hold.
-# Usage: check-run.sh [--status N] [--stdout FILE] [--expect REGEX]... -- COMMAND [ARGS...]
+# Usage: check-run.sh [--status N] [--stdout FILE] [--expect REGEX]... [--error REGEX]
+#                     [--fresh DIR]... -- COMMAND [ARGS...]
 # The output is shown whatever happens; the exit status is 0 when every check holds.
+# --expect: some line of standard output or error matches. --error: standard error
+# is exactly one line, and it matches.
+# --fresh DIR removes DIR first, so that what later tests read of it was written
+# by this run and not left over from an earlier one.
 set -uo pipefail
 
 status=0
 stdout_file=""
+error_re=""
 expects=()
+fresh=()
 while [ $# -gt 0 ]; do
     case $1 in
         --status) status=$2; shift 2 ;;
         --stdout) stdout_file=$2; shift 2 ;;
         --expect) expects+=("$2"); shift 2 ;;
+        --fresh) fresh+=("$2"); shift 2 ;;
+        --error) error_re=$2; shift 2 ;;
         --) shift; break ;;
         *) echo "check-run.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done
+
+for dir in "${fresh[@]}"; do
+    rm -rf -- "$dir"
+done
+[ -z "$stdout_file" ] || rm -f -- "$stdout_file"
 
 out=$(mktemp)
 err=$(mktemp)
@@ -45,4 +59,11 @@ for re in "${expects[@]}"; do
         ok=1
     fi
 done
+if [ -n "$error_re" ]; then
+    lines=$(wc -l <"$err")
+    if [ "$lines" -ne 1 ] || ! grep -Eq -- "$error_re" "$err"; then
+        echo "check-run.sh: standard error is not the one line: $error_re" >&2
+        ok=1
+    fi
+fi
 exit $ok
