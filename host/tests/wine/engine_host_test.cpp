@@ -252,6 +252,46 @@ TEST(EngineHost, HelpIdsCoverTheWholeOfFuelFlowTorqueAndSpeedAndNothingOfTheOthe
     EXPECT_TRUE(engine.session->events_since_last_check().empty());
 }
 
+// Each oil gauge shows one help text over the pressure half, columns 19 to
+// 153, and another over the temperature half, columns 155 to 289, both on rows
+// 18 to 283; the column between them and the rim around show none.
+TEST(EngineHost, OilGaugesShowPressureHelpOnTheLeftHalfAndTemperatureHelpOnTheRight) {
+    SKIP_UNLESS_BUILT("engine");
+    ShippedModule engine("engine");
+    const struct {
+        const char* what;
+        int x, y;
+        uint32_t help_id;
+    } points[] = {
+        {"pressure half, top left", 19, 18, 43854},
+        {"pressure half, bottom right", 153, 283, 43854},
+        {"pressure half, middle", 86, 150, 43854},
+        {"temperature half, top left", 155, 18, 43855},
+        {"temperature half, bottom right", 289, 283, 43855},
+        {"temperature half, middle", 222, 150, 43855},
+        {"the column between the halves", 154, 150, 0},
+        {"left of the pressure half", 18, 150, 0},
+        {"right of the temperature half", 290, 150, 0},
+        {"above the halves", 86, 17, 0},
+        {"below the halves", 222, 284, 0},
+        {"top left corner", 0, 0, 0},
+        {"bottom right corner", 301, 301, 0},
+    };
+    for (const char* gauge : {"OIL1_Indicator", "OIL2_Indicator"}) {
+        const host::GaugeId g = engine.place(gauge);
+        for (const auto& p : points) {
+            SCOPED_TRACE(testing::Message() << gauge << ", " << p.what << " (" << p.x << "," << p.y << ")");
+            const host::PointInfo at = engine.session->at_point(p.x, p.y);
+            EXPECT_EQ(at.gauge, g);
+            EXPECT_EQ(at.help_id, p.help_id);
+            EXPECT_FALSE(at.clickable);
+            EXPECT_FALSE(engine.session->click(p.x, p.y));
+        }
+        engine.session->remove_gauge(g);
+    }
+    EXPECT_TRUE(engine.session->events_since_last_check().empty());
+}
+
 // ---- all twelve gauges at once ----
 
 struct PlacedCase {
