@@ -154,14 +154,25 @@ TEST(ModePanelHost, MinusPlusAreasAndWheelHalvesSendTheirEvents) {
     }
 }
 
-TEST(ModePanelHost, ColumnSharedByAltAndItsPlusAreaGoesToAltOnTheButtonsRows) {
+// Column 168 is the last of the IAS and ALT buttons and the first of their plus
+// areas, which start two rows higher: on the buttons' rows the buttons take it.
+TEST(ModePanelHost, ColumnSharedByIasAndAltAndTheirPlusAreasGoesToTheButtonsOnTheirRows) {
     SKIP_UNLESS_BUILT("modepanel");
     ShippedModule panel("modepanel");
     panel.place(PANEL);
-    for (int y = 67; y <= 85; ++y) {
-        const uint32_t want = y >= 69 ? 0x10107u : 0x10164u;  // ALT's rows are 69 to 85
-        EXPECT_TRUE(panel.session->click(168, y)) << "row " << y;
-        EXPECT_EQ(panel.session->events_since_last_check(), std::vector<uint32_t>{want}) << "row " << y;
+    const struct {
+        const char* button;
+        int plus_top;  // the plus area's first row; the button's is two rows lower
+        uint32_t button_event;
+        uint32_t plus_event;
+    } columns[] = {{"IAS", 17, 0x10143, 0x10168}, {"ALT", 67, 0x10107, 0x10164}};
+    for (const auto& c : columns) {
+        for (int y = c.plus_top; y < c.plus_top + 19; ++y) {
+            SCOPED_TRACE(testing::Message() << c.button << ", row " << y);
+            const uint32_t want = y >= c.plus_top + 2 ? c.button_event : c.plus_event;
+            EXPECT_TRUE(panel.session->click(168, y));
+            EXPECT_EQ(panel.session->events_since_last_check(), std::vector<uint32_t>{want});
+        }
     }
 }
 
