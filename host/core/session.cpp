@@ -164,6 +164,15 @@ Session::Gauge* Session::gauge_of(const ELEMENT_HEADER* element) const {
     return element == nullptr ? nullptr : gauge_of(element->gauge_header);
 }
 
+Session::Gauge* Session::served(const GAUGEHDR* header) const {
+    Gauge* g = gauge_of(header);
+    return running_ == nullptr || g == running_ ? g : nullptr;
+}
+
+Session::Gauge* Session::served(const ELEMENT_HEADER* element) const {
+    return element == nullptr ? nullptr : served(element->gauge_header);
+}
+
 ModuleId Session::load_module(const std::string& path) {
     OpenResult r = platform_.open(path);
     if (!r.error.empty()) throw HostError(path + ": cannot be loaded: " + r.error);
@@ -295,6 +304,8 @@ PIXPOINT Session::gauge_size(GaugeId gauge) const { return gauge_ref(gauge).tree
 void Session::run_routine(Gauge& g, int stage) {
     GAUGEHDR* h = g.header;
     g.reached = 0;
+    Gauge* const outer = running_;
+    running_ = &g;
     switch (stage) {
         case QUERY: if (h->query_routine) h->query_routine(); break;
         case INSTALL: if (h->install_routine) h->install_routine(g.module->opened.handle); break;
@@ -305,6 +316,7 @@ void Session::run_routine(Gauge& g, int stage) {
         case KILL: if (h->kill_routine) h->kill_routine(); break;
         default: break;
     }
+    running_ = outer;
     const bool host_work = stage != QUERY && stage != INITIALIZE;
     if (host_work && (g.reached & bit(stage)) == 0) {
         warn(g.name + ": its " + STAGE_NAMES[stage] +
@@ -354,57 +366,57 @@ void Session::set_failure(uint32_t key, bool active) {
 }
 
 void Session::op_query(ELEMENT_HEADER* root) {
-    if (Gauge* g = gauge_of(root)) g->reached |= bit(QUERY);
+    if (Gauge* g = served(root)) g->reached |= bit(QUERY);
 }
 
 void Session::op_install(ELEMENT_HEADER* root, void* resources) {
-    Gauge* g = gauge_of(root);
+    Gauge* g = served(root);
     if (g == nullptr) return;
     g->reached |= bit(INSTALL);
     g->tree.install(root, resources, services(*g));
 }
 
 void Session::op_initialize(ELEMENT_HEADER* root) {
-    if (Gauge* g = gauge_of(root)) g->reached |= bit(INITIALIZE);
+    if (Gauge* g = served(root)) g->reached |= bit(INITIALIZE);
 }
 
 void Session::op_update(ELEMENT_HEADER* root) {
-    Gauge* g = gauge_of(root);
+    Gauge* g = served(root);
     if (g == nullptr || !g->tree.installed()) return;
     g->reached |= bit(UPDATE);
     g->tree.update(model_, failures_);
 }
 
 void Session::op_generate(ELEMENT_HEADER* root, uint32_t) {
-    Gauge* g = gauge_of(root);
+    Gauge* g = served(root);
     if (g == nullptr || !g->tree.installed()) return;
     g->reached |= bit(GENERATE);
     g->tree.compose();
 }
 
 void Session::op_plot(ELEMENT_HEADER* root) {
-    Gauge* g = gauge_of(root);
+    Gauge* g = served(root);
     if (g == nullptr || !g->tree.installed()) return;
     g->reached |= bit(PLOT);
     g->tree.plot(services(*g));
 }
 
 void Session::op_kill(ELEMENT_HEADER* root) {
-    Gauge* g = gauge_of(root);
+    Gauge* g = served(root);
     if (g == nullptr) return;
     g->reached |= bit(KILL);
     g->tree.kill();
 }
 
 void Session::op_mouse_install(MOUSERECT* list, GAUGEHDR* header, PIXPOINT* size) {
-    Gauge* g = gauge_of(header);
+    Gauge* g = served(header);
     if (g == nullptr) return;
     g->mouse_list = list;
     g->mouse_size = size != nullptr ? *size : g->tree.size();
 }
 
 void Session::op_mouse_register(MOUSERECT* list, GAUGEHDR* header, bool registered) {
-    Gauge* g = gauge_of(header);
+    Gauge* g = served(header);
     if (g == nullptr) return;
     if (registered && g->mouse_list == nullptr) {
         g->mouse_list = list;  // registered without install: sized by the background

@@ -154,6 +154,11 @@ public:
 private:
     Gauge* gauge_of(const ELEMENT_HEADER* element) const;
     Gauge* gauge_of(const GAUGEHDR* header) const;
+    // The placed gauge an operation acts on: the one it names, unless a routine
+    // of another gauge is running (a routine set shared by several gauges acts
+    // on the first one's root; that gauge is left alone).
+    Gauge* served(const ELEMENT_HEADER* element) const;
+    Gauge* served(const GAUGEHDR* header) const;
     Gauge& gauge_ref(GaugeId id) const;
     Module& module_ref(ModuleId id) const;
     TreeServices services(Gauge& g);
@@ -168,6 +173,7 @@ private:
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
     std::set<const Gauge*> live_;
+    Gauge* running_ = nullptr;  // the gauge whose routine is running, if any
     std::vector<std::string> warnings_;
     std::set<std::string> warned_;
     int next_module_ = 1;

@@ -106,6 +106,24 @@ TEST_F(SessionTest, GaugeWhoseRoutinesServeAnotherGaugeIsStillDriven) {
     EXPECT_THROW(session->place_gauge(m, "Second"), host::HostError);  // records exist once
 }
 
+// Both placed: the routines "Second" shares with "Shared" act on Shared's root,
+// which must not be installed again, updated twice a cycle or killed with Second.
+TEST_F(SessionTest, RoutinesSharedWithAnotherPlacedGaugeLeaveThatGaugeAlone) {
+    const auto m = session->load_module("shared.gau");
+    const auto shared = session->place_gauge(m, "Shared");
+    const auto second = session->place_gauge(m, "Second");
+    EXPECT_EQ(platform.bitmap_loads[1200], 1);
+    session->run_cycles(1);
+    EXPECT_EQ(rec().element_args.size(), 4u);  // each of Shared's elements once
+    session->remove_gauge(second);
+    ASSERT_NE(fixture::shared_needle_a.image_data, nullptr);
+    ASSERT_NE(fixture::shared_text.text, nullptr);
+    session->set_variable(20, 10);
+    session->run_cycles(1);
+    EXPECT_EQ(fixture::shared_needle_a.needle_value, 10.0);
+    EXPECT_EQ(session->gauge_image(shared).at(5, 5), host::opaque(60, 60, 60));
+}
+
 TEST_F(SessionTest, IconPictureFromItsValue) {
     const auto g = session->place_gauge(session->load_module("dial.gau"), "Dial");
     const double NaN = std::numeric_limits<double>::quiet_NaN();
