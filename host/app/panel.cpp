@@ -4,6 +4,7 @@
 
 #include "area_overlay.h"
 #include "expectations.h"
+#include "text.h"
 
 namespace host {
 
@@ -48,6 +49,11 @@ size_t Panel::add_window(std::optional<uint32_t> number, std::optional<designer:
 
 ModuleId Panel::module_for(const std::string& module, const std::string& where) {
     if (auto found = modules_.find(module); found != modules_.end()) return found->second;
+    // The parsers refuse such names already; a placement built any other way
+    // still opens nothing outside the gauges folder.
+    if (!designer::is_plain_module_name(module)) {
+        throw PanelError(where + "expected a module name without folders, found " + designer::in_quotes(module));
+    }
     const std::filesystem::path file = designer::gauge_module_path(gauges_dir_, module);
     try {
         const ModuleId id = session_.load_module(file.generic_string());

@@ -157,9 +157,7 @@ private:
         placement.module = std::string(trim(fields[0].substr(0, bang)));
         placement.gauge_name = std::string(trim(fields[0].substr(bang + 1)));
         if (placement.module.empty() || placement.gauge_name.empty()) return fail(std::string(gauge_usage));
-        // The module name becomes a file name in the gauges folder, never a way out of it.
-        if (placement.module.find_first_of("/\\:") != std::string::npos || placement.module == "." ||
-            placement.module == "..") {
+        if (!is_plain_module_name(placement.module)) {
             return fail("expected a module name without folders, found " + in_quotes(placement.module));
         }
 
@@ -206,6 +204,15 @@ Parsed<PanelConfig> load_panel_config(const std::filesystem::path& file) {
     std::optional<std::string> text = read_text_file(file);
     if (!text) return ParseError{file.string(), 0, "cannot read the file"};
     return parse_panel_config(*text, file.string());
+}
+
+bool is_plain_module_name(std::string_view module) {
+    if (module.empty() || module == "." || module == "..") return false;
+    for (char c : module) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7f) return false;
+    }
+    return true;
 }
 
 std::filesystem::path gauge_module_path(const std::filesystem::path& gauges_dir, std::string_view module) {

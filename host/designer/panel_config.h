@@ -60,6 +60,11 @@ Parsed<PanelConfig> parse_panel_config(std::string_view text, std::string_view s
 // Reads and parses a file; errors name it as given.
 Parsed<PanelConfig> load_panel_config(const std::filesystem::path& file);
 
+// A module name is a file name in the gauges folder and never a way out of it:
+// not empty, not "." or "..", without a slash, backslash or colon, without control
+// characters (a NUL would end the name early where the file is opened).
+bool is_plain_module_name(std::string_view module);
+
 // Where the host finds a module: GAUGES_DIR/module.gau. The host chooses the
 // folder (panelhost: --gauges DIR, else "gauges" beside the program).
 std::filesystem::path gauge_module_path(const std::filesystem::path& gauges_dir,

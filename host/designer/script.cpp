@@ -255,7 +255,7 @@ private:
         if (placement.module.empty() || placement.gauge_name.empty()) {
             return Failure{"expected \"MODULE!GAUGE NAME\" after gauge, found " + in_quotes(written)};
         }
-        if (placement.module.find_first_of("/\\:") != std::string::npos) {
+        if (!is_plain_module_name(placement.module)) {
             return Failure{"expected a module name without folders, found " + in_quotes(placement.module)};
         }
         if (!peek_word("at")) fail("expected \"at X,Y\" after the gauge name");

@@ -101,6 +101,18 @@ TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
     }
 }
 
+TEST_F(PanelTest, APlacementMadeInCodeOpensNothingOutsideTheGaugesFolder) {
+    host::Panel panel(*session, "gauges");
+    const size_t window = panel.add_window(std::nullopt, std::nullopt, "t.script", 1);
+    designer::GaugePlacement placement{.module = "../dial", .gauge_name = "Dial", .x = 0, .y = 0, .line = 3};
+    try {
+        panel.place(window, placement, "t.script");
+        FAIL() << "placed";
+    } catch (const host::PanelError& e) {
+        EXPECT_STREQ(e.what(), "t.script:3: expected a module name without folders, found \"../dial\"");
+    }
+}
+
 TEST_F(PanelTest, ScriptThatPassesThenOneThatFailsAtItsLine) {
     const std::string placed =
         "gauge dial!Dial at 0,0 size 80,80\n"

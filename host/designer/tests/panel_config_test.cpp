@@ -190,6 +190,29 @@ TEST(PanelConfig, LoadNamesTheFileInErrors) {
     EXPECT_EQ(std::get<ParseError>(missing).line, 0);
 }
 
+// A module name only ever names a file inside the gauges folder: both the
+// panel.cfg and the script's gauge line refuse any other.
+TEST(PanelConfig, ModuleNamesNeverLeaveTheGaugesFolder) {
+    using namespace std::string_literals;
+    const struct {
+        std::string name;
+        bool plain;
+    } names[] = {
+        {"climb", true},        {"my gauges.v2", true}, {"..climb", true},     {"", false},
+        {".", false},           {"..", false},          {"../climb", false},   {"sub/climb", false},
+        {"..\\climb", false},   {"C:climb", false},     {"climb\0x"s, false},  {"cl\timb", false},
+        {"climb\x7f", false},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(is_plain_module_name(n.name), n.plain);
+        if (n.name.empty()) continue;
+        const std::string cfg = "[Window00]\ngauge00=" + n.name + "!Gauge, 0, 0\n";
+        const bool refused = error_of(cfg).starts_with("panel.cfg:2: expected a module name without folders");
+        EXPECT_EQ(refused, !n.plain) << error_of(cfg);
+    }
+}
+
 TEST(PanelConfig, ModulesAreGauFilesInTheGaugesFolder) {
     EXPECT_EQ(gauge_module_path("gauges", "modepanel"), std::filesystem::path("gauges/modepanel.gau"));
     EXPECT_EQ(gauge_module_path("/opt/sim/gauges", "climb"), std::filesystem::path("/opt/sim/gauges/climb.gau"));

@@ -221,6 +221,8 @@ const BadScript bad_scripts[] = {
     {"gauge climb at 0,0\n", "hdg.script:1: expected \"MODULE!GAUGE NAME\" after gauge, found \"climb\""},
     {"gauge climb!ZEL CLIMB\n", "hdg.script:1: expected \"gauge MODULE!GAUGE NAME at X,Y\", found \"climb!ZEL\""},
     {"gauge ../x!y at 0,0\n", "hdg.script:1: expected a module name without folders, found \"../x\""},
+    {"gauge ..!y at 0,0\n", "hdg.script:1: expected a module name without folders, found \"..\""},
+    {"gauge \"cl\timb!y\" at 0,0\n", "hdg.script:1: expected a module name without folders, found \"cl\\x09imb\""},
     {"gauge climb!ZEL CLIMB at 0,0 size 0\n", "hdg.script:1: expected a width after \"size\" from 1 to 16384, found \"0\""},
 };
 
