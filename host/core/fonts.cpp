@@ -68,10 +68,12 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& path) {
     std::unique_ptr<FontFace> face(new FontFace);
     face->path_ = path;
     face->bytes_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    // The face's header and, in a collection, its first offset lie in the first
+    // 16 bytes; stb reads them without knowing the file's size.
+    if (face->bytes_.size() < 16) return nullptr;
     auto info = std::make_shared<stbtt_fontinfo>();
     const int offset = stbtt_GetFontOffsetForIndex(face->bytes_.data(), 0);
-    if (face->bytes_.size() < 12 || offset < 0 ||
-        stbtt_InitFont(info.get(), face->bytes_.data(), offset) == 0) {
+    if (offset < 0 || stbtt_InitFont(info.get(), face->bytes_.data(), offset) == 0) {
         return nullptr;
     }
     face->info_ = info;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "fonts.h"
 #include "text_layout.h"
@@ -82,6 +86,20 @@ TEST(Fonts, SerifNamesResolveToTheSerifFaces) {
     EXPECT_NE(without_liberation.file_for("MS Serif").find("DejaVuSerif.ttf"), std::string::npos);
     FontLibrary nothing({"/nonexistent"});
     EXPECT_EQ(nothing.face_for("MS Serif"), nullptr);
+}
+
+// A record's font name picks the file: one too short to be a font is no face,
+// and the next candidate (the serif fallback) is not reached through it either.
+TEST(Fonts, FileTooShortToBeAFontIsNoFace) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("host_fonts_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Empty.ttf");
+    std::ofstream(dir / "Short.ttf") << "ttcf\1\0";
+    FontLibrary library({dir.string()});
+    EXPECT_EQ(library.face_for("Empty"), nullptr);
+    EXPECT_EQ(library.face_for("Short"), nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Fonts, TextIsDrawnInsideItsBoxInItsColour) {
