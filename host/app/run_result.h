@@ -13,6 +13,10 @@ enum ExitCode {
     EXIT_USAGE = 2,   // a wrong command line, or a syntax error in an input file
 };
 
+// What a run says when the machine cannot hold what it was asked to draw: a
+// window or gauge drawn at thousands of pixels each way in a 32-bit process.
+inline constexpr const char* OUT_OF_MEMORY = "not enough memory for the pictures (a window or gauge drawn too large?)";
+
 struct RunResult {
     int exit_code = EXIT_DONE;
     std::string error;  // one line, located ("hdg.script:7: ..."); empty when done

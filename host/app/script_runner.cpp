@@ -1,6 +1,8 @@
 #include "script_runner.h"
 
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <type_traits>
 
@@ -179,6 +181,10 @@ RunResult run_script(Session& session, const designer::Script& script, const std
             return {EXIT_FAILED, e.what()};
         } catch (const HostError& e) {
             return {EXIT_FAILED, designer::located(source, command.line, e.what())};
+        } catch (const std::bad_alloc&) {
+            return {EXIT_FAILED, designer::located(source, command.line, OUT_OF_MEMORY)};
+        } catch (const std::length_error&) {
+            return {EXIT_FAILED, designer::located(source, command.line, OUT_OF_MEMORY)};
         }
     }
     return {};

@@ -1,6 +1,8 @@
 #include "trace_player.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "panel.h"
@@ -48,8 +50,15 @@ RunResult play_trace(Session& session, const std::filesystem::path& panel_file,
     for (size_t row = 0; row < t.rows.size(); ++row) {
         for (size_t k = 0; k < t.variables.size(); ++k) session.set_variable(t.variables[k], t.rows[row].values[k]);
         session.run_cycles(1);
-        const std::string error =
-            write_png((options.out_dir / frame_name(row)).string(), panel.draw(*window, options.areas));
+        Image frame;
+        try {
+            frame = panel.draw(*window, options.areas);
+        } catch (const std::bad_alloc&) {
+            return {EXIT_FAILED, panel_file.generic_string() + ": " + OUT_OF_MEMORY};
+        } catch (const std::length_error&) {
+            return {EXIT_FAILED, panel_file.generic_string() + ": " + OUT_OF_MEMORY};
+        }
+        const std::string error = write_png((options.out_dir / frame_name(row)).string(), frame);
         if (!error.empty()) return {EXIT_FAILED, error};
     }
     return {};

@@ -72,6 +72,9 @@ if(have_all_modules)
         ERROR "climb\\.cfg:6: unknown module 'climb': there is no .*/nowhere/climb\\.gau$"
         ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --gauges Z:${designer_out}/nowhere
              --out-dir Z:${designer_out}/unused)
+    panelhost_wine_test(panelhost_window_too_large STATUS 1
+        ERROR "too-large\\.script:5: not enough memory for the pictures"
+        ARGS run Z:${scripts}/too-large.script --out-dir Z:${designer_out}/too-large)
     panelhost_wine_test(panelhost_command_line_mistake STATUS 2
         EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost render"
         ARGS play a.cfg b.csv)
