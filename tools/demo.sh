@@ -12,8 +12,9 @@ for dir in build/art/*/; do
     cp "$dir"*.png "out/artwork/$module/"
 done
 
-# panelhost.exe finds the modules in dist/gauges, beside itself.
-panelhost=(tools/wine/run-wine.sh build/wine-prefix dist/panelhost.exe)
+# panelhost.exe finds the modules in dist/gauges, beside itself. The Wine prefix
+# is the one make test uses, so that it is made only once.
+panelhost=(tools/wine/run-wine.sh build/native/wine-prefix dist/panelhost.exe)
 examples_out=out/examples
 rm -rf "$examples_out"
 mkdir -p "$examples_out"
@@ -27,11 +28,17 @@ mkdir -p "$examples_out"
 "${panelhost[@]}" play examples/climb.cfg examples/climb-trace.csv --out-dir "$examples_out/climb-trace"
 frames=("$examples_out"/climb-trace/frame-*.png)
 gif=""
+gif_problem="ImageMagick's convert is not installed"
 if command -v convert >/dev/null; then
-    convert -delay 10 -loop 0 -dispose background "${frames[@]}" "$examples_out/climb-trace.gif"
-    gif="$examples_out/climb-trace.gif"
+    # The frames are written already; a failed animation is reported, not fatal.
+    if convert -delay 10 -loop 0 -dispose background "${frames[@]}" "$examples_out/climb-trace.gif"; then
+        gif="$examples_out/climb-trace.gif"
+    else
+        gif_problem="convert failed"
+    fi
 fi
 
+echo "Everything below is under $(pwd)/"
 echo "Modules, ready to copy into the simulator's gauges folder:"
 for gau in dist/gauges/*.gau; do echo "  $gau"; done
 echo "Artwork previews: out/artwork/<module>/<bitmap id>.png"
@@ -43,5 +50,5 @@ echo "Climb trace (examples/climb-trace.csv): ${#frames[@]} frames in $examples_
 if [ -n "$gif" ]; then
     echo "  animated: $gif"
 else
-    echo "  (no animation: ImageMagick's convert is not installed)"
+    echo "  (no animation: $gif_problem)"
 fi
