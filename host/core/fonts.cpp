@@ -107,7 +107,12 @@ std::vector<std::string> candidate_files(const std::string& font_name) {
     for (char c : font_name) {
         if (c != ' ') squeezed += c;
     }
-    if (!squeezed.empty()) {
+    // The name comes from a module's records: it becomes a file name only when it
+    // is a plain word, so it cannot reach outside the font folders.
+    const bool plain = std::all_of(squeezed.begin(), squeezed.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+    if (!squeezed.empty() && plain) {
         files.push_back(squeezed + ".ttf");
         files.push_back(squeezed + "-Regular.ttf");
         files.push_back(lower(squeezed) + ".ttf");

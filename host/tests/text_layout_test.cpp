@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,6 +91,20 @@ TEST(Fonts, SerifNamesResolveToTheSerifFaces) {
 
 // A record's font name picks the file: one too short to be a font is no face,
 // and the next candidate (the serif fallback) is not reached through it either.
+// A module names its font; that name must not lead the host to files outside its
+// font folders.
+TEST(Fonts, FaceNamesWithPathPartsAreNotFileNames) {
+    for (const char* name : {"../../etc/evil", "..", "a/b", "C:\\fonts\\x", "Liberation.Serif"}) {
+        for (const std::string& file : host::candidate_files(name)) {
+            EXPECT_EQ(file.find_first_of("/\\:"), std::string::npos) << name << " -> " << file;
+            EXPECT_EQ(file.find(".."), std::string::npos) << name << " -> " << file;
+            EXPECT_EQ(std::count(file.begin(), file.end(), '.'), 1) << name << " -> " << file;
+        }
+    }
+    const std::vector<std::string> plain = host::candidate_files("DejaVu Serif");
+    EXPECT_EQ(plain.front(), "DejaVuSerif.ttf");
+}
+
 TEST(Fonts, FileTooShortToBeAFontIsNoFace) {
     const std::filesystem::path dir =
         std::filesystem::path(testing::TempDir()) / ("host_fonts_" + std::to_string(getpid()));
