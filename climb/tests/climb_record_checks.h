@@ -9,20 +9,11 @@
 
 #include "climb_cases.h"
 #include "gauge_header.h"
+#include "gauge_header_checks.h"
 
 inline void expect_climb_records(GAUGEHDR* g) {
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->version, 610u);
-    EXPECT_STREQ(g->gauge_name, "ZEL CLIMB");
-    EXPECT_EQ(g->size_x_mm, 145u);
-    EXPECT_EQ(g->reserved, 0u);
-    EXPECT_EQ(g->mouse_rect, nullptr);
-    for (auto routine : {g->query_routine, g->initialize_routine, g->update_routine,
-                         g->draw_routine, g->kill_routine}) {
-        EXPECT_NE(routine, nullptr);
-    }
-    EXPECT_NE(g->install_routine, nullptr);
-    EXPECT_NE(g->generate_routine, nullptr);
+    expect_version_610_header(g, "ZEL CLIMB", 145u);
 
     ASSERT_NE(g->elements_list[0], nullptr);
     EXPECT_EQ(g->elements_list[1], nullptr);

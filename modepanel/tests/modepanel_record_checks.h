@@ -15,6 +15,7 @@
 
 #include "fake_panels.h"
 #include "gauge_header.h"
+#include "gauge_header_checks.h"
 #include "modepanel_cases.h"
 
 inline ELEMENT_ICON* modepanel_lamp(GAUGEHDR* g, int index) {
@@ -30,18 +31,8 @@ inline std::array<uint32_t, LAMP_COUNT> modepanel_lamp_flags(GAUGEHDR* g) {
 // The records as they are at load (the three kept lamps dark).
 inline void expect_modepanel_records(GAUGEHDR* g) {
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->version, 610u);
-    EXPECT_STREQ(g->gauge_name, "ZEL10 Autopilot Panel");
-    EXPECT_EQ(g->size_x_mm, 100u);
-    EXPECT_EQ(g->reserved, 0u);
+    expect_version_610_header(g, "ZEL10 Autopilot Panel", 100u);
     EXPECT_EQ(g->host_data, nullptr);
-    EXPECT_EQ(g->mouse_rect, nullptr);
-    for (auto routine : {g->query_routine, g->initialize_routine, g->update_routine,
-                         g->draw_routine, g->kill_routine}) {
-        EXPECT_NE(routine, nullptr);
-    }
-    EXPECT_NE(g->install_routine, nullptr);
-    EXPECT_NE(g->generate_routine, nullptr);
 
     ASSERT_NE(g->elements_list[0], nullptr);
     EXPECT_EQ(g->elements_list[1], nullptr);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gauge_header.h"
+#include "gauge_header_checks.h"
 #include "talvik_cases.h"
 
 // Text element n (1 to 12) of the gauge, in drawing order.
@@ -17,18 +18,7 @@ inline ELEMENT_STRING* talvik_text(GAUGEHDR* g, int n) {
 
 inline void expect_talvik_records(GAUGEHDR* g) {
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->version, 610u);
-    EXPECT_STREQ(g->gauge_name, "talvik");
-    EXPECT_EQ(g->size_x_mm, 370u);
-    EXPECT_EQ(g->reserved, 0u);
-    EXPECT_EQ(g->mouse_rect, nullptr);
-    EXPECT_NE(g->query_routine, nullptr);
-    EXPECT_NE(g->install_routine, nullptr);
-    EXPECT_NE(g->initialize_routine, nullptr);
-    EXPECT_NE(g->update_routine, nullptr);
-    EXPECT_NE(g->generate_routine, nullptr);
-    EXPECT_NE(g->draw_routine, nullptr);
-    EXPECT_NE(g->kill_routine, nullptr);
+    expect_version_610_header(g, "talvik", 370u);
 
     ASSERT_NE(g->elements_list[0], nullptr);
     EXPECT_EQ(g->elements_list[1], nullptr);
