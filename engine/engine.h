@@ -71,9 +71,11 @@ struct MouseList {
 // installs the elements, kill only kills them.
 
 // Interstage turbine temperature, torque and engine speed: a dial, a needle and
-// a readout under it.
-template <Engine E>
-struct IttGauge {
+// a readout under it. The three kinds differ only in values (engine_records.cpp).
+enum class DialKind { itt, torque, speed };
+
+template <DialKind K, Engine E>
+struct DialGauge {
     static GAUGEHDR header;
     static ELEMENT_STATIC_IMAGE background;
     static ELEMENT_HEADER* const elements[2];
@@ -86,33 +88,9 @@ struct IttGauge {
     static MouseList<3> mouse;
 };
 
-template <Engine E>
-struct TrqGauge {
-    static GAUGEHDR header;
-    static ELEMENT_STATIC_IMAGE background;
-    static ELEMENT_HEADER* const elements[2];
-    static ScaleTable<13> scale;
-    static const FailureList needle_failures;
-    static const FailureList readout_failures;
-    static ELEMENT_NEEDLE needle;
-    static ELEMENT_STRING readout;
-    static ELEMENT_HEADER* const background_children[3];
-    static MouseList<3> mouse;
-};
-
-template <Engine E>
-struct RpmGauge {
-    static GAUGEHDR header;
-    static ELEMENT_STATIC_IMAGE background;
-    static ELEMENT_HEADER* const elements[2];
-    static ScaleTable<13> scale;
-    static const FailureList needle_failures;
-    static const FailureList readout_failures;
-    static ELEMENT_NEEDLE needle;
-    static ELEMENT_STRING readout;
-    static ELEMENT_HEADER* const background_children[3];
-    static MouseList<3> mouse;
-};
+template <Engine E> using IttGauge = DialGauge<DialKind::itt, E>;
+template <Engine E> using TrqGauge = DialGauge<DialKind::torque, E>;
+template <Engine E> using RpmGauge = DialGauge<DialKind::speed, E>;
 
 // Fuel flow: as above, and a cover icon in the readout's child list, drawn over
 // the needle's hub.

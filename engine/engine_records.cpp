@@ -187,28 +187,67 @@ constexpr PIXPOINT NEEDLE_PIVOT = {6, 5};
 
 }  // namespace
 
-// ---- Interstage turbine temperature ----
+// ---- Interstage turbine temperature, torque and engine speed ----
 
-template <Engine E> constinit ScaleTable<13> IttGauge<E>::scale = ITT_SCALE;
-template <Engine E> constinit const FailureList IttGauge<E>::needle_failures = NEEDLE_FAILURES;
-template <Engine E> constinit const FailureList IttGauge<E>::readout_failures = READOUT_FAILURES;
-template <Engine E> constinit ELEMENT_NEEDLE IttGauge<E>::needle = engine_needle({
+namespace {
+
+// What tells the three dial, needle and readout kinds apart.
+struct DialValues {
+    const char* names[2];  // engine 1, engine 2
+    int32_t background_bitmap;
+    ScaleTable<13> scale;
+    int32_t rate_limit;
+    uint32_t EngineVariables::*variable;
+    ElementCallback700 needle_callback;
+    ElementCallback700 readout_callback;
+    uint32_t max_chars;
+    uint32_t help_id;
+};
+
+constexpr DialValues dial_values(DialKind kind) {
+    switch (kind) {
+        case DialKind::itt:
+            return {{"ITT1_Indicator", "ITT2_Indicator"}, 4352, ITT_SCALE, 3,
+                    &EngineVariables::itt, itt_needle_cb, itt_readout_cb, 3, 0};
+        case DialKind::torque:
+            return {{"TRQ1_Indicator", "TRQ2_Indicator"}, 4608, TRQ_SCALE, 3,
+                    &EngineVariables::torque, trq_needle_cb, trq_readout_cb, 3, 0xab70};
+        case DialKind::speed:
+            return {{"RPM1_Indicator", "RPM2_Indicator"}, 5120, RPM_SCALE, 6,
+                    &EngineVariables::speed, rpm_needle_cb, rpm_readout_cb, 3, 0xab58};
+    }
+    return {};
+}
+
+}  // namespace
+
+template <DialKind K, Engine E>
+constinit ScaleTable<13> DialGauge<K, E>::scale = dial_values(K).scale;
+template <DialKind K, Engine E>
+constinit const FailureList DialGauge<K, E>::needle_failures = NEEDLE_FAILURES;
+template <DialKind K, Engine E>
+constinit const FailureList DialGauge<K, E>::readout_failures = READOUT_FAILURES;
+template <DialKind K, Engine E> constinit ELEMENT_NEEDLE DialGauge<K, E>::needle = engine_needle({
     .gauge = &header, .bitmap = 4096, .position = DIAL_PIVOT, .ofs = NEEDLE_PIVOT,
-    .variable = variables_of(E).itt, .scale = scale.entries, .scale_size = 13,
-    .rate_limit = 3, .callback = itt_needle_cb, .failures = needle_failures.entries,
+    .variable = variables_of(E).*dial_values(K).variable, .scale = scale.entries,
+    .scale_size = 13, .rate_limit = dial_values(K).rate_limit,
+    .callback = dial_values(K).needle_callback, .failures = needle_failures.entries,
     .children = nullptr});
-template <Engine E> constinit ELEMENT_STRING IttGauge<E>::readout = engine_readout({
-    .gauge = &header, .variable = variables_of(E).itt, .max_chars = 3,
-    .callback = itt_readout_cb, .failures = readout_failures.entries, .children = nullptr});
-template <Engine E> constinit ELEMENT_HEADER* const IttGauge<E>::background_children[3] = {
+template <DialKind K, Engine E> constinit ELEMENT_STRING DialGauge<K, E>::readout = engine_readout({
+    .gauge = &header, .variable = variables_of(E).*dial_values(K).variable,
+    .max_chars = dial_values(K).max_chars, .callback = dial_values(K).readout_callback,
+    .failures = readout_failures.entries, .children = nullptr});
+template <DialKind K, Engine E>
+constinit ELEMENT_HEADER* const DialGauge<K, E>::background_children[3] = {
     &needle.header, &readout.header, nullptr};
-template <Engine E> constinit ELEMENT_STATIC_IMAGE IttGauge<E>::background =
-    dial_background(&header, 4352, background_children);
-template <Engine E> constinit ELEMENT_HEADER* const IttGauge<E>::elements[2] = {
+template <DialKind K, Engine E> constinit ELEMENT_STATIC_IMAGE DialGauge<K, E>::background =
+    dial_background(&header, dial_values(K).background_bitmap, background_children);
+template <DialKind K, Engine E> constinit ELEMENT_HEADER* const DialGauge<K, E>::elements[2] = {
     &background.header, nullptr};
-template <Engine E> constinit MouseList<3> IttGauge<E>::mouse = help_over_whole_gauge(0);
-template <Engine E> constinit GAUGEHDR IttGauge<E>::header = engine_header<&header>(
-    E == Engine::one ? "ITT1_Indicator" : "ITT2_Indicator", elements, mouse.records);
+template <DialKind K, Engine E>
+constinit MouseList<3> DialGauge<K, E>::mouse = help_over_whole_gauge(dial_values(K).help_id);
+template <DialKind K, Engine E> constinit GAUGEHDR DialGauge<K, E>::header = engine_header<&header>(
+    dial_values(K).names[static_cast<int>(E)], elements, mouse.records);
 
 // ---- Fuel flow ----
 
@@ -238,52 +277,6 @@ template <Engine E> constinit ELEMENT_HEADER* const FfGauge<E>::elements[2] = {
 template <Engine E> constinit MouseList<3> FfGauge<E>::mouse = help_over_whole_gauge(0xab28);
 template <Engine E> constinit GAUGEHDR FfGauge<E>::header = engine_header<&header>(
     E == Engine::one ? "FF1_Indicator" : "FF2_Indicator", elements, mouse.records);
-
-// ---- Torque ----
-
-template <Engine E> constinit ScaleTable<13> TrqGauge<E>::scale = TRQ_SCALE;
-template <Engine E> constinit const FailureList TrqGauge<E>::needle_failures = NEEDLE_FAILURES;
-template <Engine E> constinit const FailureList TrqGauge<E>::readout_failures = READOUT_FAILURES;
-template <Engine E> constinit ELEMENT_NEEDLE TrqGauge<E>::needle = engine_needle({
-    .gauge = &header, .bitmap = 4096, .position = DIAL_PIVOT, .ofs = NEEDLE_PIVOT,
-    .variable = variables_of(E).torque, .scale = scale.entries, .scale_size = 13,
-    .rate_limit = 3, .callback = trq_needle_cb, .failures = needle_failures.entries,
-    .children = nullptr});
-template <Engine E> constinit ELEMENT_STRING TrqGauge<E>::readout = engine_readout({
-    .gauge = &header, .variable = variables_of(E).torque, .max_chars = 3,
-    .callback = trq_readout_cb, .failures = readout_failures.entries, .children = nullptr});
-template <Engine E> constinit ELEMENT_HEADER* const TrqGauge<E>::background_children[3] = {
-    &needle.header, &readout.header, nullptr};
-template <Engine E> constinit ELEMENT_STATIC_IMAGE TrqGauge<E>::background =
-    dial_background(&header, 4608, background_children);
-template <Engine E> constinit ELEMENT_HEADER* const TrqGauge<E>::elements[2] = {
-    &background.header, nullptr};
-template <Engine E> constinit MouseList<3> TrqGauge<E>::mouse = help_over_whole_gauge(0xab70);
-template <Engine E> constinit GAUGEHDR TrqGauge<E>::header = engine_header<&header>(
-    E == Engine::one ? "TRQ1_Indicator" : "TRQ2_Indicator", elements, mouse.records);
-
-// ---- Engine speed ----
-
-template <Engine E> constinit ScaleTable<13> RpmGauge<E>::scale = RPM_SCALE;
-template <Engine E> constinit const FailureList RpmGauge<E>::needle_failures = NEEDLE_FAILURES;
-template <Engine E> constinit const FailureList RpmGauge<E>::readout_failures = READOUT_FAILURES;
-template <Engine E> constinit ELEMENT_NEEDLE RpmGauge<E>::needle = engine_needle({
-    .gauge = &header, .bitmap = 4096, .position = DIAL_PIVOT, .ofs = NEEDLE_PIVOT,
-    .variable = variables_of(E).speed, .scale = scale.entries, .scale_size = 13,
-    .rate_limit = 6, .callback = rpm_needle_cb, .failures = needle_failures.entries,
-    .children = nullptr});
-template <Engine E> constinit ELEMENT_STRING RpmGauge<E>::readout = engine_readout({
-    .gauge = &header, .variable = variables_of(E).speed, .max_chars = 3,
-    .callback = rpm_readout_cb, .failures = readout_failures.entries, .children = nullptr});
-template <Engine E> constinit ELEMENT_HEADER* const RpmGauge<E>::background_children[3] = {
-    &needle.header, &readout.header, nullptr};
-template <Engine E> constinit ELEMENT_STATIC_IMAGE RpmGauge<E>::background =
-    dial_background(&header, 5120, background_children);
-template <Engine E> constinit ELEMENT_HEADER* const RpmGauge<E>::elements[2] = {
-    &background.header, nullptr};
-template <Engine E> constinit MouseList<3> RpmGauge<E>::mouse = help_over_whole_gauge(0xab58);
-template <Engine E> constinit GAUGEHDR RpmGauge<E>::header = engine_header<&header>(
-    E == Engine::one ? "RPM1_Indicator" : "RPM2_Indicator", elements, mouse.records);
 
 // ---- Oil pressure and temperature ----
 
@@ -345,14 +338,14 @@ template <Engine E> constinit GAUGEHDR FtGauge<E>::header = engine_header<&heade
 
 // ---- One gauge per kind and engine ----
 
-template struct IttGauge<Engine::one>;
-template struct IttGauge<Engine::two>;
+template struct DialGauge<DialKind::itt, Engine::one>;
+template struct DialGauge<DialKind::itt, Engine::two>;
 template struct FfGauge<Engine::one>;
 template struct FfGauge<Engine::two>;
-template struct TrqGauge<Engine::one>;
-template struct TrqGauge<Engine::two>;
-template struct RpmGauge<Engine::one>;
-template struct RpmGauge<Engine::two>;
+template struct DialGauge<DialKind::torque, Engine::one>;
+template struct DialGauge<DialKind::torque, Engine::two>;
+template struct DialGauge<DialKind::speed, Engine::one>;
+template struct DialGauge<DialKind::speed, Engine::two>;
 template struct OilGauge<Engine::one>;
 template struct OilGauge<Engine::two>;
 template struct FtGauge<Engine::one>;
