@@ -189,4 +189,14 @@ PANELS* reset(PIXPOINT installed_size) {
 
 Host& host() { return state; }
 
+void run_lifecycle(GAUGEHDR& gauge, RESOURCE_HANDLE resources, uint32_t generate_value) {
+    gauge.query_routine();
+    gauge.install_routine(resources);
+    gauge.initialize_routine();
+    gauge.update_routine();
+    gauge.generate_routine(generate_value);
+    gauge.draw_routine();
+    gauge.kill_routine();
+}
+
 }  // namespace fake

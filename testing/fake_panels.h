@@ -32,6 +32,10 @@ struct Host {
     std::vector<std::string> operations() const;  // calls[i].operation, in order
 };
 
+// Drives one gauge through the whole lifecycle, in the host's order: query,
+// install, initialize, one update, generate and draw, kill.
+void run_lifecycle(GAUGEHDR& gauge, RESOURCE_HANDLE resources, uint32_t generate_value);
+
 // Resets the fake and returns its table. The caller stores the table into the
 // module's ImportTable.
 PANELS* reset(PIXPOINT installed_size = {100, 100});

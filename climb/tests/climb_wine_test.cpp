@@ -33,13 +33,7 @@ TEST(ClimbModule, LifecycleHandsTheHostItsRootAndMouseList) {
     fake::reset({147, 147});
     int resources = 0;
     GAUGEHDR* g = climb();
-    g->query_routine();
-    g->install_routine(&resources);
-    g->initialize_routine();
-    g->update_routine();
-    g->generate_routine(0);
-    g->draw_routine();
-    g->kill_routine();
+    fake::run_lifecycle(*g, &resources, 0);
     const std::vector<std::string> expected = {
         "element_list_query",  "element_list_install",  "mouse_list_install",
         "mouse_list_register", "element_list_initialize", "lookup_var",

@@ -280,13 +280,7 @@ inline void expect_routines_act_on_own_root(GAUGEHDR* g) {
     SCOPED_TRACE(g->gauge_name);
     fake::reset({250, 250});
     int resources = 0;
-    g->query_routine();
-    g->install_routine(&resources);
-    g->initialize_routine();
-    g->update_routine();
-    g->generate_routine(7);
-    g->draw_routine();
-    g->kill_routine();
+    fake::run_lifecycle(*g, &resources, 7);
     const std::vector<std::string> expected = {
         "element_list_query",  "element_list_install",  "element_list_initialize",
         "element_list_update", "element_list_generate", "element_list_plot",

@@ -59,20 +59,10 @@ constinit GAUGEHDR gauge_b = {
     .kill_routine = RoutinesB::kill,
 };
 
-void run_lifecycle(GAUGEHDR& g, RESOURCE_HANDLE resources) {
-    g.query_routine();
-    g.install_routine(resources);
-    g.initialize_routine();
-    g.update_routine();
-    g.generate_routine(0xC0FFEEu);
-    g.draw_routine();
-    g.kill_routine();
-}
-
 TEST(StandardRoutines, Version610GaugeHandsItsRootAndMouseListToTheHost) {
     ImportTable.panels.import_ptr = fake::reset({147, 83});
     int resources = 0;
-    run_lifecycle(gauge_a, &resources);
+    fake::run_lifecycle(gauge_a, &resources, 0xC0FFEEu);
 
     const std::vector<std::string> expected = {
         "element_list_query",  "element_list_install",  "mouse_list_install",
@@ -99,7 +89,7 @@ TEST(StandardRoutines, Version610GaugeHandsItsRootAndMouseListToTheHost) {
 
 TEST(StandardRoutines, Version700GaugeLeavesTheMouseListToItsHeader) {
     ImportTable.panels.import_ptr = fake::reset();
-    run_lifecycle(gauge_b, nullptr);
+    fake::run_lifecycle(gauge_b, nullptr, 0xC0FFEEu);
     const std::vector<std::string> expected = {
         "element_list_query",    "element_list_install", "element_list_initialize",
         "element_list_update",   "element_list_generate", "element_list_plot",

@@ -224,13 +224,7 @@ inline void expect_lamps_follow_their_variables(GAUGEHDR* g) {
 inline void expect_modepanel_lifecycle(GAUGEHDR* g) {
     fake::reset({350, 122});
     int resources = 0;
-    g->query_routine();
-    g->install_routine(&resources);
-    g->initialize_routine();
-    g->update_routine();
-    g->generate_routine(9);
-    g->draw_routine();
-    g->kill_routine();
+    fake::run_lifecycle(*g, &resources, 9);
     const std::vector<std::string> expected = {
         "element_list_query",      "element_list_install", "mouse_list_install",
         "mouse_list_register",     "element_list_initialize", "element_list_update",

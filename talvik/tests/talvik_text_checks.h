@@ -126,13 +126,7 @@ inline void expect_texts_follow_their_variables(GAUGEHDR* g) {
 inline void expect_talvik_lifecycle(GAUGEHDR* g) {
     fake::reset({350, 83});
     int resources = 0;
-    g->query_routine();
-    g->install_routine(&resources);
-    g->initialize_routine();
-    g->update_routine();
-    g->generate_routine(7);
-    g->draw_routine();
-    g->kill_routine();
+    fake::run_lifecycle(*g, &resources, 7);
     const std::vector<std::string> expected = {
         "element_list_query",      "element_list_install", "mouse_list_install",
         "mouse_list_register",     "element_list_initialize", "element_list_update",

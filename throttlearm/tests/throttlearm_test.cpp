@@ -60,13 +60,7 @@ TEST(ThrottleArmSwitch, PictureFlipsWhenTheStateChanges) {
 TEST(ThrottleArmRoutines, InstallHandsTheMouseListTheSwitchSizeAndKillUnregistersFirst) {
     ImportTable.panels.import_ptr = fake::reset({SWITCH_WIDTH, SWITCH_HEIGHT});
     int resources = 0;
-    throttlearm_header.query_routine();
-    throttlearm_header.install_routine(&resources);
-    throttlearm_header.initialize_routine();
-    throttlearm_header.update_routine();
-    throttlearm_header.generate_routine(7);
-    throttlearm_header.draw_routine();
-    throttlearm_header.kill_routine();
+    fake::run_lifecycle(throttlearm_header, &resources, 7);
     const std::vector<std::string> expected = {
         "element_list_query",      "element_list_install", "mouse_list_install",
         "mouse_list_register",     "element_list_initialize", "element_list_update",

@@ -52,13 +52,7 @@ TEST(ThrottleArmModule, LifecycleHandsTheHostItsRootAndMouseListAndUnregistersFi
     fake::reset({SWITCH_WIDTH, SWITCH_HEIGHT});
     int resources = 0;
     GAUGEHDR* g = throttlearm();
-    g->query_routine();
-    g->install_routine(&resources);
-    g->initialize_routine();
-    g->update_routine();
-    g->generate_routine(7);
-    g->draw_routine();
-    g->kill_routine();
+    fake::run_lifecycle(*g, &resources, 7);
     const std::vector<std::string> expected = {
         "element_list_query",      "element_list_install", "mouse_list_install",
         "mouse_list_register",     "element_list_initialize", "element_list_update",
