@@ -6,6 +6,13 @@
 namespace engine_art {
 namespace {
 
+// The dark round hub over a needle's pivot, with its rim and screw.
+void hub(cairo_t* cr, Point pivot, double rim_radius, double hub_radius, double screw_radius) {
+    artwork::fill_circle(cr, pivot, rim_radius, HUB_RIM);
+    artwork::fill_circle(cr, pivot, hub_radius, HUB);
+    artwork::fill_circle(cr, pivot, screw_radius, HUB_RIM);
+}
+
 // 85 x 12, pivot (6, 5): a white shaft with a dark round hub.
 void draw_dial_needle(cairo_t* cr, int width, int) {
     const Point pivot = artwork::pixel_centre(6, 5);
@@ -16,9 +23,7 @@ void draw_dial_needle(cairo_t* cr, int width, int) {
                                          .width_at_tip = 0.8,
                                          .point_length = 10.0},
                     WHITE);
-    artwork::fill_circle(cr, pivot, 5.4, HUB_RIM);
-    artwork::fill_circle(cr, pivot, 4.2, HUB);
-    artwork::fill_circle(cr, pivot, 1.3, HUB_RIM);
+    hub(cr, pivot, 5.4, 4.2, 1.3);
 }
 
 // 61 x 15, pivot (1, 7): tapered from its wide left end, which the oil
@@ -43,9 +48,7 @@ void draw_fuel_temperature_needle(cairo_t* cr, int width, int) {
                                          .width_at_tip = 0.8,
                                          .point_length = 9.0},
                     WHITE);
-    artwork::fill_circle(cr, pivot, 5.0, HUB_RIM);
-    artwork::fill_circle(cr, pivot, 3.8, HUB);
-    artwork::fill_circle(cr, pivot, 1.2, HUB_RIM);
+    hub(cr, pivot, 5.0, 3.8, 1.2);
 }
 
 }  // namespace
