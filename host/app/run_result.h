@@ -5,13 +5,9 @@
 
 #include <string>
 
-namespace host {
+#include "error.h"
 
-enum ExitCode {
-    EXIT_DONE = 0,
-    EXIT_FAILED = 1,  // an expectation failed, or a file, module or gauge could not be used
-    EXIT_USAGE = 2,   // a wrong command line, or a syntax error in an input file
-};
+namespace host {
 
 // What a run says when the machine cannot hold what it was asked to draw: a
 // window or gauge drawn at thousands of pixels each way in a 32-bit process.
