@@ -429,6 +429,7 @@ void Session::op_lookup_var(MODULE_VAR* var) {
     if (var == nullptr) return;
     var->var_old = var->var_value;
     var->var_value = var->id == 0 ? 0.0 : model_.variable(var->id);
+    if (var->id != 0) looked_up_.insert(var->id);
 }
 
 const Session::Gauge* Session::gauge_at(double x, double y, int& gx, int& gy) const {

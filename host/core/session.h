@@ -123,6 +123,10 @@ public:
     // The simulator variables the gauge's elements name, each once.
     std::vector<uint32_t> variable_ids(GaugeId gauge) const;
     ElementInfo element(GaugeId gauge, size_t index) const;
+    // Every variable a gauge has looked up through the table's lookup_var (ids
+    // other than 0), so a viewer can list the free-standing variables that
+    // update routines read besides their elements' ones.
+    const std::set<uint32_t>& looked_up_variables() const { return looked_up_; }
     const Image& gauge_image(GaugeId gauge) const;
     // Every placed gauge, scaled and placed, over a transparent panel.
     Image draw_panel() const;
@@ -176,6 +180,7 @@ private:
     Gauge* running_ = nullptr;  // the gauge whose routine is running, if any
     std::vector<std::string> warnings_;
     std::set<std::string> warned_;
+    std::set<uint32_t> looked_up_;
     int next_module_ = 1;
     int next_gauge_ = 1;
 };

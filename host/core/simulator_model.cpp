@@ -17,6 +17,16 @@ double SimulatorModel::variable(uint32_t id) const {
 
 void SimulatorModel::set_variable(uint32_t id, double value) { variables_[id] = value; }
 
+std::string SimulatorModel::help_text(uint32_t help_id) const {
+    auto it = help_texts_.find(help_id);
+    return it == help_texts_.end() ? std::string() : it->second;
+}
+
+std::string SimulatorModel::event_name(uint32_t event) const {
+    auto it = event_names_.find(event);
+    return it == event_names_.end() ? std::string() : it->second;
+}
+
 void SimulatorModel::add_action(uint32_t event, EventAction action) {
     events_[event].push_back(action);
 }
@@ -72,6 +82,35 @@ bool parse_double(const std::string& word, double& out) {
     return end == word.c_str() + word.size() && std::isfinite(out);
 }
 
+// The line without its comment: '#' inside a quoted text is part of the text.
+std::string without_comment(const std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (quoted && line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == '#' && !quoted) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+// `rest` is one quoted text and nothing else but blanks.
+bool parse_quoted(const std::string& rest, std::string& out) {
+    const size_t open = rest.find_first_not_of(" \t\r");
+    if (open == std::string::npos || rest[open] != '"') return false;
+    out.clear();
+    size_t i = open + 1;
+    for (; i < rest.size() && rest[i] != '"'; ++i) {
+        if (rest[i] == '\\' && i + 1 < rest.size()) ++i;
+        out += rest[i];
+    }
+    if (i >= rest.size()) return false;
+    return rest.find_first_not_of(" \t\r", i + 1) == std::string::npos;
+}
+
 }  // namespace
 
 ModelParse parse_model(const std::string& text, const std::string& file_name, SimulatorModel& model) {
@@ -83,7 +122,7 @@ ModelParse parse_model(const std::string& text, const std::string& file_name, Si
     };
     while (std::getline(lines, line)) {
         ++number;
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        line = without_comment(line);
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
@@ -112,8 +151,23 @@ ModelParse parse_model(const std::string& text, const std::string& file_name, Si
                 return fail("unknown action '" + w[2] + "' (toggle, add or set)");
             }
             model.add_action(event, a);
+        } else if (w[0] == "help" || w[0] == "name") {
+            uint32_t id = 0;
+            std::string label;
+            const char* what = w[0] == "help" ? "help number" : "event number";
+            if (w.size() < 3) return fail("expected: " + w[0] + (w[0] == "help" ? " HELP_ID" : " EVENT") + " \"text\"");
+            if (!parse_number_u32(w[1], id)) return fail(std::string("bad ") + what + " '" + w[1] + "'");
+            const size_t after_id = line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size();
+            if (!parse_quoted(line.substr(after_id), label)) {
+                return fail("expected a text in double quotes after " + w[1]);
+            }
+            if (w[0] == "help") {
+                model.set_help_text(id, label);
+            } else {
+                model.set_event_name(id, label);
+            }
         } else {
-            return fail("unknown line '" + w[0] + "' (variable or event)");
+            return fail("unknown line '" + w[0] + "' (variable, event, help or name)");
         }
     }
     return {};

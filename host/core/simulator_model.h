@@ -24,6 +24,13 @@ public:
     void set_variable(uint32_t id, double value);
     const std::map<uint32_t, double>& variables() const { return variables_; }
 
+    // What the model file calls a help text number and an event, for a person
+    // reading tooltips and event logs; empty when it does not say.
+    void set_help_text(uint32_t help_id, std::string text) { help_texts_[help_id] = std::move(text); }
+    std::string help_text(uint32_t help_id) const;
+    void set_event_name(uint32_t event, std::string name) { event_names_[event] = std::move(name); }
+    std::string event_name(uint32_t event) const;
+
     void add_action(uint32_t event, EventAction action);
     const std::vector<EventAction>* actions(uint32_t event) const;
 
@@ -36,6 +43,8 @@ public:
 private:
     std::map<uint32_t, double> variables_;
     std::map<uint32_t, std::vector<EventAction>> events_;
+    std::map<uint32_t, std::string> help_texts_;
+    std::map<uint32_t, std::string> event_names_;
     std::vector<uint32_t> sent_;
 };
 
@@ -54,8 +63,11 @@ struct ModelParse {
 //   event EVENT toggle ID
 //   event EVENT add ID STEP
 //   event EVENT set ID VALUE
+//   help HELP_ID "text"          the tooltip text of a help number
+//   name EVENT "text"            what the event is called in the event log
 // IDs and events are decimal or 0x hexadecimal; values are decimal numbers. An
-// event may have several lines; its actions apply in file order.
+// event may have several lines; its actions apply in file order. A text is in
+// double quotes, where \" is a quote and \\ a backslash, and may hold '#'.
 ModelParse parse_model(const std::string& text, const std::string& file_name, SimulatorModel& model);
 
 // Reads the file; a file that cannot be read is an error naming it.

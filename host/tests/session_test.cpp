@@ -250,6 +250,8 @@ TEST_F(SessionTest, LookupVarOfAFreeStandingRecord) {
     none.var_value = 3.0;
     host::Session::table()->lookup_var(&none);
     EXPECT_EQ(none.var_value, 0.0);
+    // What a viewer lists besides the elements' variables: id 0 names nothing.
+    EXPECT_EQ(session->looked_up_variables(), (std::set<uint32_t>{65}));
 }
 
 TEST(SessionOnePerProcess, SecondSessionIsRefused) {

@@ -32,7 +32,14 @@ TEST(SimulatorModel, ShippedFileDrivesTheAutopilotEvents) {
         EXPECT_EQ(fresh.variable(c.variable), c.after_twice) << std::hex << c.event;
         EXPECT_EQ(fresh.take_sent_events(), (std::vector<uint32_t>{c.event, c.event}));
         EXPECT_TRUE(fresh.take_sent_events().empty());
+        EXPECT_NE(fresh.event_name(c.event), "") << std::hex << c.event;  // the event log names it
     }
+    // Every help number a shipped gauge shows has its tooltip text.
+    for (uint32_t help : {0xa439u, 0xab28u, 0xab70u, 0xab58u, 0xab4eu, 0xab4fu}) {
+        EXPECT_NE(m.help_text(help), "") << std::hex << help;
+    }
+    EXPECT_EQ(m.event_name(0x10106), "HDG");
+    EXPECT_EQ(m.help_text(0xab4e), "Oil pressure");
 }
 
 TEST(SimulatorModel, FormatAndItsErrors) {
@@ -61,7 +68,13 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         {"event 0x-1 toggle 3\n", "m.txt:1: bad event number '0x-1'"},
         {"variable 09z 1\n", "m.txt:1: bad variable id '09z'"},
         {"variable 4294967296 1\n", "m.txt:1: bad variable id '4294967296'"},
-        {"set 1 2\n", "m.txt:1: unknown line 'set' (variable or event)"},
+        {"set 1 2\n", "m.txt:1: unknown line 'set' (variable, event, help or name)"},
+        {"help 0xa439\n", "m.txt:1: expected: help HELP_ID \"text\""},
+        {"help 0xa439 Arm\n", "m.txt:1: expected a text in double quotes after 0xa439"},
+        {"name 7 \"HDG\" extra\n", "m.txt:1: expected a text in double quotes after 7"},
+        {"name 7 \"HDG\n", "m.txt:1: expected a text in double quotes after 7"},
+        {"help x \"Arm\"\n", "m.txt:1: bad help number 'x'"},
+        {"name -7 \"HDG\"\n", "m.txt:1: bad event number '-7'"},
     };
     for (const auto& b : bad) {
         SimulatorModel scratch;
@@ -75,6 +88,19 @@ TEST(SimulatorModel, FormatAndItsErrors) {
     EXPECT_EQ(padded.variable(10), 2.0);
     padded.send(16);
     EXPECT_EQ(padded.variable(10), 3.0);
+
+    // Texts for tooltips and the event log: quoted, so '#' and escaped quotes
+    // belong to the text and a comment may follow.
+    SimulatorModel named;
+    ASSERT_TRUE(host::parse_model("help 0xa439 \"Autothrottle # arm\"  # the switch\n"
+                                  "name 0x10106 \"HDG \\\"heading\\\" \\\\\"\n"
+                                  "help 7 \"\"\n",
+                                  "m.txt", named).ok());
+    EXPECT_EQ(named.help_text(0xa439), "Autothrottle # arm");
+    EXPECT_EQ(named.event_name(0x10106), "HDG \"heading\" \\");
+    EXPECT_EQ(named.help_text(7), "");
+    EXPECT_EQ(named.help_text(8), "");    // not named
+    EXPECT_EQ(named.event_name(0xa439), "");  // help numbers and events are apart
 
     SimulatorModel missing;
     EXPECT_EQ(host::load_model_file("/nonexistent/model.txt", missing).error,

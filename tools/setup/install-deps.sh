@@ -11,6 +11,7 @@ packages=(
     libcairo2-dev libstb-dev
     fonts-dejavu-core fonts-liberation
     imagemagick
+    xvfb xdotool x11-utils
 )
 
 installed() {

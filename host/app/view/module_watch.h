@@ -1,0 +1,46 @@
+#pragma once
+
+// Hot reload's two halves on the file system: private copies of the module
+// files, so that a build can overwrite the originals while the copies are
+// loaded (Windows keeps a loaded DLL from being overwritten), and a watch that
+// says when an original has changed.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace host::view {
+
+// What tells one version of a file from the next without reading it: whether it
+// is there, its size and its last write time.
+struct FileStamp {
+    bool exists = false;
+    uintmax_t size = 0;
+    int64_t write_time = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stamp_of(const std::filesystem::path& file);
+
+class ModuleWatch {
+public:
+    // Starts over with these files as they are now: the versions just loaded.
+    void watch(const std::vector<std::filesystem::path>& files);
+    // Called a few times a second: true when a watched file differs from the
+    // version loaded and has not changed since the previous call, so that a
+    // file still being written is not taken half-way.
+    bool poll();
+
+private:
+    struct Watched {
+        std::filesystem::path file;
+        FileStamp loaded;
+        FileStamp last_seen;
+    };
+    std::vector<Watched> files_;
+};
+
+// Copies each of the files that exists into `folder`, made when needed, under
+// its own file name.
+void copy_files(const std::vector<std::filesystem::path>& files, const std::filesystem::path& folder);
+
+}  // namespace host::view

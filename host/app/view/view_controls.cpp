@@ -1,0 +1,30 @@
+#include "view_controls.h"
+
+#include <system_error>
+
+namespace host::view {
+
+double next_zoom(double zoom, int direction) {
+    if (direction > 0) {
+        for (double step : ZOOM_STEPS) {
+            if (step > zoom) return step;
+        }
+        return std::span(ZOOM_STEPS).back();
+    }
+    for (size_t i = std::size(ZOOM_STEPS); i-- > 0;) {
+        if (ZOOM_STEPS[i] < zoom) return ZOOM_STEPS[i];
+    }
+    return ZOOM_STEPS[0];
+}
+
+std::filesystem::path snapshot_path(const std::filesystem::path& panel_file) {
+    const std::filesystem::path folder = panel_file.parent_path();
+    const std::string stem = panel_file.stem().string();
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        std::filesystem::path candidate = folder / (stem + "-view-" + std::to_string(n) + ".png");
+        if (!std::filesystem::exists(candidate, ec)) return candidate;
+    }
+}
+
+}  // namespace host::view

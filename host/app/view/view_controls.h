@@ -1,0 +1,42 @@
+#pragma once
+
+// The live window's keys, its zoom steps and where its snapshots go: the parts
+// of the window's behaviour that do not need a window.
+
+#include <filesystem>
+#include <span>
+
+namespace host::view {
+
+struct KeyHelp {
+    const char* key;
+    const char* does;
+};
+
+// What the F1 overlay lists, in this order.
+inline constexpr KeyHelp VIEW_KEYS[] = {
+    {"A", "click areas on / off"},
+    {"S", "snapshot PNG beside the panel file"},
+    {"P", "pause / go on"},
+    {"N", "one panel cycle while paused"},
+    {"+  -", "zoom in / out"},
+    {"R", "load the modules again"},
+    {"F1", "this help on / off"},
+    {"Tab", "to the value box and back"},
+    {"Enter", "value box: set ID=VALUE, or VALUE for the selected variable"},
+    {"Up  Down", "value box: nudge the selected variable by 1 (Shift: 100)"},
+    {"click", "panel: what the simulator does; failure list: switch a failure"},
+};
+
+// The zoom steps of + and -.
+inline constexpr double ZOOM_STEPS[] = {0.5, 1, 1.5, 2, 3, 4, 6, 8};
+
+// The next step up (direction 1) or down (-1) from `zoom`, which need not be a
+// step itself; the ends hold.
+double next_zoom(double zoom, int direction);
+
+// The first of PANEL-view-1.png, PANEL-view-2.png, ... beside the panel file
+// that does not exist yet, so that no snapshot overwrites another.
+std::filesystem::path snapshot_path(const std::filesystem::path& panel_file);
+
+}  // namespace host::view

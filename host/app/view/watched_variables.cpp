@@ -1,0 +1,41 @@
+#include "watched_variables.h"
+
+#include <algorithm>
+#include <set>
+
+#include "text.h"
+
+namespace host::view {
+
+std::vector<uint32_t> watched_variables(const Session& session) {
+    std::set<uint32_t> ids = session.looked_up_variables();
+    for (GaugeId g : session.gauges()) {
+        for (uint32_t id : session.variable_ids(g)) ids.insert(id);
+    }
+    return {ids.begin(), ids.end()};
+}
+
+double nudged(double value, int direction, bool large_step) {
+    return value + direction * (large_step ? 100.0 : 1.0);
+}
+
+std::optional<VariableEdit> parse_variable_edit(const std::string& typed) {
+    const std::string_view text = designer::trim(typed);
+    VariableEdit edit;
+    std::string_view value_text = text;
+    if (const size_t eq = text.find('='); eq != std::string_view::npos) {
+        edit.id = designer::parse_uint32(designer::trim(text.substr(0, eq)));
+        if (!edit.id) return std::nullopt;
+        value_text = designer::trim(text.substr(eq + 1));
+    }
+    const std::optional<double> value = designer::parse_double(value_text);
+    if (!value) return std::nullopt;
+    edit.value = *value;
+    return edit;
+}
+
+std::string variable_line(uint32_t id, double value) {
+    return std::to_string(id) + " = " + designer::format_double(value);
+}
+
+}  // namespace host::view

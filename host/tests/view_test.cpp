@@ -1,0 +1,352 @@
+// The live window's logic without a window, on the fixture modules: which
+// variables it lists, how typed values and arrow keys change them, the event
+// log, cursors and tooltips, the recorded script and its replay, and hot
+// reload from private copies that a build may overwrite.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <unistd.h>
+
+#include "event_log.h"
+#include "fixture_gauges.h"
+#include "live_panel.h"
+#include "module_watch.h"
+#include "panel.h"
+#include "pointer_hints.h"
+#include "scenario_recorder.h"
+#include "script.h"
+#include "script_runner.h"
+#include "view_controls.h"
+#include "watched_variables.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace host::view;
+
+// A folder of this test's own, empty at the start.
+fs::path fresh_folder() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::temp_directory_path() /
+                         ("view-test-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+void write_file(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The fixture modules loaded from real files: a file holding "module" loads as
+// the fixture module of its name, anything else is refused as a broken build.
+struct FilePlatform : fixture::Platform {
+    std::vector<std::string> opened;
+    host::OpenResult open(const std::string& path) override {
+        std::ifstream f(path, std::ios::binary);
+        std::string content;
+        if (!f || !std::getline(f, content)) return {{}, "no such file"};
+        if (content != "module") return {{}, "not a DLL"};
+        opened.push_back(path);
+        return fixture::Platform::open(fs::path(path).filename().string());
+    }
+};
+
+struct ViewTest : testing::Test {
+    FilePlatform platform;
+    std::unique_ptr<host::Session> session;
+    void SetUp() override {
+        fixture::reset();
+        session = std::make_unique<host::Session>(platform);
+    }
+};
+
+TEST_F(ViewTest, ListsTheElementsVariablesAndTheOnesLookedUp) {
+    session.reset();
+    fixture::Platform plain;
+    session = std::make_unique<host::Session>(plain);
+    host::Panel dial_panel(*session, "");
+    const size_t w = dial_panel.add_window(std::nullopt, std::nullopt, "t", 1);
+    dial_panel.place(w, {.module = "dial", .gauge_name = "Dial", .x = 0, .y = 0, .line = 1}, "t");
+    // Before the first cycle only the elements' variables are known; the
+    // dial's update routine looks up 10 itself, which its needle names too.
+    EXPECT_EQ(watched_variables(*session), (std::vector<uint32_t>{10, 11, 12}));
+    dial_panel.place(w, {.module = "shared", .gauge_name = "Shared", .x = 50, .y = 0, .line = 2}, "t");
+    session->run_cycles(1);
+    const std::vector<uint32_t> ids = watched_variables(*session);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 10u), 1);  // named and looked up: once
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 22u), ids.end());
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 0u), ids.end());  // 0 names nothing
+    session.reset();  // before its platform goes
+}
+
+TEST(ViewValues, TypedValuesAndArrowKeys) {
+    const struct {
+        const char* typed;
+        bool good;
+        std::optional<uint32_t> id;
+        double value;
+    } cases[] = {
+        {"1700", true, std::nullopt, 1700},
+        {"  -500.5 ", true, std::nullopt, -500.5},
+        {"65=1700", true, 65, 1700},
+        {" 0x41 = 2e3", true, 65, 2000},
+        {"120=-inf", true, 120, -INFINITY},
+        {"", false, std::nullopt, 0},
+        {"=5", false, std::nullopt, 0},
+        {"65=", false, std::nullopt, 0},
+        {"65=fast", false, std::nullopt, 0},
+        {"-1=5", false, std::nullopt, 0},
+        {"1,5", false, std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto edit = parse_variable_edit(c.typed);
+        ASSERT_EQ(edit.has_value(), c.good);
+        if (!c.good) continue;
+        EXPECT_EQ(edit->id, c.id);
+        EXPECT_EQ(edit->value, c.value);
+    }
+    EXPECT_EQ(nudged(1700, 1, false), 1701);
+    EXPECT_EQ(nudged(1700, -1, true), 1600);
+    EXPECT_EQ(nudged(0.25, -1, false), -0.75);
+    EXPECT_EQ(variable_line(120, -500), "120 = -500");
+    EXPECT_EQ(variable_line(65, 0.1), "65 = 0.1");
+}
+
+TEST(ViewEvents, NewestFirstNamedByTheModelAndBounded) {
+    host::SimulatorModel model;
+    model.set_event_name(0x10106, "HDG");
+    EventLog log(3);
+    log.add({0x10106, 0x999}, model);
+    EXPECT_EQ(log.newest_first(), (std::deque<std::string>{"0x999", "0x10106 HDG"}));
+    log.add({0x1, 0x2}, model);
+    EXPECT_EQ(log.newest_first(), (std::deque<std::string>{"0x2", "0x1", "0x999"}));
+}
+
+TEST(ViewPointer, CursorShapesAndTooltips) {
+    const struct {
+        int32_t cursor;
+        CursorShape shape;
+    } cases[] = {
+        {-1, CursorShape::arrow},   {0, CursorShape::arrow}, {1, CursorShape::up_arrow},
+        {2, CursorShape::up_down},  {5, CursorShape::hand},  {6, CursorShape::cross},
+        {99, CursorShape::arrow},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cursor_shape(c.cursor), c.shape) << c.cursor;
+    host::SimulatorModel model;
+    model.set_help_text(0xa439, "Autothrottle arm switch");
+    EXPECT_EQ(tooltip_text(0xa439, model), "help 0xa439: Autothrottle arm switch");
+    EXPECT_EQ(tooltip_text(0xab4e, model), "help 0xab4e");
+    EXPECT_EQ(tooltip_text(0, model), "");
+}
+
+TEST(ViewControls, ZoomStepsAndSnapshotNames) {
+    const struct {
+        double zoom;
+        int direction;
+        double next;
+    } cases[] = {
+        {1, 1, 1.5}, {1, -1, 0.5}, {0.5, -1, 0.5}, {8, 1, 8}, {1.2, 1, 1.5}, {1.2, -1, 1}, {20, -1, 8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(next_zoom(c.zoom, c.direction), c.next) << c.zoom << " " << c.direction;
+
+    const fs::path dir = fresh_folder();
+    EXPECT_EQ(snapshot_path(dir / "panel.cfg"), dir / "panel-view-1.png");
+    write_file(dir / "panel-view-1.png", "x");
+    EXPECT_EQ(snapshot_path(dir / "panel.cfg"), dir / "panel-view-2.png");
+    fs::remove_all(dir);
+}
+
+// What the window does, recorded: the commands in order with the cycles run
+// between them, then what the gauges show. Run as a script in a new session it
+// passes; with one expectation changed it fails at that line.
+TEST(ViewRecorder, RecordedSessionReplaysAndAnEditedExpectationFails) {
+    fixture::Platform platform;
+    std::string script;
+    {
+        fixture::reset();
+        host::Session s(platform);
+        host::Panel panel(s, "");
+        const size_t w = panel.add_window(std::nullopt, std::nullopt, "t", 1);
+        panel.place(w, {.module = "dial", .gauge_name = "Dial", .x = 0, .y = 0, .line = 1}, "t");
+        ScenarioRecorder rec({"gauge \"dial!Dial\" at 0,0"});
+        s.run_cycles(2);
+        rec.cycles_ran(2);
+        s.set_variable(10, 25.5);
+        rec.set(10, 25.5);
+        s.set_failure(6, true);
+        rec.fail(6, true);
+        const auto [x, y] = panel.session_point(panel.windows()[0].gauges[0], {5, 5});
+        ASSERT_TRUE(s.click(x, y));
+        rec.click("Dial", 5, 5);
+        s.run_cycles(1);
+        rec.cycles_ran(1);
+        s.set_failure(6, false);
+        rec.fail(6, false);
+        s.run_cycles(3);
+        rec.cycles_ran(3);
+        script = rec.script(s, {{panel.windows()[0].gauges[0].id, "Dial"}});
+    }
+    const std::string commands =
+        "gauge \"dial!Dial\" at 0,0\n"
+        "cycles 2\n"
+        "set 10 = 25.5\n"
+        "fail 6 on\n"
+        "click 5,5 in \"Dial\"\n"
+        "cycles 1\n"
+        "fail 6 off\n"
+        "cycles 3\n"
+        "# what the gauges show at the end\n";
+    ASSERT_EQ(script.substr(0, commands.size()), commands) << script;
+    const std::string expectations = script.substr(commands.size());
+    EXPECT_NE(expectations.find("expect needle \"Dial\"#1 = 25.5\n"), std::string::npos) << expectations;
+    EXPECT_NE(expectations.find("expect text \"Dial\"#1 = \"AB\"\n"), std::string::npos) << expectations;
+    EXPECT_NE(expectations.find("expect picture \"Dial\"#1 = 0\n"), std::string::npos) << expectations;
+
+    const auto replay = [&](const std::string& text) {
+        fixture::reset();
+        host::Session s(platform);
+        const auto parsed = designer::parse_script(text, "rec.script");
+        if (const auto* e = std::get_if<designer::ParseError>(&parsed)) return host::RunResult{2, e->what};
+        return host::run_script(s, std::get<designer::Script>(parsed), "rec.script", ".", {});
+    };
+    const host::RunResult green = replay(script);
+    EXPECT_EQ(green.exit_code, 0) << green.error << "\n" << script;
+
+    std::string edited = script;
+    const std::string needle_line = "expect needle \"Dial\"#1 = 25.5";
+    edited.replace(edited.find(needle_line), needle_line.size(), "expect needle \"Dial\"#1 = 26");
+    const host::RunResult red = replay(edited);
+    EXPECT_EQ(red.exit_code, 1);
+    EXPECT_NE(red.error.find("expected needle"), std::string::npos) << red.error;
+}
+
+TEST(ViewRecorder, TextsAreQuotedAsScriptsReadThem) {
+    EXPECT_EQ(script_quoted("ZEL10 Autopilot Panel"), "\"ZEL10 Autopilot Panel\"");
+    EXPECT_EQ(script_quoted("a \"b\" \\c"), "\"a \\\"b\\\" \\\\c\"");
+    const auto parsed = designer::parse_script("expect text " + script_quoted("g \"x\"") + "#1 = " +
+                                                   script_quoted(" \\ \"q\" ") + "\n",
+                                               "q.script");
+    ASSERT_TRUE(std::holds_alternative<designer::Script>(parsed));
+    const auto& body = std::get<designer::Script>(parsed).commands.at(0).body;
+    const auto& expect = std::get<designer::ExpectText>(body);
+    EXPECT_EQ(expect.element.gauge_name, "g \"x\"");
+    EXPECT_EQ(expect.text, " \\ \"q\" ");
+}
+
+TEST(ViewReload, AChangeIsTakenOnlyOnceTheFileHoldsStill) {
+    const fs::path dir = fresh_folder();
+    write_file(dir / "a.gau", "one");
+    ModuleWatch watch;
+    watch.watch({dir / "a.gau", dir / "missing.gau"});
+    EXPECT_FALSE(watch.poll());
+    write_file(dir / "a.gau", "two, longer");
+    EXPECT_FALSE(watch.poll());  // just written: maybe not finished
+    EXPECT_TRUE(watch.poll());   // held still
+    EXPECT_TRUE(watch.poll());   // until the watch starts over
+    watch.watch({dir / "a.gau", dir / "missing.gau"});
+    EXPECT_FALSE(watch.poll());
+    write_file(dir / "missing.gau", "module");  // a module that appears
+    EXPECT_FALSE(watch.poll());
+    EXPECT_TRUE(watch.poll());
+    watch.watch({dir / "a.gau"});
+    fs::remove(dir / "a.gau");  // and one that goes
+    EXPECT_FALSE(watch.poll());
+    EXPECT_TRUE(watch.poll());
+
+    EXPECT_FALSE(stamp_of(dir / "a.gau").exists);
+    EXPECT_FALSE(stamp_of(dir).exists);  // a folder is no module file
+    EXPECT_EQ(stamp_of(dir / "missing.gau").size, 6u);
+    fs::remove_all(dir);
+}
+
+// The panel from private copies: a broken build leaves the rest placed and an
+// error line, the next good one comes back, and the simulator's variables and
+// failures stay what they were.
+TEST_F(ViewTest, HotReloadFromPrivateCopies) {
+    session.reset();  // the live panel has sessions of its own
+    const fs::path dir = fresh_folder();
+    write_file(dir / "dial.gau", "module\n");
+    write_file(dir / "shared.gau", "module\n");
+    write_file(dir / "panel.cfg", "[Window00]\ngauge00=dial!Dial, 0, 0\ngauge01=shared!Shared, 50, 0\n");
+    const fs::path private_dir = dir / "private";
+    {
+        LivePanel live(platform, {}, {.panel_file = dir / "panel.cfg", .gauges_dir = dir}, private_dir);
+        host::SimulatorModel start;
+        start.set_variable(10, 7);
+        live.load(start, {});
+        ASSERT_TRUE(live.errors().empty()) << live.errors()[0];
+        ASSERT_NE(live.window(), nullptr);
+        EXPECT_EQ(live.window()->gauges.size(), 2u);
+        // Loaded from the copies, never from the originals.
+        for (const std::string& file : platform.opened) EXPECT_EQ(fs::path(file).parent_path(), private_dir / "load-1");
+        EXPECT_EQ(live.session().variable(10), 7);
+        live.session().set_variable(11, 3);
+        live.session().set_failure(6, true);
+        live.session().run_cycles(1);
+        EXPECT_FALSE(live.originals_changed());
+
+        write_file(dir / "dial.gau", "broken build\n");
+        EXPECT_FALSE(live.originals_changed());
+        ASSERT_TRUE(live.originals_changed());
+        live.reload();
+        ASSERT_EQ(live.errors().size(), 1u);
+        EXPECT_NE(live.errors()[0].find("panel.cfg:2:"), std::string::npos) << live.errors()[0];
+        ASSERT_EQ(live.window()->gauges.size(), 1u);
+        EXPECT_EQ(live.window()->gauges[0].name, "Shared");
+        EXPECT_FALSE(fs::exists(private_dir / "load-1"));  // the old copies go once unloaded
+
+        write_file(dir / "dial.gau", "module\n");
+        EXPECT_FALSE(live.originals_changed());
+        ASSERT_TRUE(live.originals_changed());
+        live.reload();
+        EXPECT_TRUE(live.errors().empty());
+        ASSERT_EQ(live.window()->gauges.size(), 2u);
+        EXPECT_EQ(live.window()->gauges[0].name, "Dial");  // in its place, under Shared
+        EXPECT_EQ(live.loads(), 3);
+        EXPECT_EQ(live.session().variable(10), 7);
+        EXPECT_EQ(live.session().variable(11), 3);
+        EXPECT_EQ(live.session().failures().count(6), 1u);
+        live.session().run_cycles(1);
+        EXPECT_EQ(live.session().element(live.window()->gauges[0].id, 1).value, 7);  // the needle
+    }
+    EXPECT_FALSE(fs::exists(private_dir));
+    fs::remove_all(dir);
+}
+
+TEST_F(ViewTest, OneGaugeAndAMissingWindowOrGauge) {
+    session.reset();
+    const fs::path dir = fresh_folder();
+    write_file(dir / "dial.gau", "module\n");
+    {
+        LivePanel live(platform, {}, {.module_file = dir / "dial.gau", .gauge_name = "Dial"}, dir / "p");
+        live.load({}, {});
+        ASSERT_TRUE(live.errors().empty()) << live.errors()[0];
+        EXPECT_EQ(live.shown_gauges().size(), 1u);
+        const auto opening = live.script_opening(dir / "rec.script");
+        EXPECT_EQ(opening.back(), "gauge \"dial!Dial\" at 0,0");
+    }
+    {
+        LivePanel live(platform, {}, {.module_file = dir / "dial.gau", .gauge_name = "Dail"}, dir / "p");
+        live.load({}, {});
+        ASSERT_EQ(live.errors().size(), 1u);
+        EXPECT_NE(live.errors()[0].find("has no gauge \"Dail\""), std::string::npos) << live.errors()[0];
+    }
+    write_file(dir / "panel.cfg", "[Window01]\ngauge00=dial!Dial, 0, 0\n");
+    {
+        LivePanel live(platform, {}, {.panel_file = dir / "panel.cfg", .gauges_dir = dir, .window = 2}, dir / "p");
+        live.load({}, {});
+        ASSERT_EQ(live.errors().size(), 1u);
+        EXPECT_NE(live.errors()[0].find("no window 2"), std::string::npos) << live.errors()[0];
+        EXPECT_EQ(live.window(), nullptr);
+        const auto opening = live.script_opening(dir / "sub" / "rec.script");
+        EXPECT_EQ(opening.back(), "panel \"../panel.cfg\"");
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
