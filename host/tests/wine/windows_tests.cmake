@@ -8,6 +8,7 @@ add_windows_test(host_wine_test
     tests/wine/modepanel_host_test.cpp
     tests/wine/talvik_host_test.cpp
     tests/wine/throttlearm_host_test.cpp
+    tests/wine/pixel_hash_test.cpp
     win32/win32_platform.cpp)
 target_link_libraries(host_wine_test PRIVATE host_core)
 target_include_directories(host_wine_test PRIVATE win32 tests/wine)
