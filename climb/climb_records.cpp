@@ -3,7 +3,6 @@
 
 #include "climb.h"
 
-
 // Zero points left; climb runs clockwise over the top, descent anticlockwise
 // under the bottom, and both ends meet on the right.
 constinit NONLINEARITY climb_scale[] = {
@@ -30,11 +29,14 @@ constinit ELEMENT_ICON power_flag = {
         .gauge_header = &climb_header,
         .next_element = nullptr,
         .failure_systems = nullptr,
-        .image_flags = 0x4,
+        .image_flags = IMAGE_FLAGS_FLAG_ICON,
+        .aircraft_special_instrumentation = 0,
+        .reserved = 0,
     },
     .source_var = {.id = 0},
     .value_callback = power_flag_cb,
     .picture_count = 2,  // 4608 the black patch, 4611 the red flag
+    .element_callback = nullptr,
 };
 
 constinit ELEMENT_HEADER* const needle_children[] = {&power_flag.header, nullptr};
@@ -48,7 +50,9 @@ constinit ELEMENT_NEEDLE climb_needle = {
         .gauge_header = &climb_header,
         .next_element = needle_children,
         .failure_systems = nullptr,
-        .image_flags = 0x7,
+        .image_flags = IMAGE_FLAGS_PICTURE,
+        .aircraft_special_instrumentation = 0,
+        .reserved = 0,
     },
     .source_var = {.id = 65},
     .value_callback = climb_needle_cb,
@@ -56,6 +60,7 @@ constinit ELEMENT_NEEDLE climb_needle = {
     .scale = climb_scale,
     .scale_size = 27,
     .rate_limit = 0,
+    .element_callback = nullptr,
 };
 
 constinit ELEMENT_HEADER* const background_children[] = {&climb_needle.header, nullptr};
@@ -69,7 +74,9 @@ constinit ELEMENT_STATIC_IMAGE climb_background = {
         .gauge_header = &climb_header,
         .next_element = background_children,
         .failure_systems = background_failures,
-        .image_flags = 0x7,
+        .image_flags = IMAGE_FLAGS_PICTURE,
+        .aircraft_special_instrumentation = 0,
+        .reserved = 0,
     },
 };
 
@@ -77,7 +84,7 @@ constinit ELEMENT_HEADER* const climb_elements[] = {&climb_background.header, nu
 
 // The gauge takes no clicks and shows no help text.
 constinit MOUSERECT climb_mouse_rect[] = {
-    mouse_parent({0, 0, 0, 0}, 0),
+    mouse_parent(WHOLE_GAUGE, HELP_NONE),
     mouse_end_parent(),
     mouse_end_list(),
 };

@@ -13,13 +13,21 @@ namespace {
 
 // ---- What every element of a sort has in common ----
 
-constexpr uint32_t BACKGROUND_FLAGS = 0x17;
-constexpr uint32_t NEEDLE_FLAGS = 0x7;
-constexpr uint32_t READOUT_FLAGS = 0x6;
-constexpr uint32_t COVER_FLAGS = 0x7;
+constexpr uint32_t BACKGROUND_FLAGS = IMAGE_FLAGS_DIAL_FACE;
+constexpr uint32_t NEEDLE_FLAGS = IMAGE_FLAGS_PICTURE;
+constexpr uint32_t READOUT_FLAGS = IMAGE_FLAGS_TEXT;
+constexpr uint32_t COVER_FLAGS = IMAGE_FLAGS_PICTURE;
 
-constexpr FailureList NEEDLE_FAILURES = {{{20, 2, 0}, {2, 2, 0}, FAILURE_LIST_END}};
-constexpr FailureList READOUT_FAILURES = {{{20, 3, 0}, {2, 2, 0}, FAILURE_LIST_END}};
+constexpr FailureList NEEDLE_FAILURES = {{
+    {.key = 20, .action = FAILURE_ACTION_DEAD, .reserved = 0},
+    {.key = 2, .action = FAILURE_ACTION_DEAD, .reserved = 0},
+    FAILURE_LIST_END,
+}};
+constexpr FailureList READOUT_FAILURES = {{
+    {.key = 20, .action = FAILURE_ACTION_BLANK, .reserved = 0},
+    {.key = 2, .action = FAILURE_ACTION_DEAD, .reserved = 0},
+    FAILURE_LIST_END,
+}};
 
 constexpr ELEMENT_STATIC_IMAGE dial_background(GAUGEHDR* gauge, int32_t bitmap,
                                                ELEMENT_HEADER* const* children) {
@@ -134,7 +142,7 @@ constexpr ELEMENT_ICON cover_icon(GAUGEHDR* gauge, int32_t bitmap, PIXPOINT posi
 
 // The gauges take no clicks; the lists only carry help ids.
 constexpr MouseList<3> help_over_whole_gauge(uint32_t help_id) {
-    return {{mouse_parent({0, 0, 0, 0}, help_id), mouse_end_parent(), mouse_end_list()}};
+    return {{mouse_parent(WHOLE_GAUGE, help_id), mouse_end_parent(), mouse_end_list()}};
 }
 
 // All twelve headers alike but for the gauge's own name, root list, routines
@@ -306,7 +314,7 @@ template <Engine E> constinit ELEMENT_HEADER* const OilGauge<E>::elements[2] = {
     &background.header, nullptr};
 // Help over each half of the dial: pressure on the left, temperature on the right.
 template <Engine E> constinit MouseList<7> OilGauge<E>::mouse = {{
-    mouse_parent({0, 0, 0, 0}, 0),
+    mouse_parent(WHOLE_GAUGE, HELP_NONE),
     mouse_parent({19, 18, 135, 266}, 0xab4e),
     mouse_end_parent(),
     mouse_parent({155, 18, 135, 266}, 0xab4f),
@@ -332,7 +340,7 @@ template <Engine E> constinit ELEMENT_STATIC_IMAGE FtGauge<E>::background =
     dial_background(&header, 5632, background_children);
 template <Engine E> constinit ELEMENT_HEADER* const FtGauge<E>::elements[2] = {
     &background.header, nullptr};
-template <Engine E> constinit MouseList<3> FtGauge<E>::mouse = help_over_whole_gauge(0);
+template <Engine E> constinit MouseList<3> FtGauge<E>::mouse = help_over_whole_gauge(HELP_NONE);
 template <Engine E> constinit GAUGEHDR FtGauge<E>::header = engine_header<&header>(
     E == Engine::one ? "FT1_Indicator" : "FT2_Indicator", elements, mouse.records);
 

@@ -1,14 +1,16 @@
 #pragma once
 
 // The element records a gauge's tree is built from. Each kind begins with
-// ELEMENT_HEADER; the module fills the fields it lists and leaves every
-// host-owned word zero. The host fills those at install and while the gauge runs.
+// ELEMENT_HEADER. A module's records write every field the module fills, in
+// record order, and leave the host-owned words out, so that the compiler zeroes
+// them; the host fills those at install and while the gauge runs.
 
 #include <cstdint>
 
 #include "basic_types.h"
 #include "calling_convention.h"
 #include "failure_record.h"
+#include "image_flags.h"
 #include "module_var.h"
 
 struct GAUGEHDR;
@@ -21,10 +23,12 @@ enum : uint32_t {
     ELEMENT_TYPE_ICON = 4,
 };
 
-// image_flags: the one bit a module writes at run time. While it is set the host
-// draws nothing of the element. The other bits are passed to the host unchanged.
-constexpr uint32_t IMAGE_HIDDEN = 0x40000000;
-
+// The element callbacks. The host calls one while it updates the element list,
+// after it has refreshed the element's source_var values, and only from the slot
+// that belongs to the gauge's header version; the double it returns is the
+// element's value: a needle's value on its scale, an icon's picture number, or
+// (for a string, which writes its text into `text`) the value shown.
+//
 // Version-610 callbacks. A needle or icon callback gets its element's source_var
 // record; a string callback gets the first source_var's value by value.
 using NeedleCallback610 = double(GAUGE_CALL*)(MODULE_VAR* source_var);
@@ -43,9 +47,9 @@ struct ELEMENT_HEADER {
     ELEMENT_HEADER* previous_element;  // host-owned parent link
     ELEMENT_HEADER* const* next_element;     // null-terminated child list, or null
     const FAILURE_RECORD* failure_systems;   // list ended by a zero key, or null
-    uint32_t image_flags;
-    uint32_t aircraft_special_instrumentation;
-    uint32_t reserved;
+    uint32_t image_flags;              // IMAGE_FLAGS_*, and IMAGE_HIDDEN while hidden
+    uint32_t aircraft_special_instrumentation;  // passed to the host unchanged
+    uint32_t reserved;                 // 0
 };
 
 // What image_data of an installed element refers to. The host's own record
@@ -69,7 +73,7 @@ struct NONLINEARITY {
 struct ELEMENT_NEEDLE {
     ELEMENT_HEADER header;
     MODULE_VAR source_var;
-    NeedleCallback610 value_callback;
+    NeedleCallback610 value_callback;  // version 610: the needle's value; null in 700
     PIXPOINT aux_point;
     NONLINEARITY* scale;
     uint32_t scale_size;
@@ -78,7 +82,7 @@ struct ELEMENT_NEEDLE {
     INSTALLED_IMAGE* image_data;
     double needle_value;    // value after callback and failures
     double needle_degrees;  // direction the needle is drawn at
-    ElementCallback700 element_callback;
+    ElementCallback700 element_callback;  // version 700: the needle's value; null in 610
 };
 
 // The text buffer contract: the host gives every string element a buffer of at
@@ -87,7 +91,7 @@ struct ELEMENT_NEEDLE {
 struct ELEMENT_STRING {
     ELEMENT_HEADER header;
     MODULE_VAR source_var[3];
-    StringCallback610 value_callback;
+    StringCallback610 value_callback;  // version 610: writes the text; null in 700
     char* text;  // host-owned buffer, see the contract above
     uint32_t box_width;
     uint32_t box_height;
@@ -102,7 +106,7 @@ struct ELEMENT_STRING {
     // host-owned
     void* host_data;
     double string_value;  // what the callback returned
-    ElementCallback700 element_callback;
+    ElementCallback700 element_callback;  // version 700: writes the text; null in 610
 };
 
 // DrawText format flags the string elements use.
@@ -114,12 +118,12 @@ constexpr uint32_t TEXT_EXTERNALLEADING = 0x200;
 struct ELEMENT_ICON {
     ELEMENT_HEADER header;
     MODULE_VAR source_var;
-    IconCallback610 value_callback;
+    IconCallback610 value_callback;  // version 610: the picture number; null in 700
     uint32_t picture_count;  // picture n is bitmap resource_id + 3n
     // host-owned
     INSTALLED_IMAGE* image_data;  // the picture shown, or null
     int32_t picture;              // picture shown; -1 none
-    ElementCallback700 element_callback;
+    ElementCallback700 element_callback;  // version 700: the picture number; null in 610
 };
 
 // Each element kind begins with its header, so a header pointer and a pointer

@@ -10,9 +10,14 @@
 #include "elements.h"
 #include "mouse_rect.h"
 
+// The gauge routines. The host calls them from its one panel thread, in the
+// order query, install, initialize, then update, generate and draw once per panel
+// cycle, and kill last. Each hands the gauge's root to the host operation of the
+// same stage and ignores its result; none returns anything.
 using GaugeRoutine = void(GAUGE_CALL*)();
 using GaugeInstallRoutine = void(GAUGE_CALL*)(RESOURCE_HANDLE resources);
 using GaugeGenerateRoutine = void(GAUGE_CALL*)(uint32_t value);
+// module_init and module_deinit: no arguments, no result.
 using ModuleHook = void(GAUGE_CALL*)();
 
 enum : uint32_t {
@@ -20,23 +25,39 @@ enum : uint32_t {
     GAUGE_HEADER_VERSION_700 = 700,  // also names its mouse list in mouse_rect
 };
 
+// A gauge, as the panel configuration places it by name. Every element of the
+// gauge points back at its header, and the mouse list operations take it as the
+// gauge's identity.
 struct GAUGEHDR {
-    uint32_t version;
-    const char* gauge_name;              // the name the panel configuration places
-    ELEMENT_HEADER* const* elements_list;  // exactly one root, then null
+    uint32_t version;                      // GAUGE_HEADER_VERSION_*: layout and callback slots
+    const char* gauge_name;                // the name the panel configuration places
+    ELEMENT_HEADER* const* elements_list;  // exactly one root, a static image, then null
+    // Called once after the gauge is placed: element_list_query (root).
     GaugeRoutine query_routine;
+    // Called once after query with the module's own instance as `resources`:
+    // element_list_install (root, resources); a version-610 gauge then installs
+    // and registers its mouse list with the size of the root's installed bitmap,
+    // read only after element_list_install has returned.
     GaugeInstallRoutine install_routine;
+    // Called once after install: element_list_initialize (root).
     GaugeRoutine initialize_routine;
+    // Called every panel cycle: element_list_update (root), which refreshes the
+    // variables and calls the element callbacks.
     GaugeRoutine update_routine;
+    // Called every panel cycle after update: element_list_generate (root, value),
+    // the value passed on unchanged.
     GaugeGenerateRoutine generate_routine;
+    // Called every panel cycle after generate: element_list_plot (root).
     GaugeRoutine draw_routine;
+    // Called once, last: element_list_kill (root); a version-610 gauge also
+    // unregisters its mouse list, before or after, as its module's order says.
     GaugeRoutine kill_routine;
-    uint32_t reserved;
+    uint32_t reserved;   // 0
     uint32_t size_x_mm;  // default width on the panel
     // host-owned
     void* host_data;            // the host's record of the placed gauge
     uint32_t host_reserved[3];  // free for the host
-    MOUSERECT* mouse_rect;      // version 700 only: the gauge's mouse list
+    MOUSERECT* mouse_rect;      // version 700 only: the gauge's mouse list; null in 610
     uint32_t host_reserved_after[2];
 };
 
@@ -47,7 +68,11 @@ constexpr uint32_t LINKAGE_MODULE_ID = 0x13;
 template <std::size_t GaugeCount>
 struct GAUGESLINKAGE {
     uint32_t module_id;  // LINKAGE_MODULE_ID
+    // Called once by the host after it has read Linkage and filled ImportTable,
+    // before any gauge routine. Empty in every module.
     ModuleHook module_init;
+    // Called once by the host before it lets the module go, after every gauge's
+    // kill. Empty in every module.
     ModuleHook module_deinit;
     uint32_t module_flags;
     uint32_t module_priority;

@@ -4,6 +4,7 @@
 // (frame/import_table.cpp); each module defines its own Linkage.
 
 #include "gauge_header.h"
+#include "layout_checks.h"
 #include "panels.h"
 
 extern "C" GAUGESIMPORT ImportTable;
@@ -11,7 +12,8 @@ extern "C" GAUGESIMPORT ImportTable;
 // The host's table, as the host stored it into ImportTable.
 inline PANELS* panels() { return static_cast<PANELS*>(ImportTable.panels.import_ptr); }
 
-// module_init and module_deinit of every module: nothing to do.
+// module_init and module_deinit of every module: nothing to do, since the records
+// are complete at load and no module keeps anything that needs releasing.
 void GAUGE_CALL module_init_empty();
 void GAUGE_CALL module_deinit_empty();
 

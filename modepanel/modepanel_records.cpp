@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t LAMP_SHOWN = 0x7;
+constexpr uint32_t LAMP_SHOWN = IMAGE_FLAGS_PICTURE;
 constexpr uint32_t LAMP_HIDDEN = LAMP_SHOWN | IMAGE_HIDDEN;
 
 // Every lamp is a 29 x 17 icon without callback: a two-picture lamp shows its
@@ -20,10 +20,8 @@ constexpr ELEMENT_ICON lamp(int32_t resource_id, PIXPOINT position, uint32_t pic
             .element_type = ELEMENT_TYPE_ICON,
             .resource_id = resource_id,
             .position = position,
-            .previous_position = {0, 0},
             .ofs = {0, 0},
             .gauge_header = &modepanel_header,
-            .previous_element = nullptr,
             .next_element = nullptr,
             .failure_systems = lamp_failures,
             .image_flags = image_flags,
@@ -33,13 +31,14 @@ constexpr ELEMENT_ICON lamp(int32_t resource_id, PIXPOINT position, uint32_t pic
         .source_var = {.id = source_var_id},
         .value_callback = nullptr,
         .picture_count = picture_count,
+        .element_callback = nullptr,
     };
 }
 
 }  // namespace
 
 // All twelve lamps share this one list.
-constinit const FAILURE_RECORD lamp_failures[] = {{.key = 1, .action = 3, .reserved = 0},
+constinit const FAILURE_RECORD lamp_failures[] = {{.key = 1, .action = FAILURE_ACTION_BLANK, .reserved = 0},
                                                   FAILURE_LIST_END};
 
 // In drawing order: lamp(bitmap, position, picture count, variable, flags at load).
@@ -68,13 +67,11 @@ constinit ELEMENT_STATIC_IMAGE modepanel_background = {
         .element_type = ELEMENT_TYPE_STATIC_IMAGE,
         .resource_id = 4096,
         .position = {0, 0},
-        .previous_position = {0, 0},
         .ofs = {0, 0},
         .gauge_header = &modepanel_header,
-        .previous_element = nullptr,
         .next_element = lamps,
         .failure_systems = nullptr,
-        .image_flags = 0x4003,
+        .image_flags = IMAGE_FLAGS_PANEL_FACE,
         .aircraft_special_instrumentation = 3,
         .reserved = 0,
     },
@@ -82,40 +79,30 @@ constinit ELEMENT_STATIC_IMAGE modepanel_background = {
 
 constinit ELEMENT_HEADER* const modepanel_elements[] = {&modepanel_background.header, nullptr};
 
-namespace {
-
-constexpr int32_t CURSOR_BUTTON = 5;
-// The two halves of a two-way control: minus, and the wheel's NOSE DN half,
-// take one cursor; plus and the NOSE UP half the other.
-constexpr int32_t CURSOR_MINUS_SIDE = 2;
-constexpr int32_t CURSOR_PLUS_SIDE = 1;
-constexpr uint32_t BUTTON_FLAGS = 0x20000000;
-constexpr uint32_t TWO_WAY_FLAGS = 0x20200000;
-
-}  // namespace
-
 // The buttons come before the minus/plus areas: column 168 lies in both the IAS
-// (and ALT) button and its plus area, and the button takes it.
+// (and ALT) button and its plus area, and the button takes it. The minus areas
+// and the wheel's NOSE DN half take the decreasing cursor, the plus areas and the
+// NOSE UP half the increasing one.
 constinit MOUSERECT modepanel_mouse_rect[] = {
-    mouse_parent({0, 0, 0, 0}, 0),
-    mouse_child_event({45, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10106),              // HDG
-    mouse_child_event({45, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100c1),              // NAV
-    mouse_child_event({45, 69, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100bc),              // APR
-    mouse_child_event({45, 94, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x100c0),              // BC
-    mouse_child_callback({93, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, toggle_sby_lamp),   // SBY
-    mouse_child_callback({93, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, toggle_bnk_lamp),   // BNK
-    mouse_child_event({140, 19, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10143),             // IAS
-    mouse_child_event({140, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10162),             // VS
-    mouse_child_event({140, 69, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10107),             // ALT
-    mouse_child_event({274, 20, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x1002c),             // AP
-    mouse_child_event({274, 44, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, 0x10101),             // YD
-    mouse_child_callback({274, 90, 29, 17}, CURSOR_BUTTON, BUTTON_FLAGS, toggle_cpl_lamp),  // CPL
-    mouse_child_event({129, 17, 10, 19}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10169),        // IAS -
-    mouse_child_event({168, 17, 10, 19}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10168),         // IAS +
-    mouse_child_event({129, 67, 10, 19}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10165),        // ALT -
-    mouse_child_event({168, 67, 10, 19}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10164),         // ALT +
-    mouse_child_event({208, 29, 23, 32}, CURSOR_MINUS_SIDE, TWO_WAY_FLAGS, 0x10167),        // NOSE DN
-    mouse_child_event({208, 61, 23, 32}, CURSOR_PLUS_SIDE, TWO_WAY_FLAGS, 0x10166),         // NOSE UP
+    mouse_parent(WHOLE_GAUGE, HELP_NONE),
+    mouse_child_event({45, 19, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10106),              // HDG
+    mouse_child_event({45, 44, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x100c1),              // NAV
+    mouse_child_event({45, 69, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x100bc),              // APR
+    mouse_child_event({45, 94, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x100c0),              // BC
+    mouse_child_callback({93, 19, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, toggle_sby_lamp),   // SBY
+    mouse_child_callback({93, 44, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, toggle_bnk_lamp),   // BNK
+    mouse_child_event({140, 19, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10143),             // IAS
+    mouse_child_event({140, 44, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10162),             // VS
+    mouse_child_event({140, 69, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10107),             // ALT
+    mouse_child_event({274, 20, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x1002c),             // AP
+    mouse_child_event({274, 44, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10101),             // YD
+    mouse_child_callback({274, 90, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, toggle_cpl_lamp),  // CPL
+    mouse_child_event({129, 17, 10, 19}, CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10169),        // IAS -
+    mouse_child_event({168, 17, 10, 19}, CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10168),         // IAS +
+    mouse_child_event({129, 67, 10, 19}, CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10165),        // ALT -
+    mouse_child_event({168, 67, 10, 19}, CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10164),         // ALT +
+    mouse_child_event({208, 29, 23, 32}, CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10167),        // NOSE DN
+    mouse_child_event({208, 61, 23, 32}, CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10166),         // NOSE UP
     mouse_end_parent(),
     mouse_end_list(),
 };

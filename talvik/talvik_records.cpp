@@ -25,8 +25,8 @@ struct AnnunciatorText {
 
 // Either host failure blanks every text the same way; the background has no list.
 constinit const FAILURE_RECORD text_failures[] = {
-    {.key = 2, .action = 3, .reserved = 0},
-    {.key = 1, .action = 3, .reserved = 0},
+    {.key = 2, .action = FAILURE_ACTION_BLANK, .reserved = 0},
+    {.key = 1, .action = FAILURE_ACTION_BLANK, .reserved = 0},
     FAILURE_LIST_END,
 };
 
@@ -36,19 +36,16 @@ constexpr ELEMENT_STRING annunciator_text(const AnnunciatorText& t) {
             .element_type = ELEMENT_TYPE_STRING,
             .resource_id = -1,
             .position = t.position,
-            .previous_position = {0, 0},
             .ofs = {0, 0},
             .gauge_header = &talvik_header,
-            .previous_element = nullptr,
             .next_element = nullptr,
             .failure_systems = text_failures,
-            .image_flags = 0x6,
+            .image_flags = IMAGE_FLAGS_TEXT,
             .aircraft_special_instrumentation = 0,
             .reserved = 0,
         },
         .source_var = {{.id = t.source_ids[0]}, {.id = t.source_ids[1]}, {.id = t.source_ids[2]}},
         .value_callback = t.value_callback,
-        .text = nullptr,
         .box_width = t.box_width,
         .box_height = t.box_height,
         .fg_color = t.fg_color,
@@ -59,6 +56,7 @@ constexpr ELEMENT_STRING annunciator_text(const AnnunciatorText& t) {
         .font_charset = 1,
         .text_flags = TEXT_SINGLELINE | TEXT_VCENTER | TEXT_CENTER,
         .max_chars = t.max_chars,
+        .element_callback = nullptr,
     };
 }
 
@@ -136,17 +134,14 @@ constinit ELEMENT_STATIC_IMAGE talvik_background = {
         .element_type = ELEMENT_TYPE_STATIC_IMAGE,
         .resource_id = 1000,
         .position = {0, 0},
-        .previous_position = {0, 0},
         .ofs = {0, 0},
         .gauge_header = &talvik_header,
-        .previous_element = nullptr,
         .next_element = background_children,
         .failure_systems = nullptr,
-        .image_flags = 0x4003,
+        .image_flags = IMAGE_FLAGS_PANEL_FACE,
         .aircraft_special_instrumentation = 0,
         .reserved = 0,
     },
-    .image_data = nullptr,
 };
 
 constinit ELEMENT_HEADER* const talvik_elements[] = {&talvik_background.header, nullptr};
@@ -154,7 +149,7 @@ constinit ELEMENT_HEADER* const talvik_elements[] = {&talvik_background.header, 
 // The gauge takes no clicks and shows no help text; the push-buttons on the
 // strip are artwork only.
 constinit MOUSERECT talvik_mouse_rect[] = {
-    mouse_parent({0, 0, 0, 0}, 0),
+    mouse_parent(WHOLE_GAUGE, HELP_NONE),
     mouse_end_parent(),
     mouse_end_list(),
 };

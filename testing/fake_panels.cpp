@@ -157,7 +157,21 @@ int32_t GAUGE_CALL lookup(MODULE_VAR* var) {
     return 0;
 }
 
-PANELS table;
+constinit PANELS table = {
+    .element_list_query = query,
+    .element_list_install = install,
+    .element_list_initialize = initialize,
+    .element_list_update = update,
+    .element_list_generate = generate,
+    .element_list_plot = plot,
+    .unused_after_plot = nullptr,
+    .element_list_kill = kill,
+    .mouse_list_install = mouse_install,
+    .mouse_list_register = mouse_register,
+    .mouse_list_unregister = mouse_unregister,
+    .unused_after_mouse = {},
+    .lookup_var = lookup,
+};
 
 }  // namespace
 
@@ -172,18 +186,6 @@ PANELS* reset(PIXPOINT installed_size) {
     state.installed_size = installed_size;
     images.clear();
     texts.clear();
-    table = PANELS{};
-    table.element_list_query = query;
-    table.element_list_install = install;
-    table.element_list_initialize = initialize;
-    table.element_list_update = update;
-    table.element_list_generate = generate;
-    table.element_list_plot = plot;
-    table.element_list_kill = kill;
-    table.mouse_list_install = mouse_install;
-    table.mouse_list_register = mouse_register;
-    table.mouse_list_unregister = mouse_unregister;
-    table.lookup_var = lookup;
     return &table;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gauge_header.h"
+#include "layout_checks.h"
 #include "panels.h"
 
 namespace fake {

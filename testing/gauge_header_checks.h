@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gauge_header.h"
+#include "layout_checks.h"
 
 inline void expect_version_610_header(const GAUGEHDR* g, const char* name, uint32_t size_x_mm) {
     EXPECT_EQ(g->version, 610u);

@@ -4,7 +4,7 @@
 #include "throttlearm.h"
 
 constinit const FAILURE_RECORD background_failures[] = {
-    {.key = 1, .action = 2, .reserved = 0},
+    {.key = 1, .action = FAILURE_ACTION_DEAD, .reserved = 0},
     FAILURE_LIST_END,
 };
 
@@ -17,11 +17,14 @@ constinit ELEMENT_ICON switch_icon = {
         .gauge_header = &throttlearm_header,
         .next_element = nullptr,
         .failure_systems = nullptr,
-        .image_flags = 0x7,
+        .image_flags = IMAGE_FLAGS_PICTURE,
+        .aircraft_special_instrumentation = 0,
+        .reserved = 0,
     },
     .source_var = {.id = 123},  // autothrottle arm state
     .value_callback = autothrottle_switch_cb,
     .picture_count = 1,
+    .element_callback = nullptr,
 };
 
 constinit ELEMENT_HEADER* const background_children[] = {&switch_icon.header, nullptr};
@@ -35,7 +38,9 @@ constinit ELEMENT_STATIC_IMAGE switch_background = {
         .gauge_header = &throttlearm_header,
         .next_element = background_children,
         .failure_systems = background_failures,
-        .image_flags = 0x1,
+        .image_flags = IMAGE_FLAGS_SWITCH_FACE,
+        .aircraft_special_instrumentation = 0,
+        .reserved = 0,
     },
 };
 
@@ -44,8 +49,8 @@ constinit ELEMENT_HEADER* const throttlearm_elements[] = {&switch_background.hea
 // One push area over the switch, leaving one pixel free at the left and top and
 // two at the right and bottom; a click sends the autothrottle arm key event.
 constinit MOUSERECT throttlearm_mouse_rect[] = {
-    mouse_parent({0, 0, 0, 0}, 0xa439),
-    mouse_child_event({1, 1, 26, 23}, 5, 0x20000000, 0x10144),
+    mouse_parent(WHOLE_GAUGE, 0xa439),
+    mouse_child_event({1, 1, 26, 23}, CURSOR_PUSH, MOUSE_CLICK, 0x10144),
     mouse_end_parent(),
     mouse_end_list(),
 };

@@ -45,23 +45,21 @@ int32_t GAUGE_CALL r_lookup_var(MODULE_VAR* var) {
     return 0;
 }
 
-PANELS recording_table() {
-    PANELS t{};
-    t.element_list_query = r_nothing;
-    t.element_list_install = r_install;
-    t.element_list_initialize = r_nothing;
-    t.element_list_update = r_nothing;
-    t.element_list_generate = r_generate;
-    t.element_list_plot = r_nothing;
-    t.element_list_kill = r_kill;
-    t.mouse_list_install = r_mouse_install;
-    t.mouse_list_register = r_mouse;
-    t.mouse_list_unregister = r_mouse;
-    t.lookup_var = r_lookup_var;
-    return t;
-}
-
-PANELS recorder = recording_table();
+constinit PANELS recorder = {
+    .element_list_query = r_nothing,
+    .element_list_install = r_install,
+    .element_list_initialize = r_nothing,
+    .element_list_update = r_nothing,
+    .element_list_generate = r_generate,
+    .element_list_plot = r_nothing,
+    .unused_after_plot = nullptr,
+    .element_list_kill = r_kill,
+    .mouse_list_install = r_mouse_install,
+    .mouse_list_register = r_mouse,
+    .mouse_list_unregister = r_mouse,
+    .unused_after_mouse = {},
+    .lookup_var = r_lookup_var,
+};
 
 }  // namespace
 

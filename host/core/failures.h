@@ -7,22 +7,21 @@
 #include <set>
 
 #include "failure_record.h"
+#include "layout_checks.h"
 
 namespace host {
 
 // What the host does to an element while a failure in its list is active:
-//   action 2, dead:  the instrument has lost its drive: a needle drops to its
-//                    rest (the direction of its scale's first entry), a readout
-//                    goes blank, an icon shows no picture, a static image is
-//                    drawn unchanged;
-//   action 3, blank: the element is not drawn at all (a readout goes blank, a
-//                    lamp goes dark); its children are still drawn.
+//   FAILURE_ACTION_DEAD:  the instrument has lost its drive: a needle drops to
+//                         its rest (the direction of its scale's first entry), a
+//                         readout goes blank, an icon shows no picture, a static
+//                         image is drawn unchanged;
+//   FAILURE_ACTION_BLANK: the element is not drawn at all (a readout goes blank,
+//                         a lamp goes dark); its children are still drawn.
 // Other actions have no effect. When several active failures name one element,
 // blank wins over dead.
 enum class FailureEffect { none, dead, blank };
 
-constexpr uint32_t FAILURE_ACTION_DEAD = 2;
-constexpr uint32_t FAILURE_ACTION_BLANK = 3;
 constexpr int MAX_FAILURE_ENTRIES = 1024;  // a list is read no further
 
 using ActiveFailures = std::set<uint32_t>;

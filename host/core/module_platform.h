@@ -11,6 +11,7 @@
 #include <string>
 
 #include "gauge_header.h"
+#include "layout_checks.h"
 
 namespace host {
 

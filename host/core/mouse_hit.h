@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mouse_rect.h"
+#include "layout_checks.h"
 
 namespace host {
 

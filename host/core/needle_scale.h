@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "elements.h"
+#include "layout_checks.h"
 
 namespace host {
 

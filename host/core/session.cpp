@@ -92,23 +92,21 @@ int32_t GAUGE_CALL t_lookup_var(MODULE_VAR* v) {
     return guarded("lookup_var", [&](Session& s) { s.op_lookup_var(v); });
 }
 
-PANELS make_table() {
-    PANELS t{};
-    t.element_list_query = t_query;
-    t.element_list_install = t_install;
-    t.element_list_initialize = t_initialize;
-    t.element_list_update = t_update;
-    t.element_list_generate = t_generate;
-    t.element_list_plot = t_plot;
-    t.element_list_kill = t_kill;
-    t.mouse_list_install = t_mouse_install;
-    t.mouse_list_register = t_mouse_register;
-    t.mouse_list_unregister = t_mouse_unregister;
-    t.lookup_var = t_lookup_var;
-    return t;
-}
-
-PANELS host_table = make_table();
+constinit PANELS host_table = {
+    .element_list_query = t_query,
+    .element_list_install = t_install,
+    .element_list_initialize = t_initialize,
+    .element_list_update = t_update,
+    .element_list_generate = t_generate,
+    .element_list_plot = t_plot,
+    .unused_after_plot = nullptr,
+    .element_list_kill = t_kill,
+    .mouse_list_install = t_mouse_install,
+    .mouse_list_register = t_mouse_register,
+    .mouse_list_unregister = t_mouse_unregister,
+    .unused_after_mouse = {},
+    .lookup_var = t_lookup_var,
+};
 
 ELEMENT_HEADER* own_root(const GAUGEHDR* h) {
     return h->elements_list != nullptr ? h->elements_list[0] : nullptr;

@@ -11,6 +11,7 @@
 
 #include "document.h"
 #include "gauge_header.h"
+#include "layout_checks.h"
 
 namespace inspect {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gauge_header.h"
+#include "layout_checks.h"
 #include "panels.h"
 
 struct LoadedModule {
