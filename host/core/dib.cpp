@@ -13,7 +13,6 @@ constexpr uint32_t BI_RGB = 0;
 constexpr uint32_t BI_RLE8 = 1;
 constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
-constexpr int MAX_SIDE = 16384;
 
 uint32_t u16(std::span<const uint8_t> b, size_t at) { return b[at] | (b[at + 1] << 8); }
 uint32_t u32(std::span<const uint8_t> b, size_t at) {
@@ -94,8 +93,10 @@ std::string decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image
     return "";
 }
 
+size_t plain_stride(const Layout& l) { return ((static_cast<size_t>(l.width) * l.bits + 31u) / 32u) * 4u; }
+
 std::string decode_plain(std::span<const uint8_t> b, const Layout& l, Image& image) {
-    const size_t stride = ((static_cast<size_t>(l.width) * l.bits + 31u) / 32u) * 4u;
+    const size_t stride = plain_stride(l);
     if (l.pixels_at + stride * l.height > b.size()) return "pixel data ends early";
     for (int row = 0; row < l.height; ++row) {
         const size_t base = l.pixels_at + stride * row;
@@ -153,9 +154,13 @@ DecodedBitmap decode_dib(std::span<const uint8_t> bytes) {
     } else {
         return failure("unknown bitmap header size " + std::to_string(header_size));
     }
-    if (l.width <= 0 || l.height <= 0 || l.width > MAX_SIDE || l.height > MAX_SIDE) {
+    if (l.width <= 0 || l.height <= 0 || l.width > MAX_BITMAP_SIDE || l.height > MAX_BITMAP_SIDE) {
         return failure("bitmap size " + std::to_string(l.width) + " x " + std::to_string(l.height) +
                        " out of range");
+    }
+    if (static_cast<uint64_t>(l.width) * static_cast<uint64_t>(l.height) > MAX_BITMAP_PIXELS) {
+        return failure("bitmap size " + std::to_string(l.width) + " x " + std::to_string(l.height) +
+                       " is over the " + std::to_string(MAX_BITMAP_PIXELS) + " pixels a bitmap may have");
     }
     const bool palettised = l.bits == 1 || l.bits == 4 || l.bits == 8;
     if (!palettised && l.bits != 16 && l.bits != 24 && l.bits != 32) {
@@ -197,6 +202,10 @@ DecodedBitmap decode_dib(std::span<const uint8_t> bytes) {
         at += colours_used * palette_entry_size;  // an optional palette that true colour ignores
     }
     l.pixels_at = at;
+    // Uncompressed pixels must all be there before the image is made for them.
+    if (!rle && l.pixels_at + plain_stride(l) * static_cast<uint64_t>(l.height) > b.size()) {
+        return failure("pixel data ends early");
+    }
 
     DecodedBitmap out{Image(l.width, l.height, opaque(0, 0, 0)), ""};
     out.error = rle ? decode_rle(b, l, out.image) : decode_plain(b, l, out.image);

@@ -13,6 +13,12 @@
 
 namespace host {
 
+// The largest bitmap decoded: at most 16384 pixels a side and 4096 x 4096
+// pixels in all (a 64 MiB image). Checked against the header, before anything is
+// allocated, as is the size of uncompressed pixel data against the bytes given.
+constexpr int MAX_BITMAP_SIDE = 16384;
+constexpr uint64_t MAX_BITMAP_PIXELS = 4096ull * 4096ull;
+
 struct DecodedBitmap {
     Image image;        // opaque pixels, top row first
     std::string error;  // empty on success: what is wrong with the bytes otherwise

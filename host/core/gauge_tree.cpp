@@ -94,7 +94,13 @@ void set_image_data(ELEMENT_HEADER* e, InstalledBitmap* b) {
 // rectangle; in every other element's bitmap pure black is not drawn.
 std::unique_ptr<Image> load_bitmap(void* resources, int32_t id, bool is_root, const TreeServices& s) {
     auto image = std::make_unique<Image>();
-    const auto bytes = s.bitmap ? s.bitmap(resources, id) : std::nullopt;
+    std::optional<std::span<const uint8_t>> bytes;
+    try {
+        if (s.bitmap) bytes = s.bitmap(resources, id);
+    } catch (const Error& e) {
+        s.warn("bitmap " + std::to_string(id) + ": " + e.message);
+        return image;
+    }
     if (!bytes) {
         s.warn("bitmap " + std::to_string(id) + " is not among the module's resources");
         return image;

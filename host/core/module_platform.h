@@ -12,6 +12,7 @@
 
 #include "gauge_header.h"
 #include "layout_checks.h"
+#include "module_memory.h"
 
 namespace host {
 
@@ -33,6 +34,12 @@ public:
     virtual void close(void* handle) = 0;
     // The bytes of bitmap resource `id` of the module `resources`, or nothing.
     virtual std::optional<std::span<const uint8_t>> bitmap(void* resources, int32_t id) = 0;
+    // Where the module's records may lie: its mapped image. Without an image of
+    // its own (records held by the host's program) reads are not checked.
+    virtual ModuleMemory memory(void* handle) {
+        (void)handle;
+        return ModuleMemory::anywhere();
+    }
 };
 
 }  // namespace host

@@ -159,3 +159,51 @@ TEST(Dib, FileHeaderIsSkippedAndBlackBecomesTransparent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small good bitmap whose header claims another size: what a damaged module
+// resource looks like. The answer must come from the header and the byte
+// count, before any image is made.
+std::vector<uint8_t> claiming(int width, int height, uint32_t compression = 0) {
+    std::vector<uint8_t> b = host_test::dib_8bit(4, 4, pattern);
+    for (int i = 0; i < 4; ++i) {
+        b[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(width) >> (8 * i));
+        b[8 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (8 * i));
+        b[16 + i] = static_cast<uint8_t>(compression >> (8 * i));
+    }
+    return b;
+}
+
+TEST(Dib, SizesClaimedBeyondTheCeilingOrTheDataAreRefused) {
+    struct Case {
+        int width, height;
+        uint32_t compression;
+        const char* error;
+    };
+    const Case cases[] = {
+        {13000, 13000, 0, "bitmap size 13000 x 13000 is over the 16777216 pixels a bitmap may have"},
+        {8192, 8192, 0, "bitmap size 8192 x 8192 is over the 16777216 pixels a bitmap may have"},
+        {4097, 4096, 0, "bitmap size 4097 x 4096 is over the 16777216 pixels a bitmap may have"},
+        {16385, 1, 0, "bitmap size 16385 x 1 out of range"},
+        {4096, 4096, 0, "pixel data ends early"},
+        {16384, 2, 0, "pixel data ends early"},
+        {13000, 13000, 1, "bitmap size 13000 x 13000 is over the 16777216 pixels a bitmap may have"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const auto d = decode_dib(claiming(c.width, c.height, c.compression));
+        EXPECT_EQ(d.error, c.error);
+        EXPECT_TRUE(d.image.pixels.empty());
+    }
+    // At the ceiling itself a run-length bitmap (which may cover it with a few
+    // bytes) is decoded.
+    std::vector<uint8_t> rle = claiming(4096, 4096, 1);
+    rle.resize(40 + 4 * static_cast<size_t>(rle[32] | (rle[33] << 8)));  // header and palette
+    rle.insert(rle.end(), {0, 1});  // end of bitmap at once
+    const auto d = decode_dib(rle);
+    EXPECT_TRUE(d.ok()) << d.error;
+    EXPECT_EQ(d.image.width, 4096);
+}
+
+}  // namespace

@@ -9,6 +9,9 @@ add_native_test(host_test
     tests/text_layout_test.cpp
     tests/failures_test.cpp
     tests/dib_test.cpp
+    tests/pe_image_bytes.cpp
+    tests/pe_image_test.cpp
+    tests/module_memory_test.cpp
     tests/image_test.cpp
     tests/simulator_model_test.cpp
     tests/command_line_test.cpp

@@ -42,6 +42,14 @@ OpenResult Win32Platform::open(const std::string& path) {
         r.error = system_message(GetLastError());
         return r;
     }
+    // The headers lie in the image's first page, which is always mapped.
+    try {
+        layouts_[h] = read_image_layout({reinterpret_cast<const uint8_t*>(h), 4096});
+    } catch (const Error& e) {
+        FreeLibrary(h);
+        r.error = e.message;
+        return r;
+    }
     r.module.handle = h;
     r.module.linkage = reinterpret_cast<LINKAGE_VIEW*>(GetProcAddress(h, "Linkage"));
     r.module.import_table = reinterpret_cast<GAUGESIMPORT*>(GetProcAddress(h, "ImportTable"));
@@ -49,19 +57,27 @@ OpenResult Win32Platform::open(const std::string& path) {
 }
 
 void Win32Platform::close(void* handle) {
-    if (handle != nullptr) FreeLibrary(static_cast<HMODULE>(handle));
+    if (handle == nullptr) return;
+    layouts_.erase(handle);
+    FreeLibrary(static_cast<HMODULE>(handle));
 }
 
 std::optional<std::span<const uint8_t>> Win32Platform::bitmap(void* resources, int32_t id) {
     if (id < 0 || id > 0xFFFF) return std::nullopt;
-    auto module = static_cast<HMODULE>(resources);
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(2) /* RT_BITMAP */);
-    if (found == nullptr) return std::nullopt;
-    HGLOBAL loaded = LoadResource(module, found);
-    const DWORD size = SizeofResource(module, found);
-    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-    if (bytes == nullptr || size == 0) return std::nullopt;
-    return std::span<const uint8_t>(static_cast<const uint8_t*>(bytes), size);
+    auto found = layouts_.find(resources);
+    if (found == layouts_.end()) return std::nullopt;
+    const std::span<const uint8_t> image(static_cast<const uint8_t*>(resources), found->second.image_size);
+    return find_resource(image, found->second, RESOURCE_TYPE_BITMAP, static_cast<uint32_t>(id));
+}
+
+ModuleMemory Win32Platform::memory(void* handle) {
+    auto found = layouts_.find(handle);
+    if (found == layouts_.end()) return ModuleMemory({});
+    const auto base = reinterpret_cast<uintptr_t>(handle);
+    const ImageLayout& l = found->second;
+    std::vector<AddressRange> ranges = {{base, base + l.headers_size, false}};
+    for (const ImageSection& s : l.sections) ranges.push_back({base + s.address, base + s.address + s.size, s.writable});
+    return ModuleMemory(std::move(ranges));
 }
 
 std::string program_dir() {

@@ -1,10 +1,15 @@
 #pragma once
 
 // The thin Windows layer: modules are loaded with LoadLibrary, their records
-// found with GetProcAddress, their bitmaps read with FindResource and
-// LoadResource, and they are let go with FreeLibrary.
+// found with GetProcAddress and they are let go with FreeLibrary. Their bitmaps
+// are found by reading the image's own headers and resource directory, checked
+// against the mapped image, rather than trusting what FindResource and
+// SizeofResource make of a damaged directory.
+
+#include <map>
 
 #include "module_platform.h"
+#include "pe_image.h"
 
 namespace host {
 
@@ -14,6 +19,10 @@ public:
     OpenResult open(const std::string& path) override;
     void close(void* handle) override;
     std::optional<std::span<const uint8_t>> bitmap(void* resources, int32_t id) override;
+    ModuleMemory memory(void* handle) override;
+
+private:
+    std::map<void*, ImageLayout> layouts_;  // by module handle
 };
 
 // The folder of the running program (where dist/ keeps panelhost.exe).

@@ -1,0 +1,67 @@
+#include "module_memory.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace host {
+
+ModuleMemory ModuleMemory::anywhere() {
+    ModuleMemory m({});
+    m.unchecked_ = true;
+    return m;
+}
+
+ModuleMemory::ModuleMemory(std::vector<AddressRange> ranges) : ranges_(std::move(ranges)) {}
+
+bool ModuleMemory::holds(const void* at, size_t size, bool need_write) const {
+    if (unchecked_) return at != nullptr;
+    const auto begin = reinterpret_cast<uintptr_t>(at);
+    if (size == 0) size = 1;  // an empty read still names a place that must exist
+    if (begin == 0 || size > UINTPTR_MAX - begin) return false;
+    const uintptr_t end = begin + size;
+    // Neighbouring ranges count as one: a record may straddle two sections.
+    uintptr_t covered = begin;
+    bool progress = true;
+    while (covered < end && progress) {
+        progress = false;
+        for (const AddressRange& r : ranges_) {
+            if ((!need_write || r.writable) && r.begin <= covered && covered < r.end) {
+                covered = r.end;
+                progress = true;
+            }
+        }
+    }
+    return covered >= end;
+}
+
+bool ModuleMemory::readable(const void* at, size_t size) const { return holds(at, size, false); }
+bool ModuleMemory::writable(const void* at, size_t size) const { return holds(at, size, true); }
+
+void ModuleMemory::check_readable(const void* at, size_t size, const std::string& what) const {
+    if (!readable(at, size)) {
+        throw Error{.message = what + " at " + address_text(at) + " lies outside the module"};
+    }
+}
+
+void ModuleMemory::check_writable(const void* at, size_t size, const std::string& what) const {
+    if (!writable(at, size)) {
+        const std::string where = readable(at, size) ? " lies in a read-only part of the module"
+                                                     : " lies outside the module";
+        throw Error{.message = what + " at " + address_text(at) + where};
+    }
+}
+
+std::string ModuleMemory::text(const char* at, size_t limit, const std::string& what) const {
+    const size_t length = count_until(at, limit - 1, [](char c) { return c == '\0'; }, what);
+    return std::string(at, length);
+}
+
+std::string address_text(uintptr_t at) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "0x%08llX", static_cast<unsigned long long>(at));
+    return buffer;
+}
+
+std::string address_text(const void* at) { return address_text(reinterpret_cast<uintptr_t>(at)); }
+
+}  // namespace host
