@@ -44,8 +44,11 @@ OpenResult Win32Platform::open(const std::string& path) {
     }
     // The headers lie in the image's first page, which is always mapped.
     try {
-        layouts_[h] = read_image_layout({reinterpret_cast<const uint8_t*>(h), 4096});
+        Opened& o = opened_[h];
+        if (o.count == 0) o.layout = read_image_layout({reinterpret_cast<const uint8_t*>(h), 4096});
+        ++o.count;
     } catch (const Error& e) {
+        opened_.erase(h);
         FreeLibrary(h);
         r.error = e.message;
         return r;
@@ -58,23 +61,25 @@ OpenResult Win32Platform::open(const std::string& path) {
 
 void Win32Platform::close(void* handle) {
     if (handle == nullptr) return;
-    layouts_.erase(handle);
+    auto found = opened_.find(handle);
+    if (found != opened_.end() && --found->second.count == 0) opened_.erase(found);
     FreeLibrary(static_cast<HMODULE>(handle));
 }
 
 std::optional<std::span<const uint8_t>> Win32Platform::bitmap(void* resources, int32_t id) {
     if (id < 0 || id > 0xFFFF) return std::nullopt;
-    auto found = layouts_.find(resources);
-    if (found == layouts_.end()) return std::nullopt;
-    const std::span<const uint8_t> image(static_cast<const uint8_t*>(resources), found->second.image_size);
-    return find_resource(image, found->second, RESOURCE_TYPE_BITMAP, static_cast<uint32_t>(id));
+    auto found = opened_.find(resources);
+    if (found == opened_.end()) return std::nullopt;
+    const ImageLayout& l = found->second.layout;
+    const std::span<const uint8_t> image(static_cast<const uint8_t*>(resources), l.image_size);
+    return find_resource(image, l, RESOURCE_TYPE_BITMAP, static_cast<uint32_t>(id));
 }
 
 ModuleMemory Win32Platform::memory(void* handle) {
-    auto found = layouts_.find(handle);
-    if (found == layouts_.end()) return ModuleMemory({});
+    auto found = opened_.find(handle);
+    if (found == opened_.end()) return ModuleMemory({});
     const auto base = reinterpret_cast<uintptr_t>(handle);
-    const ImageLayout& l = found->second;
+    const ImageLayout& l = found->second.layout;
     std::vector<AddressRange> ranges = {{base, base + l.headers_size, false}};
     for (const ImageSection& s : l.sections) ranges.push_back({base + s.address, base + s.address + s.size, s.writable});
     return ModuleMemory(std::move(ranges));

@@ -22,7 +22,13 @@ public:
     ModuleMemory memory(void* handle) override;
 
 private:
-    std::map<void*, ImageLayout> layouts_;  // by module handle
+    // By module handle. A file opened twice is one image with one handle, let go
+    // at its last close.
+    struct Opened {
+        ImageLayout layout;
+        int count = 0;
+    };
+    std::map<void*, Opened> opened_;
 };
 
 // The folder of the running program (where dist/ keeps panelhost.exe).
