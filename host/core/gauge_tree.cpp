@@ -189,6 +189,16 @@ void GaugeTree::install(ELEMENT_HEADER* root, void* resources, const TreeService
             if (linked.insert(child).second) child->previous_element = e;
         }
     }
+    // The lists are read once, here: the drawing order and the nodes in tree
+    // order serve every cycle until the next install.
+    order_nodes_.clear();
+    for (ELEMENT_HEADER* e : order_) order_nodes_.push_back(&nodes_.at(e));
+    draw_nodes_.clear();
+    for (ELEMENT_HEADER* e : drawing_order(root)) {
+        auto it = nodes_.find(e);
+        if (it != nodes_.end()) draw_nodes_.push_back(&it->second);
+    }
+    composed_.clear();
     composed_valid_ = false;
     plotted_.clear();
     const PIXPOINT sz = size();
@@ -208,8 +218,9 @@ const ElementNode* GaugeTree::node(const ELEMENT_HEADER* e) const {
 }
 
 void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failures) {
-    for (ELEMENT_HEADER* e : order_) {
-        ElementNode& n = nodes_[e];
+    for (ElementNode* node : order_nodes_) {
+        ElementNode& n = *node;
+        ELEMENT_HEADER* e = n.element;
         n.effect = failure_effect(e->failure_systems, failures);
         const bool v700 = is_version_700(e);
         switch (e->element_type) {
@@ -259,15 +270,35 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
     composed_valid_ = false;
 }
 
+namespace {
+
+const Rect& needle_reach(ElementNode& n, const Image& image) {
+    ElementNode::Reach& r = n.reach;
+    const ELEMENT_HEADER* e = n.element;
+    // Compared bit for bit, so that a not-a-number direction is worked out once too.
+    const bool same = r.known && std::memcmp(&r.degrees, &n.degrees, sizeof n.degrees) == 0 &&
+                      r.position.x == e->position.x && r.position.y == e->position.y &&
+                      r.ofs.x == e->ofs.x && r.ofs.y == e->ofs.y;
+    if (!same) {
+        r = {true, n.degrees, e->position, e->ofs, needle_bounds(image, e->position, e->ofs, n.degrees)};
+    }
+    return r.bounds;
+}
+
+}  // namespace
+
 void GaugeTree::compose() {
-    composed_.clear();
-    for (ELEMENT_HEADER* e : drawing_order(root_)) {
-        auto it = nodes_.find(e);
-        if (it == nodes_.end()) continue;  // reached through a list changed after install
-        const ElementNode& n = it->second;
-        DrawItem item;
+    // In place: the items keep their text's storage from cycle to cycle.
+    composed_.resize(draw_nodes_.size());
+    for (size_t i = 0; i < draw_nodes_.size(); ++i) {
+        ElementNode& n = *draw_nodes_[i];
+        const ELEMENT_HEADER* e = n.element;
+        DrawItem& item = composed_[i];
         item.node = &n;
-        item.visible = n.effect != FailureEffect::blank;
+        item.drawable = n.effect != FailureEffect::blank;
+        item.image = nullptr;
+        item.degrees = 0;
+        item.bounds = {};
         switch (e->element_type) {
             case ELEMENT_TYPE_STATIC_IMAGE:
                 item.image = n.images.empty() ? nullptr : n.images[0].get();
@@ -275,26 +306,29 @@ void GaugeTree::compose() {
             case ELEMENT_TYPE_NEEDLE:
                 item.image = n.images.empty() ? nullptr : n.images[0].get();
                 item.degrees = n.degrees;
-                if (item.image) item.bounds = needle_bounds(*item.image, e->position, e->ofs, n.degrees);
+                if (item.image) item.bounds = needle_reach(n, *item.image);
                 break;
             case ELEMENT_TYPE_ICON:
                 item.image = n.picture >= 0 ? n.images[n.picture].get() : nullptr;
                 break;
             case ELEMENT_TYPE_STRING: {
-                const ELEMENT_STRING* s = as_string(e);
-                item.visible = item.visible && n.effect != FailureEffect::dead;
-                item.text = n.text ? std::string(n.text.get(), strnlen(n.text.get(), n.text_size)) : "";
+                const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
+                item.drawable = item.drawable && n.effect != FailureEffect::dead;
+                if (n.text) {
+                    item.text.assign(n.text.get(), strnlen(n.text.get(), n.text_size));
+                } else {
+                    item.text.clear();
+                }
                 item.bounds = {e->position.x, e->position.y, static_cast<int>(std::min<uint32_t>(s->box_width, 1u << 14)),
                                static_cast<int>(std::min<uint32_t>(s->box_height, 1u << 14))};
                 break;
             }
-            default: item.visible = false; break;
+            default: item.drawable = false; break;
         }
         if (e->element_type == ELEMENT_TYPE_STATIC_IMAGE || e->element_type == ELEMENT_TYPE_ICON) {
             if (item.image) item.bounds = {e->position.x, e->position.y, item.image->width, item.image->height};
         }
-        if (e->element_type != ELEMENT_TYPE_STRING && item.image == nullptr) item.visible = false;
-        composed_.push_back(std::move(item));
+        if (e->element_type != ELEMENT_TYPE_STRING && item.image == nullptr) item.drawable = false;
     }
     composed_valid_ = true;
 }
@@ -309,9 +343,9 @@ bool GaugeTree::drawn_at_last_plot(const ELEMENT_HEADER* e) const {
 void GaugeTree::plot(const TreeServices& services) {
     if (root_ == nullptr) return;
     if (!composed_valid_) compose();
-    std::vector<DrawItem> items = composed_;
+    std::vector<DrawItem>& items = composed_;
     for (DrawItem& item : items) {
-        if (item.node->element->image_flags & IMAGE_HIDDEN) item.visible = false;
+        item.visible = item.drawable && (item.node->element->image_flags & IMAGE_HIDDEN) == 0;
     }
     const PIXPOINT sz = size();
     Rect dirty;
@@ -358,7 +392,9 @@ void GaugeTree::plot(const TreeServices& services) {
             }
         }
     }
-    plotted_ = std::move(items);
+    // Item by item, so that the texts reuse their storage.
+    plotted_.resize(items.size());
+    std::copy(items.begin(), items.end(), plotted_.begin());
     ++frames_drawn_;
 }
 
@@ -370,6 +406,8 @@ void GaugeTree::kill() {
     }
     nodes_.clear();
     order_.clear();
+    order_nodes_.clear();
+    draw_nodes_.clear();
     composed_.clear();
     plotted_.clear();
     composed_valid_ = false;

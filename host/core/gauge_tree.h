@@ -45,11 +45,21 @@ struct ElementNode {
     double value = 0;    // the element's value after its callback
     double degrees = 0;  // needles: the direction shown
     int picture = -1;    // icons: the picture shown, -1 none
+    // Needles: the pixels the needle touched when last composed, and what they
+    // were worked out from, so that they are only worked out again on a change.
+    struct Reach {
+        bool known = false;
+        double degrees = 0;
+        PIXPOINT position{0, 0};
+        PIXPOINT ofs{0, 0};
+        Rect bounds;
+    } reach;
 };
 
 // One element as the next draw shows it.
 struct DrawItem {
     const ElementNode* node = nullptr;
+    bool drawable = false;  // as composed; the hidden bit is applied at plot
     bool visible = false;
     const Image* image = nullptr;
     double degrees = 0;
@@ -95,6 +105,8 @@ private:
     ELEMENT_HEADER* root_ = nullptr;
     std::map<const ELEMENT_HEADER*, ElementNode> nodes_;
     std::vector<ELEMENT_HEADER*> order_;
+    std::vector<ElementNode*> order_nodes_;  // the nodes of order_, in that order
+    std::vector<ElementNode*> draw_nodes_;   // drawing order, built at install
     std::vector<DrawItem> composed_;
     std::vector<DrawItem> plotted_;
     bool composed_valid_ = false;

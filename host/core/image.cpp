@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace host {
 
@@ -44,7 +45,8 @@ Image::Image(int w, int h, Pixel fill_with)
 void fill(Image& image, const Rect& area, Pixel colour) {
     const Rect r = intersect(area, image.bounds());
     for (int y = r.y; y < r.y + r.height; ++y) {
-        for (int x = r.x; x < r.x + r.width; ++x) image.at(x, y) = colour;
+        Pixel* row = &image.at(r.x, y);
+        std::fill(row, row + r.width, colour);
     }
 }
 
@@ -53,7 +55,20 @@ void draw_image(Image& dst, const Image& src, int x, int y, const Rect& clip) {
     for (int row = r.y; row < r.y + r.height; ++row) {
         const Pixel* from = &src.at(r.x - x, row - y);
         Pixel* to = &dst.at(r.x, row);
-        for (int i = 0; i < r.width; ++i) blend_over(to[i], from[i]);
+        // Backgrounds are opaque almost everywhere: their runs of opaque pixels
+        // are copied as they stand, which is what "over" makes of them.
+        int i = 0;
+        while (i < r.width) {
+            if (from[i].a == 255) {
+                int end = i + 1;
+                while (end < r.width && from[end].a == 255) ++end;
+                std::memcpy(to + i, from + i, static_cast<size_t>(end - i) * sizeof(Pixel));
+                i = end;
+            } else {
+                blend_over(to[i], from[i]);
+                ++i;
+            }
+        }
     }
 }
 

@@ -18,18 +18,36 @@ Turn turn_of(double degrees) {
     return {std::cos(r), std::sin(r)};
 }
 
-// Narrows [first, last] to the steps i at which lo <= f + i * step < hi, with a
-// step to spare at each end (the loop checks each sample exactly).
-void keep_inside(int64_t f, int64_t step, int64_t lo, int64_t hi, int& first, int& last) {
+// llround, inline: the per-row setup needs one for each coordinate of each
+// row, and the library call was most of a short row's cost. Exact for every
+// double; the far ones go to the library.
+inline int64_t round_half_away(double v) {
+    if (v > -2147483647.0 && v < 2147483647.0) {
+        int64_t t = static_cast<int32_t>(v);  // toward zero
+        const double rest = v - static_cast<double>(t);  // exact
+        if (rest >= 0.5) ++t;
+        if (rest <= -0.5) --t;
+        return t;
+    }
+    return std::llround(v);
+}
+
+// Narrows [first, last] to the steps i at which lo <= f + i * step < hi, with
+// steps to spare at each end (the loop checks each sample exactly, so only the
+// samples that may be inside must be kept). `inverse` is 1 / step.
+void keep_inside(int64_t f, int64_t step, double inverse, int64_t lo, int64_t hi, int& first, int& last) {
     if (step == 0) {
         if (f < lo || f >= hi) last = first - 1;
         return;
     }
-    double a = static_cast<double>(lo - f) / static_cast<double>(step);
-    double b = static_cast<double>(hi - f) / static_cast<double>(step);
+    double a = static_cast<double>(lo - f) * inverse;
+    double b = static_cast<double>(hi - f) * inverse;
     if (step < 0) std::swap(a, b);
-    first = std::max(first, static_cast<int>(std::max(std::ceil(a) - 1.0, -1.0)));
-    last = std::min(last, static_cast<int>(std::min(std::floor(b) + 1.0, 1e9)));
+    // Truncation is at most one step off floor or ceil; two to spare cover it
+    // and the product's rounding.
+    const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    first = std::max(first, whole(a) - 2);
+    last = std::min(last, whole(b) + 2);
 }
 
 }  // namespace
@@ -84,16 +102,24 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
     constexpr double ONE = 65536.0;
     const auto step_x = static_cast<int64_t>(std::llround(t.c * ONE));
     const auto step_y = static_cast<int64_t>(std::llround(-t.s * ONE));
+    const double inverse_x = step_x != 0 ? 1.0 / static_cast<double>(step_x) : 0.0;
+    const double inverse_y = step_y != 0 ? 1.0 / static_cast<double>(step_y) : 0.0;
+    const int64_t x_end = static_cast<int64_t>(needle.width) << 16;
+    const int64_t y_end = static_cast<int64_t>(needle.height) << 16;
+    const double dx = area.x + 0.5 - cx;
+    const double row_x = ofs.x + dx * t.c;
+    const double row_y = ofs.y - dx * t.s;
+    const Pixel* taps = needle.pixels.data();
+    const size_t stride = w;
     for (int y = area.y; y < area.y + area.height; ++y) {
         const double dy = y + 0.5 - cy;
-        const double dx = area.x + 0.5 - cx;
-        int64_t fx = std::llround((ofs.x + dx * t.c + dy * t.s) * ONE);
-        int64_t fy = std::llround((ofs.y - dx * t.s + dy * t.c) * ONE);
+        int64_t fx = round_half_away((row_x + dy * t.s) * ONE);
+        int64_t fy = round_half_away((row_y + dy * t.c) * ONE);
         // Only the stretch of the row whose samples can touch the bitmap.
         int first = 0;
         int last = area.width - 1;
-        keep_inside(fx, step_x, -65536, static_cast<int64_t>(needle.width) << 16, first, last);
-        keep_inside(fy, step_y, -65536, static_cast<int64_t>(needle.height) << 16, first, last);
+        keep_inside(fx, step_x, inverse_x, -65536, x_end, first, last);
+        keep_inside(fy, step_y, inverse_y, -65536, y_end, first, last);
         if (first > last) continue;
         fx += step_x * first;
         fy += step_y * first;
@@ -102,8 +128,20 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
             const int ix = static_cast<int>(fx >> 16);
             const int iy = static_cast<int>(fy >> 16);
             if (ix < -1 || iy < -1 || ix >= needle.width || iy >= needle.height) continue;
-            const Pixel p00 = tap(ix, iy), p10 = tap(ix + 1, iy);
-            const Pixel p01 = tap(ix, iy + 1), p11 = tap(ix + 1, iy + 1);
+            Pixel p00, p10, p01, p11;
+            if (static_cast<unsigned>(ix) < w - 1 && static_cast<unsigned>(iy) < h - 1) {
+                // All four taps inside: read them straight.
+                const Pixel* q = taps + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix);
+                p00 = q[0];
+                p10 = q[1];
+                p01 = q[stride];
+                p11 = q[stride + 1];
+            } else {
+                p00 = tap(ix, iy);
+                p10 = tap(ix + 1, iy);
+                p01 = tap(ix, iy + 1);
+                p11 = tap(ix + 1, iy + 1);
+            }
             if ((p00.a | p10.a | p01.a | p11.a) == 0) continue;
             const unsigned wx = static_cast<unsigned>(fx >> 8) & 0xFFu;
             const unsigned wy = static_cast<unsigned>(fy >> 8) & 0xFFu;

@@ -29,6 +29,8 @@ struct Session::Gauge {
     PIXPOINT mouse_size{0, 0};
     bool mouse_registered = false;
     unsigned reached = 0;  // the stages the current routine reached, one bit each
+    TreeServices services;  // built once, at the gauge's first routine that needs it
+    bool services_ready = false;
 };
 
 namespace {
@@ -205,12 +207,15 @@ std::vector<std::string> Session::gauge_names(ModuleId module) const {
     return host::gauge_names(module_ref(module).opened.linkage);
 }
 
-TreeServices Session::services(Gauge& g) {
-    TreeServices s;
-    s.bitmap = [this](void* resources, int32_t id) { return platform_.bitmap(resources, id); };
-    s.warn = [this, &g](const std::string& m) { warn(g.name + ": " + m); };
-    s.fonts = &fonts_;
-    return s;
+const TreeServices& Session::services(Gauge& g) {
+    if (!g.services_ready) {
+        TreeServices& s = g.services;
+        s.bitmap = [this](void* resources, int32_t id) { return platform_.bitmap(resources, id); };
+        s.warn = [this, &g](const std::string& m) { warn(g.name + ": " + m); };
+        s.fonts = &fonts_;
+        g.services_ready = true;
+    }
+    return g.services;
 }
 
 GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x, double y,
@@ -341,16 +346,19 @@ void Session::run_routine(Gauge& g, int stage) {
     }
 }
 
-void Session::run_gauge_cycle(GaugeId gauge) {
-    Gauge& g = gauge_ref(gauge);
+void Session::run_gauge_cycle(GaugeId gauge) { run_cycle(gauge_ref(gauge)); }
+
+void Session::run_cycle(Gauge& g) {
     run_routine(g, UPDATE);
     run_routine(g, GENERATE);
     run_routine(g, PLOT);
 }
 
+// Straight through the placed gauges, not by id: a lookup per gauge would make
+// a cycle cost grow with the square of the number of gauges.
 void Session::run_cycles(int count) {
     for (int i = 0; i < count; ++i) {
-        for (size_t k = 0; k < gauges_.size(); ++k) run_gauge_cycle(gauges_[k]->id);
+        for (size_t k = 0; k < gauges_.size(); ++k) run_cycle(*gauges_[k]);
     }
 }
 

@@ -165,8 +165,9 @@ private:
     Gauge* served(const GAUGEHDR* header) const;
     Gauge& gauge_ref(GaugeId id) const;
     Module& module_ref(ModuleId id) const;
-    TreeServices services(Gauge& g);
+    const TreeServices& services(Gauge& g);
     void run_routine(Gauge& g, int stage);
+    void run_cycle(Gauge& g);
     void kill_gauge(Gauge& g);
     const Gauge* gauge_at(double x, double y, int& gx, int& gy) const;
 
