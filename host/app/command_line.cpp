@@ -14,7 +14,8 @@ const char* const USAGE =
     "                     [--model FILE] [--font-dir DIR]...\n"
     "       panelhost play PANEL.cfg TRACE.csv --out-dir DIR [--gauges DIR] [--window N] [--areas]\n"
     "                      [--set ID=VALUE]... [--fail KEY]... [--model FILE] [--font-dir DIR]...\n"
-    "       panelhost inspect MODULE.gau [--json]\n"
+    "       panelhost inspect MODULE.gau [--json] [--set ID=VALUE]... [--fail KEY]... [--model FILE]\n"
+    "                         [--font-dir DIR]...\n"
     "       panelhost bench [--gauges DIR] [--seconds S] [--set ID=VALUE]... [--fail KEY]...\n"
     "                       [--model FILE] [--font-dir DIR]...\n"
     "       panelhost fonts [FONT NAME]... [--font-dir DIR]...\n"
@@ -58,9 +59,13 @@ constexpr CommandHelp COMMAND_HELP[] = {
              "  --areas          outlines the mouse rectangles in every frame\n"
              "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
     {.command = "inspect",
-     .text = "panelhost inspect MODULE.gau [--json]\n"
-             "  Prints the module's Linkage, each gauge's header, element tree and mouse list.\n"
-             "  --json           the same as JSON\n"},
+     .text = "panelhost inspect MODULE.gau [--json] [options]\n"
+             "  Prints the module's Linkage, each gauge's header, element tree and mouse list,\n"
+             "  then, after one panel cycle of each gauge alone: every element with the name a\n"
+             "  script gives it (talvik#6) and what it shows, the variables it reads with their\n"
+             "  names and units from the model file, its click areas, events and help ids.\n"
+             "  --json           the same as JSON\n"
+             "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
     {.command = "bench",
      .text = "panelhost bench [--gauges DIR] [--seconds S] [options]\n"
              "  Panel cycles per second of every gauge in DIR alone, then of all together.\n"},

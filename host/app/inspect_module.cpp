@@ -6,6 +6,7 @@
 #include "inspect.h"
 #include "module_check.h"
 #include "panels.h"
+#include "render.h"
 #include "session.h"
 
 namespace host {
@@ -64,6 +65,11 @@ constinit PANELS recorder = {
 }  // namespace
 
 std::string inspect_module_file(ModulePlatform& platform, const std::string& path, bool json) {
+    const inspect::Node document = inspect_module_document(platform, path);
+    return json ? inspect::render_json(document) : inspect::render_text(document);
+}
+
+inspect::Node inspect_module_document(ModulePlatform& platform, const std::string& path) {
     OpenResult r = platform.open(path);
     if (!r.error.empty()) throw HostError(path + ": cannot be loaded: " + r.error);
     if (const std::string problem = check_module(path, r.module); !problem.empty()) {
@@ -84,7 +90,7 @@ std::string inspect_module_file(ModulePlatform& platform, const std::string& pat
     recording = nullptr;
 
     const std::string name = std::filesystem::path(path).filename().string();
-    std::string out = json ? inspect::inspect_json(linkage, name, lists) : inspect::inspect_text(linkage, name, lists);
+    inspect::Node out = inspect::inspect_module(linkage, name, lists);
     if (linkage->module_deinit != nullptr) linkage->module_deinit();
     platform.close(r.module.handle);
     return out;

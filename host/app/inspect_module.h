@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "document.h"
 #include "module_platform.h"
 
 namespace host {
@@ -12,5 +13,7 @@ namespace host {
 // Loads and checks the file, inspects it and lets it go. Throws HostError with
 // one message naming the file when it is not a module the host can drive.
 std::string inspect_module_file(ModulePlatform& platform, const std::string& path, bool json);
+// The same as a document, for callers that add to it before rendering.
+inspect::Node inspect_module_document(ModulePlatform& platform, const std::string& path);
 
 }  // namespace host

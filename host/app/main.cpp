@@ -13,8 +13,10 @@
 
 #include "area_overlay.h"
 #include "command_line.h"
+#include "gauge_survey.h"
 #include "inspect_module.h"
 #include "png_file.h"
+#include "render.h"
 #include "run_result.h"
 #include "script_runner.h"
 #include "session.h"
@@ -205,10 +207,17 @@ int play(const CommandLine& c) {
     return finish(session, play_trace(session, c.positional[0], c.positional[1], options));
 }
 
-int inspect(const CommandLine& c) {
+// The module's records, then what each gauge shows and reads after one panel
+// cycle with the model's starting values and the --set values.
+int inspect_file(const CommandLine& c) {
     Win32Platform platform;
-    const std::string out = inspect_module_file(platform, c.positional[0], c.json);
+    inspect::Node document = inspect_module_document(platform, c.positional[0]);
+    Session session(platform, options_for(c));
+    if (std::string e = prepare_model(session, c); !e.empty()) return fail(e);
+    add_module_survey(document, session, c.positional[0]);
+    const std::string out = c.json ? inspect::render_json(document) : inspect::render_text(document);
     std::fwrite(out.data(), 1, out.size(), stdout);
+    print_warnings(session);
     return 0;
 }
 
@@ -243,7 +252,7 @@ int main(int argc, char** argv) {
         if (c.command == "render") return render(c);
         if (c.command == "run") return run(c);
         if (c.command == "play") return play(c);
-        if (c.command == "inspect") return inspect(c);
+        if (c.command == "inspect") return inspect_file(c);
         if (c.command == "bench") return bench(c);
         return fonts(c);
     } catch (const std::exception& e) {

@@ -31,6 +31,9 @@ struct Session::Gauge {
     unsigned reached = 0;  // the stages the current routine reached, one bit each
     TreeServices services;  // built once, at the gauge's first routine that needs it
     bool services_ready = false;
+    // The ids its own routines passed to lookup_var, each once, in first-use order:
+    // the free-standing variables that no element names.
+    std::vector<uint32_t> looked_up;
 };
 
 namespace {
@@ -436,6 +439,10 @@ void Session::op_lookup_var(MODULE_VAR* var) {
     var->var_old = var->var_value;
     var->var_value = var->id == 0 ? 0.0 : model_.variable(var->id);
     if (var->id != 0) looked_up_.insert(var->id);
+    if (running_ != nullptr && var->id != 0 &&
+        std::find(running_->looked_up.begin(), running_->looked_up.end(), var->id) == running_->looked_up.end()) {
+        running_->looked_up.push_back(var->id);
+    }
 }
 
 const Session::Gauge* Session::gauge_at(double x, double y, int& gx, int& gy) const {
@@ -531,6 +538,12 @@ std::vector<uint32_t> Session::variable_ids(GaugeId gauge) const {
     }
     return ids;
 }
+
+const std::vector<ELEMENT_HEADER*>& Session::element_records(GaugeId gauge) const {
+    return gauge_ref(gauge).tree.order();
+}
+
+std::vector<uint32_t> Session::looked_up_variables(GaugeId gauge) const { return gauge_ref(gauge).looked_up; }
 
 ElementInfo Session::element(GaugeId gauge, size_t index) const {
     auto all = elements(gauge);

@@ -100,6 +100,7 @@ public:
     void run_gauge_cycle(GaugeId gauge);
 
     SimulatorModel& model() { return model_; }
+    const SimulatorModel& model() const { return model_; }
     void set_variable(uint32_t id, double value) { model_.set_variable(id, value); }
     double variable(uint32_t id) const { return model_.variable(id); }
     // The events the gauges sent since the last call, in order.
@@ -120,8 +121,12 @@ public:
     std::vector<MouseArea> mouse_areas(GaugeId gauge) const;
 
     std::vector<ElementInfo> elements(GaugeId gauge) const;
+    // The element records in the same order as elements().
+    const std::vector<ELEMENT_HEADER*>& element_records(GaugeId gauge) const;
     // The simulator variables the gauge's elements name, each once.
     std::vector<uint32_t> variable_ids(GaugeId gauge) const;
+    // The ids the gauge's own routines looked up (lookup_var) so far, each once.
+    std::vector<uint32_t> looked_up_variables(GaugeId gauge) const;
     ElementInfo element(GaugeId gauge, size_t index) const;
     // Every variable a gauge has looked up through the table's lookup_var (ids
     // other than 0), so a viewer can list the free-standing variables that

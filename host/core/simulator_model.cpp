@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 namespace host {
 
@@ -25,6 +26,11 @@ std::string SimulatorModel::help_text(uint32_t help_id) const {
 std::string SimulatorModel::event_name(uint32_t event) const {
     auto it = event_names_.find(event);
     return it == event_names_.end() ? std::string() : it->second;
+}
+
+const VariableName* SimulatorModel::variable_name(uint32_t id) const {
+    auto it = variable_names_.find(id);
+    return it == variable_names_.end() ? nullptr : &it->second;
 }
 
 void SimulatorModel::add_action(uint32_t event, EventAction action) {
@@ -166,8 +172,20 @@ ModelParse parse_model(const std::string& text, const std::string& file_name, Si
             } else {
                 model.set_event_name(id, label);
             }
+        } else if (w[0] == "describe") {
+            uint32_t id = 0;
+            VariableName n;
+            if (w.size() < 4) return fail("expected: describe ID UNIT \"text\"");
+            if (!parse_number_u32(w[1], id)) return fail("bad variable id '" + w[1] + "'");
+            n.unit = w[2];
+            const size_t after_unit = line.find(w[2], line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size()) +
+                                      w[2].size();
+            if (!parse_quoted(line.substr(after_unit), n.name)) {
+                return fail("expected a text in double quotes after " + w[2]);
+            }
+            model.name_variable(id, std::move(n));
         } else {
-            return fail("unknown line '" + w[0] + "' (variable, event, help or name)");
+            return fail("unknown line '" + w[0] + "' (variable, event, help, name or describe)");
         }
     }
     return {};

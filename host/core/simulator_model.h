@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct EventAction {
     Kind kind = Kind::toggle;
     uint32_t variable = 0;
     double amount = 0;  // add: the step; set: the value
+};
+
+// What the model file says a variable is, for people reading a gauge's
+// variables: "oil pressure, engine 1" in "raw" units.
+struct VariableName {
+    std::string name;
+    std::string unit;
 };
 
 class SimulatorModel {
@@ -31,6 +39,9 @@ public:
     void set_event_name(uint32_t event, std::string name) { event_names_[event] = std::move(name); }
     std::string event_name(uint32_t event) const;
 
+    void name_variable(uint32_t id, VariableName name) { variable_names_[id] = std::move(name); }
+    const VariableName* variable_name(uint32_t id) const;  // null when the file names none
+
     void add_action(uint32_t event, EventAction action);
     const std::vector<EventAction>* actions(uint32_t event) const;
 
@@ -45,6 +56,7 @@ private:
     std::map<uint32_t, std::vector<EventAction>> events_;
     std::map<uint32_t, std::string> help_texts_;
     std::map<uint32_t, std::string> event_names_;
+    std::map<uint32_t, VariableName> variable_names_;
     std::vector<uint32_t> sent_;
 };
 
@@ -65,6 +77,7 @@ struct ModelParse {
 //   event EVENT set ID VALUE
 //   help HELP_ID "text"          the tooltip text of a help number
 //   name EVENT "text"            what the event is called in the event log
+//   describe ID UNIT "text"      what variable ID is, in which unit (one word)
 // IDs and events are decimal or 0x hexadecimal; values are decimal numbers. An
 // event may have several lines; its actions apply in file order. A text is in
 // double quotes, where \" is a quote and \\ a backslash, and may hold '#'.

@@ -6,7 +6,8 @@ add_native_test(host_app_test
     tests/bitmap_bytes.cpp
     tests/fixture_gauges.cpp
     tests/session_scale_test.cpp
-    tests/panel_script_test.cpp)
+    tests/panel_script_test.cpp
+    tests/gauge_survey_test.cpp)
 target_link_libraries(host_app_test PRIVATE host_app)
 target_include_directories(host_app_test PRIVATE tests)
 
@@ -79,7 +80,7 @@ if(have_all_modules)
         EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost render"
         ARGS play a.cfg b.csv)
     panelhost_wine_test(panelhost_help_per_command
-        EXPECT "^usage: panelhost inspect MODULE.gau \\[--json\\]$" "^exit codes: 0 done"
+        EXPECT "^usage: panelhost inspect MODULE.gau \\[--json\\] \\[options\\]$" "^exit codes: 0 done"
         ARGS inspect --help)
 
     # The script examples of both READMEs, run as they stand there.
@@ -110,6 +111,23 @@ if(have_all_modules)
     panelhost_wine_test(panelhost_inspect_climb_json STDOUT ${designer_out}/climb.json
         ARGS inspect Z:${GAUGE_DIST_DIR}/gauges/climb.gau --json)
     set_tests_properties(panelhost_inspect_climb_json PROPERTIES FIXTURES_SETUP designer_inspect)
+
+    # Each module's survey by inspect, turned into a script that checks every
+    # element by the name inspect gave it, with the value inspect saw.
+    add_executable(survey_script_writer tests/survey_script_writer.cpp ${CMAKE_CURRENT_SOURCE_DIR}/inspect/tests/json_reader.cpp)
+    target_include_directories(survey_script_writer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/inspect/tests)
+    target_link_libraries(survey_script_writer PRIVATE project_warnings)
+    foreach(m ${all_modules})
+        set(survey ${designer_out}/survey/${m})
+        panelhost_wine_test(panelhost_survey_${m}_inspect STDOUT ${survey}.json
+            ARGS inspect Z:${GAUGE_DIST_DIR}/gauges/${m}.gau --json)
+        add_test(NAME panelhost_survey_${m}_write COMMAND survey_script_writer ${survey}.json ${m} ${survey}.script)
+        panelhost_wine_test(panelhost_survey_${m}_run ARGS run Z:${survey}.script --out-dir Z:${survey})
+        set_tests_properties(panelhost_survey_${m}_inspect PROPERTIES FIXTURES_SETUP survey_${m}_json)
+        set_tests_properties(panelhost_survey_${m}_write PROPERTIES
+            FIXTURES_REQUIRED survey_${m}_json FIXTURES_SETUP survey_${m}_script)
+        set_tests_properties(panelhost_survey_${m}_run PROPERTIES FIXTURES_REQUIRED survey_${m}_script)
+    endforeach()
 
     # What those wrote, read natively: sizes and pixels of the placed gauges, the
     # frames of the trace, the inspection against climb's own records.

@@ -42,6 +42,50 @@ TEST(SimulatorModel, ShippedFileDrivesTheAutopilotEvents) {
     EXPECT_EQ(m.help_text(0xab4e), "Oil pressure");
 }
 
+TEST(SimulatorModel, DescribeLinesGiveAVariableANameAndAUnit) {
+    SimulatorModel m;
+    ASSERT_TRUE(host::parse_model("describe 418 raw \"oil pressure, engine 1 # 20000 is 100 PSI\"  # gauge\n"
+                                  "describe 0x41 m/s*256 \"vertical speed\"\ndescribe 0x41 ft/min \"again\"\n"
+                                  "describe 7 raw \"raw\"\n",
+                                  "m.txt", m).ok());
+    const host::VariableName* oil = m.variable_name(418);
+    ASSERT_NE(oil, nullptr);
+    EXPECT_EQ(oil->name, "oil pressure, engine 1 # 20000 is 100 PSI");  // '#' in quotes is text
+    EXPECT_EQ(oil->unit, "raw");
+    ASSERT_NE(m.variable_name(65), nullptr);
+    EXPECT_EQ(m.variable_name(65)->name, "again");  // the last line for an id counts
+    EXPECT_EQ(m.variable_name(65)->unit, "ft/min");
+    ASSERT_NE(m.variable_name(7), nullptr);
+    EXPECT_EQ(m.variable_name(7)->name, "raw");  // a text equal to the unit is still the text
+    EXPECT_EQ(m.variable_name(64), nullptr);
+    EXPECT_EQ(m.variable(418), 0.0);  // a description sets no value
+}
+
+// Every variable the five modules read, by module: the element source
+// variables and climb's free-standing ones.
+TEST(SimulatorModel, ShippedFileDescribesEveryVariableTheModulesRead) {
+    SimulatorModel m;
+    ASSERT_TRUE(host::load_model_file(HOST_MODEL_FILE, m).ok());
+    const struct {
+        const char* module;
+        std::vector<uint32_t> ids;
+    } modules[] = {
+        {"climb", {65, 364, 566, 576}},
+        {"engine", {631, 650, 638, 657, 629, 648, 624, 643, 416, 455, 418, 457, 341}},
+        {"modepanel", {106, 105, 112, 113, 115, 119, 108, 103, 114}},
+        {"talvik", {103, 105, 106, 108, 109, 112, 113, 115, 116, 118, 120}},
+        {"throttlearm", {123}},
+    };
+    for (const auto& module : modules) {
+        for (uint32_t id : module.ids) {
+            const host::VariableName* n = m.variable_name(id);
+            ASSERT_NE(n, nullptr) << module.module << " reads " << id;
+            EXPECT_FALSE(n->name.empty()) << id;
+            EXPECT_FALSE(n->unit.empty()) << id;
+        }
+    }
+}
+
 TEST(SimulatorModel, FormatAndItsErrors) {
     SimulatorModel m;
     ASSERT_TRUE(host::parse_model("variable 364 1   # power\n\nevent 7 set 9 2.5\nevent 7 add 9 1\n",
@@ -68,7 +112,10 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         {"event 0x-1 toggle 3\n", "m.txt:1: bad event number '0x-1'"},
         {"variable 09z 1\n", "m.txt:1: bad variable id '09z'"},
         {"variable 4294967296 1\n", "m.txt:1: bad variable id '4294967296'"},
-        {"set 1 2\n", "m.txt:1: unknown line 'set' (variable, event, help or name)"},
+        {"set 1 2\n", "m.txt:1: unknown line 'set' (variable, event, help, name or describe)"},
+        {"describe 65 ft/min\n", "m.txt:1: expected: describe ID UNIT \"text\""},
+        {"describe x ft/min \"climb\"\n", "m.txt:1: bad variable id 'x'"},
+        {"describe 65 ft/min climb rate\n", "m.txt:1: expected a text in double quotes after ft/min"},
         {"help 0xa439\n", "m.txt:1: expected: help HELP_ID \"text\""},
         {"help 0xa439 Arm\n", "m.txt:1: expected a text in double quotes after 0xa439"},
         {"name 7 \"HDG\" extra\n", "m.txt:1: expected a text in double quotes after 7"},
