@@ -10,6 +10,19 @@
 # are registered with CTest, the file and Wine ones reading GAUGE_DIST_DIR.
 # Windows build: GAUGE_DIST_DIR/gauges/NAME.gau, and the Wine test programs.
 
+set(GAUGE_MODULE_LINKER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gauge_module.ld)
+
+# A module's preferred load address, from its name alone: the linker's own choice
+# hashes the output path, so two build folders gave two different files. Bases
+# 1 MiB apart between 0x60000000 and 0x6FF00000; a module that finds its address
+# taken is relocated, as any DLL can be.
+function(gauge_module_image_base name out_var)
+    string(SHA256 digest "${name}")
+    string(SUBSTRING "${digest}" 0 2 slot)
+    math(EXPR base "0x60000000 + 0x${slot} * 0x100000" OUTPUT_FORMAT HEXADECIMAL)
+    set(${out_var} ${base} PARENT_SCOPE)
+endfunction()
+
 add_library(gauge_module_flags INTERFACE)
 if(GAUGE_TARGET STREQUAL "win32")
     target_compile_options(gauge_module_flags INTERFACE
@@ -25,7 +38,9 @@ if(GAUGE_TARGET STREQUAL "win32")
         -nostdlib -nostartfiles -Wl,-e,_DllMain@12
         -Wl,--subsystem,windows:4.0
         -Wl,--major-os-version,4 -Wl,--minor-os-version,0
-        -Wl,--disable-auto-import -Wl,--no-seh)
+        -Wl,--disable-auto-import -Wl,--no-seh
+        # Three sections instead of eight (the script says why each merge is safe).
+        -Wl,-T,${GAUGE_MODULE_LINKER_SCRIPT})
     target_link_libraries(gauge_module_flags INTERFACE kernel32 user32 gcc)
 endif()
 
@@ -71,7 +86,15 @@ function(add_gauge_module name)
         target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${art_dir})
         set_target_properties(${name} PROPERTIES
             PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${name}
-            RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}/gauges")
+            RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}/gauges"
+            LINK_DEPENDS ${GAUGE_MODULE_LINKER_SCRIPT})
+        gauge_module_image_base(${name} image_base)
+        target_link_options(${name} PRIVATE
+            -Wl,--disable-auto-image-base -Wl,--image-base,${image_base})
+        # Points the data directories at the merged tables and drops the symbols.
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND ${GAUGE_TOOL_DIR}/module_finish $<TARGET_FILE:${name}>
+            VERBATIM)
         if(GM_RC)
             set_source_files_properties(${GM_RC} PROPERTIES OBJECT_DEPENDS ${art_stamp})
         endif()

@@ -15,6 +15,7 @@ constexpr uint16_t PE32_PLUS_MAGIC = 0x020B;
 constexpr unsigned EXPORT_DIRECTORY = 0;
 constexpr unsigned IMPORT_DIRECTORY = 1;
 constexpr unsigned RESOURCE_DIRECTORY = 2;
+constexpr unsigned BASE_RELOCATION_DIRECTORY = 5;
 constexpr unsigned TLS_DIRECTORY = 9;
 constexpr unsigned DIRECTORY_SLOTS = 16;
 constexpr uint64_t SECTION_HEADER_SIZE = 40;
@@ -113,6 +114,12 @@ PeFile read_pe_file(ByteSpan file) {
     pe.os_version = {read_u16(optional, 40, "optional header"), read_u16(optional, 42, "optional header")};
     pe.subsystem_version = {read_u16(optional, 48, "optional header"), read_u16(optional, 50, "optional header")};
     const uint32_t headers_size = read_u32(optional, 60, "optional header");
+    pe.layout.file_size = file.size();
+    pe.layout.headers_size = headers_size;
+    pe.layout.section_alignment = read_u32(optional, 32, "optional header");
+    pe.layout.file_alignment = read_u32(optional, 36, "optional header");
+    pe.layout.symbol_table = coff.symbol_table;
+    pe.layout.symbol_count = coff.symbol_count;
     pe.subsystem = read_u16(optional, 68, "optional header");
 
     const uint64_t count_offset = pe.pe32_plus ? 108 : 92;
@@ -121,6 +128,9 @@ PeFile read_pe_file(ByteSpan file) {
     for (unsigned i = 0; i < std::min<uint32_t>(directory_count, DIRECTORY_SLOTS); ++i)
         directories[i] = {read_u32(optional, count_offset + 4 + 8 * i, "data directories"),
                           read_u32(optional, count_offset + 8 + 8 * i, "data directories")};
+
+    pe.layout.base_relocations_rva = directories[BASE_RELOCATION_DIRECTORY].rva;
+    pe.layout.base_relocations_size = directories[BASE_RELOCATION_DIRECTORY].size;
 
     pe.sections = read_sections(file, optional_offset + coff.optional_size, coff);
     const ImageMap image{file.first(std::min<std::size_t>(headers_size, file.size())), &pe.sections};

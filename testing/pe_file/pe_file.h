@@ -108,9 +108,23 @@ struct VersionResource {
     VersionInfo info;
 };
 
+// What the file holds besides its sections: the headers, the padding up to each
+// section's file alignment, and a symbol table if there is one.
+struct FileLayout {
+    uint64_t file_size;
+    uint32_t headers_size;       // SizeOfHeaders
+    uint32_t file_alignment;
+    uint32_t section_alignment;
+    uint32_t symbol_table;       // file offset; 0: none
+    uint32_t symbol_count;
+    uint32_t base_relocations_rva;   // the base relocation directory; 0: none
+    uint32_t base_relocations_size;
+};
+
 struct PeFile {
     uint16_t machine;
     uint16_t characteristics;
+    FileLayout layout;
     bool pe32_plus;
     uint64_t image_base;
     uint16_t subsystem;

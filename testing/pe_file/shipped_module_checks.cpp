@@ -214,3 +214,64 @@ testing::AssertionResult has_version_strings(const PeFile& pe, uint16_t language
     }
     return verdict(problems);
 }
+
+namespace {
+
+constexpr uint32_t OLD_LOADER_FILE_ALIGNMENT = 512;
+constexpr uint32_t OLD_LOADER_SECTION_ALIGNMENT = 4096;
+
+uint32_t used_bytes(const Section& section) {
+    return section.virtual_size == 0 ? section.raw_size : std::min(section.virtual_size, section.raw_size);
+}
+
+// The base relocation blocks (page, block size, entries) must exactly fill
+// their directory, which lies in the file-backed bytes of one section.
+void check_base_relocations(const PeFile& pe, Problems& problems) {
+    const uint32_t rva = pe.layout.base_relocations_rva;
+    const uint32_t size = pe.layout.base_relocations_size;
+    if (rva == 0 || size == 0) {
+        problems.push_back("has no base relocations, so it cannot load at another address");
+        return;
+    }
+    const Section* section = section_containing(pe.sections, rva);
+    if (section == nullptr || uint64_t{rva} - section->virtual_address + size > section->contents.size()) {
+        problems.push_back("base relocations at " + hex(rva) + " (" + std::to_string(size) +
+                           " bytes) lie outside the file-backed bytes of a section");
+        return;
+    }
+    const ByteSpan blocks = ByteSpan(section->contents).subspan(rva - section->virtual_address, size);
+    uint64_t offset = 0;
+    while (offset + 8 <= blocks.size()) {
+        const uint32_t block_size = read_u32(blocks, offset + 4, "base relocation block");
+        if (block_size < 8 || block_size % 2 != 0) break;
+        offset += block_size;
+    }
+    if (offset != blocks.size())
+        problems.push_back("base relocation blocks do not fill their " + std::to_string(size) +
+                           "-byte directory exactly");
+}
+
+}  // namespace
+
+uint64_t bytes_beyond_sections(const PeFile& pe) {
+    uint64_t used = 0;
+    for (const Section& section : pe.sections) used += used_bytes(section);
+    return pe.layout.file_size - std::min(used, pe.layout.file_size);
+}
+
+testing::AssertionResult has_small_file_form(const PeFile& pe, uint64_t max_overhead) {
+    Problems problems;
+    if (pe.layout.file_alignment != OLD_LOADER_FILE_ALIGNMENT)
+        problems.push_back("file alignment " + std::to_string(pe.layout.file_alignment) + ", not 512");
+    if (pe.layout.section_alignment != OLD_LOADER_SECTION_ALIGNMENT)
+        problems.push_back("section alignment " + std::to_string(pe.layout.section_alignment) + ", not 4096");
+    if (pe.layout.symbol_table != 0 || pe.layout.symbol_count != 0)
+        problems.push_back("carries a symbol table of " + std::to_string(pe.layout.symbol_count) +
+                           " symbols at " + hex(pe.layout.symbol_table));
+    const uint64_t overhead = bytes_beyond_sections(pe);
+    if (overhead > max_overhead)
+        problems.push_back("holds " + std::to_string(overhead) + " bytes beyond its sections, more than " +
+                           std::to_string(max_overhead));
+    check_base_relocations(pe, problems);
+    return verdict(problems);
+}

@@ -17,6 +17,15 @@
 // entry lies in code.
 testing::AssertionResult has_shipped_module_form(const PeFile& pe);
 
+// How much a module file holds beyond the bytes its sections use: its headers
+// and the padding behind each section.
+uint64_t bytes_beyond_sections(const PeFile& pe);
+
+// Small and loadable by the oldest loaders we serve: file alignment 512, section
+// alignment 4096, no symbol table, at most max_overhead bytes beyond its
+// sections, and base relocations, so that it loads at any address.
+testing::AssertionResult has_small_file_form(const PeFile& pe, uint64_t max_overhead);
+
 struct ExpectedBitmap {
     uint32_t id;
     int32_t width;
