@@ -1,22 +1,20 @@
-// The records of the twelve engine gauges, read in place by the host. Each kind
-// is written once, below, as a template over the engine; engine 1 and engine 2
-// instantiate it into separate copies that differ only in their name and
-// variable ids. Positions are pixels of the gauge's background bitmap.
+// The records of the twelve engine gauges, read in place by the host. Each gauge
+// is one instance of its kind's record (engine.h), built by its kind's builder
+// from the instance's own address, so that every pointer inside it names that
+// instance's own elements, lists and header. Positions are pixels of the gauge's
+// background bitmap (engine_geometry.h).
 
 #include <cstddef>
 
 #include "engine.h"
-#include "engine_scales.h"
+#include "engine_geometry.h"
 #include "standard_routines.h"
 
 namespace {
 
 // ---- What every element of a sort has in common ----
 
-constexpr uint32_t BACKGROUND_FLAGS = IMAGE_FLAGS_DIAL_FACE;
-constexpr uint32_t NEEDLE_FLAGS = IMAGE_FLAGS_PICTURE;
-constexpr uint32_t READOUT_FLAGS = IMAGE_FLAGS_TEXT;
-constexpr uint32_t COVER_FLAGS = IMAGE_FLAGS_PICTURE;
+constexpr PIXPOINT pixpoint(DialPoint p) { return {p.x, p.y}; }
 
 constexpr FailureList NEEDLE_FAILURES = {{
     {.key = 20, .action = FAILURE_ACTION_DEAD, .reserved = 0},
@@ -29,6 +27,7 @@ constexpr FailureList READOUT_FAILURES = {{
     FAILURE_LIST_END,
 }};
 
+// Every gauge's root: its dial, at the background's origin.
 constexpr ELEMENT_STATIC_IMAGE dial_background(GAUGEHDR* gauge, int32_t bitmap,
                                                ELEMENT_HEADER* const* children) {
     return {
@@ -40,7 +39,9 @@ constexpr ELEMENT_STATIC_IMAGE dial_background(GAUGEHDR* gauge, int32_t bitmap,
             .gauge_header = gauge,
             .next_element = children,
             .failure_systems = nullptr,
-            .image_flags = BACKGROUND_FLAGS,
+            .image_flags = IMAGE_FLAGS_DIAL_FACE,
+            .aircraft_special_instrumentation = 0,
+            .reserved = 0,
         },
     };
 }
@@ -48,8 +49,8 @@ constexpr ELEMENT_STATIC_IMAGE dial_background(GAUGEHDR* gauge, int32_t bitmap,
 struct NeedleValues {
     GAUGEHDR* gauge;
     int32_t bitmap;
-    PIXPOINT position;  // the pivot on the dial
-    PIXPOINT ofs;       // the pivot in the needle bitmap
+    DialPoint position;  // the pivot on the dial
+    DialPoint ofs;       // the pivot in the needle bitmap
     uint32_t variable;
     NONLINEARITY* scale;
     uint32_t scale_size;
@@ -64,12 +65,14 @@ constexpr ELEMENT_NEEDLE engine_needle(const NeedleValues& v) {
         .header = {
             .element_type = ELEMENT_TYPE_NEEDLE,
             .resource_id = v.bitmap,
-            .position = v.position,
-            .ofs = v.ofs,
+            .position = pixpoint(v.position),
+            .ofs = pixpoint(v.ofs),
             .gauge_header = v.gauge,
             .next_element = v.children,
             .failure_systems = v.failures,
-            .image_flags = NEEDLE_FLAGS,
+            .image_flags = IMAGE_FLAGS_PICTURE,
+            .aircraft_special_instrumentation = 0,
+            .reserved = 0,
         },
         .source_var = {.id = v.variable},
         .value_callback = nullptr,
@@ -96,17 +99,19 @@ constexpr ELEMENT_STRING engine_readout(const ReadoutValues& v) {
         .header = {
             .element_type = ELEMENT_TYPE_STRING,
             .resource_id = -1,
-            .position = {84, 179},
+            .position = {READOUT_BOX.x, READOUT_BOX.y},
             .ofs = {0, 0},
             .gauge_header = v.gauge,
             .next_element = v.children,
             .failure_systems = v.failures,
-            .image_flags = READOUT_FLAGS,
+            .image_flags = IMAGE_FLAGS_TEXT,
+            .aircraft_special_instrumentation = 0,
+            .reserved = 0,
         },
         .source_var = {{.id = v.variable}, {.id = 0}, {.id = 0}},
         .value_callback = nullptr,
-        .box_width = 80,
-        .box_height = 27,
+        .box_width = READOUT_BOX.width,
+        .box_height = READOUT_BOX.height,
         .fg_color = rgb_color(246, 146, 4),
         .bg_color = rgb_color(0, 0, 0),
         .hilite_color = rgb_color(92, 92, 92),
@@ -121,17 +126,19 @@ constexpr ELEMENT_STRING engine_readout(const ReadoutValues& v) {
 static_assert((TEXT_EXTERNALLEADING | TEXT_SINGLELINE | TEXT_VCENTER | TEXT_CENTER) == 0x225);
 
 // A picture drawn over the needle hubs, always its first and only one.
-constexpr ELEMENT_ICON cover_icon(GAUGEHDR* gauge, int32_t bitmap, PIXPOINT position) {
+constexpr ELEMENT_ICON cover_icon(GAUGEHDR* gauge, int32_t bitmap, DialBox box) {
     return {
         .header = {
             .element_type = ELEMENT_TYPE_ICON,
             .resource_id = bitmap,
-            .position = position,
+            .position = {box.x, box.y},
             .ofs = {0, 0},
             .gauge_header = gauge,
             .next_element = nullptr,
             .failure_systems = nullptr,
-            .image_flags = COVER_FLAGS,
+            .image_flags = IMAGE_FLAGS_PICTURE,
+            .aircraft_special_instrumentation = 0,
+            .reserved = 0,
         },
         .source_var = {.id = 0},
         .value_callback = nullptr,
@@ -146,17 +153,18 @@ constexpr MouseList<3> help_over_whole_gauge(uint32_t help_id) {
 }
 
 // All twelve headers alike but for the gauge's own name, root list, routines
-// and mouse list. The routines are instantiated for the header they sit in, so
-// whichever gauge the host drives through them they hand it that gauge's root;
-// one set shared by all twelve would drive the first gauge twelve times.
-template <GAUGEHDR* Header>
-constexpr GAUGEHDR engine_header(const char* name, ELEMENT_HEADER* const* elements,
-                                 MOUSERECT* mouse_list) {
-    using Routines = StandardRoutines<Header, nullptr, KillOrder::elements_first>;
+// and mouse list. The routines are instantiated for the gauge record they sit
+// in, so whichever gauge the host drives through them they hand it that gauge's
+// root; one set shared by all twelve would drive the first gauge twelve times.
+// A version-700 gauge names its mouse list in mouse_rect, so the routines hand
+// the host none: install only installs the elements, kill only kills them.
+template <auto* Gauge>
+constexpr GAUGEHDR engine_header(const char* name) {
+    using Routines = StandardRoutines<Gauge, nullptr, KillOrder::elements_first>;
     return {
         .version = GAUGE_HEADER_VERSION_700,
         .gauge_name = name,
-        .elements_list = elements,
+        .elements_list = Gauge->elements,
         .query_routine = Routines::query,
         .install_routine = Routines::install,
         .initialize_routine = Routines::initialize,
@@ -166,12 +174,11 @@ constexpr GAUGEHDR engine_header(const char* name, ELEMENT_HEADER* const* elemen
         .kill_routine = Routines::kill,
         .reserved = 0,
         .size_x_mm = 100,
-        .mouse_rect = mouse_list,
+        .mouse_rect = Gauge->mouse.records,
     };
 }
 
-// ---- Scale tables, one copy per gauge: the host fills in the angles ----
-
+// Scale tables, one copy per gauge: the host fills in the angles.
 template <std::size_t N>
 constexpr ScaleTable<N> scale_table(const ScalePoint (&points)[N]) {
     ScaleTable<N> table{};
@@ -181,191 +188,201 @@ constexpr ScaleTable<N> scale_table(const ScalePoint (&points)[N]) {
     return table;
 }
 
-constexpr ScaleTable<13> ITT_SCALE = scale_table(ITT_SCALE_POINTS);
-constexpr ScaleTable<13> RPM_SCALE = scale_table(RPM_SCALE_POINTS);
-constexpr ScaleTable<13> TRQ_SCALE = scale_table(TRQ_SCALE_POINTS);
-constexpr ScaleTable<11> FF_SCALE = scale_table(FF_SCALE_POINTS);
-constexpr ScaleTable<6> OIL_TEMP_SCALE = scale_table(OIL_TEMP_SCALE_POINTS);
-constexpr ScaleTable<4> OIL_PRESS_SCALE = scale_table(OIL_PRESS_SCALE_POINTS);
-constexpr ScaleTable<3> FT_SCALE = scale_table(FT_SCALE_POINTS);
-
-// The pivot of the 250-pixel dials and of their needle bitmap 4096.
-constexpr PIXPOINT DIAL_PIVOT = {123, 129};
-constexpr PIXPOINT NEEDLE_PIVOT = {6, 5};
-
-}  // namespace
-
 // ---- Interstage turbine temperature, torque and engine speed ----
 
-namespace {
-
 // What tells the three dial, needle and readout kinds apart.
-struct DialValues {
-    const char* names[2];  // engine 1, engine 2
+struct DialKind {
     int32_t background_bitmap;
     ScaleTable<13> scale;
     int32_t rate_limit;
-    uint32_t EngineVariables::*variable;
     ElementCallback700 needle_callback;
     ElementCallback700 readout_callback;
     uint32_t max_chars;
     uint32_t help_id;
 };
 
-constexpr DialValues dial_values(DialKind kind) {
-    switch (kind) {
-        case DialKind::itt:
-            return {{"ITT1_Indicator", "ITT2_Indicator"}, 4352, ITT_SCALE, 3,
-                    &EngineVariables::itt, itt_needle_cb, itt_readout_cb, 3, 0};
-        case DialKind::torque:
-            return {{"TRQ1_Indicator", "TRQ2_Indicator"}, 4608, TRQ_SCALE, 3,
-                    &EngineVariables::torque, trq_needle_cb, trq_readout_cb, 3, 0xab70};
-        case DialKind::speed:
-            return {{"RPM1_Indicator", "RPM2_Indicator"}, 5120, RPM_SCALE, 6,
-                    &EngineVariables::speed, rpm_needle_cb, rpm_readout_cb, 3, 0xab58};
-    }
-    return {};
+constexpr DialKind ITT_DIAL = {
+    .background_bitmap = 4352,
+    .scale = scale_table(ITT_SCALE_POINTS),
+    .rate_limit = 3,
+    .needle_callback = itt_needle_cb,
+    .readout_callback = itt_readout_cb,
+    .max_chars = 3,
+    .help_id = HELP_NONE,
+};
+constexpr DialKind TRQ_DIAL = {
+    .background_bitmap = 4608,
+    .scale = scale_table(TRQ_SCALE_POINTS),
+    .rate_limit = 3,
+    .needle_callback = trq_needle_cb,
+    .readout_callback = trq_readout_cb,
+    .max_chars = 3,
+    .help_id = 0xab70,
+};
+constexpr DialKind RPM_DIAL = {
+    .background_bitmap = 5120,
+    .scale = scale_table(RPM_SCALE_POINTS),
+    .rate_limit = 6,
+    .needle_callback = rpm_needle_cb,
+    .readout_callback = rpm_readout_cb,
+    .max_chars = 3,
+    .help_id = 0xab58,
+};
+
+// The background, then the needle and the readout over it, both reading `variable`.
+template <DialGauge* Self>
+constexpr DialGauge dial_gauge(const DialKind& kind, const char* name, uint32_t variable) {
+    return {
+        .header = engine_header<Self>(name),
+        .elements = {&Self->background.header, nullptr},
+        .background = dial_background(&Self->header, kind.background_bitmap,
+                                      Self->background_children),
+        .background_children = {&Self->needle.header, &Self->readout.header, nullptr},
+        .needle = engine_needle({
+            .gauge = &Self->header, .bitmap = 4096,
+            .position = ARC_DIAL_PIVOT, .ofs = ARC_NEEDLE_PIVOT,
+            .variable = variable, .scale = Self->scale.entries, .scale_size = 13,
+            .rate_limit = kind.rate_limit, .callback = kind.needle_callback,
+            .failures = Self->needle_failures.entries, .children = nullptr}),
+        .scale = kind.scale,
+        .needle_failures = NEEDLE_FAILURES,
+        .readout = engine_readout({
+            .gauge = &Self->header, .variable = variable, .max_chars = kind.max_chars,
+            .callback = kind.readout_callback, .failures = Self->readout_failures.entries,
+            .children = nullptr}),
+        .readout_failures = READOUT_FAILURES,
+        .mouse = help_over_whole_gauge(kind.help_id),
+    };
+}
+
+// ---- Fuel flow ----
+
+// As a dial gauge, with the KG/H x100 box of the dial repainted over the
+// needle's hub by an icon in the readout's child list.
+template <FfGauge* Self>
+constexpr FfGauge ff_gauge(const char* name, uint32_t variable) {
+    return {
+        .header = engine_header<Self>(name),
+        .elements = {&Self->background.header, nullptr},
+        .background = dial_background(&Self->header, 4864, Self->background_children),
+        .background_children = {&Self->needle.header, &Self->readout.header, nullptr},
+        .needle = engine_needle({
+            .gauge = &Self->header, .bitmap = 4096,
+            .position = ARC_DIAL_PIVOT, .ofs = ARC_NEEDLE_PIVOT,
+            .variable = variable, .scale = Self->scale.entries, .scale_size = 11,
+            .rate_limit = 1, .callback = ff_needle_cb,
+            .failures = Self->needle_failures.entries, .children = nullptr}),
+        .scale = scale_table(FF_SCALE_POINTS),
+        .needle_failures = NEEDLE_FAILURES,
+        .readout = engine_readout({
+            .gauge = &Self->header, .variable = variable, .max_chars = 4,
+            .callback = ff_readout_cb, .failures = Self->readout_failures.entries,
+            .children = Self->readout_children}),
+        .readout_failures = READOUT_FAILURES,
+        .readout_children = {&Self->cover.header, nullptr},
+        .cover = cover_icon(&Self->header, 4880, FF_COVER_BOX),
+        .mouse = help_over_whole_gauge(0xab28),
+    };
+}
+
+// ---- Oil pressure and temperature ----
+
+struct OilVariables {
+    uint32_t temperature;
+    uint32_t pressure;
+};
+
+// One dial, two needles sharing one failure list and one child list: the band
+// down the middle of the dial, hiding both hubs. Help over each half of the
+// dial: pressure on the left, temperature on the right.
+template <OilGauge* Self>
+constexpr OilGauge oil_gauge(const char* name, OilVariables variables) {
+    return {
+        .header = engine_header<Self>(name),
+        .elements = {&Self->background.header, nullptr},
+        .background = dial_background(&Self->header, 5376, Self->background_children),
+        .background_children = {&Self->temperature_needle.header,
+                                &Self->pressure_needle.header, nullptr},
+        .temperature_needle = engine_needle({
+            .gauge = &Self->header, .bitmap = 5408,
+            .position = OIL_TEMPERATURE_PIVOT, .ofs = OIL_NEEDLE_PIVOT,
+            .variable = variables.temperature, .scale = Self->temperature_scale.entries,
+            .scale_size = 6, .rate_limit = -3, .callback = oil_temp_needle_cb,
+            .failures = Self->needle_failures.entries, .children = Self->needle_children}),
+        .temperature_scale = scale_table(OIL_TEMP_SCALE_POINTS),
+        .pressure_needle = engine_needle({
+            .gauge = &Self->header, .bitmap = 5408,
+            .position = OIL_PRESSURE_PIVOT, .ofs = OIL_NEEDLE_PIVOT,
+            .variable = variables.pressure, .scale = Self->pressure_scale.entries,
+            .scale_size = 4, .rate_limit = 1, .callback = oil_press_needle_cb,
+            .failures = Self->needle_failures.entries, .children = Self->needle_children}),
+        .pressure_scale = scale_table(OIL_PRESS_SCALE_POINTS),
+        .needle_failures = NEEDLE_FAILURES,
+        .needle_children = {&Self->cover.header, nullptr},
+        .cover = cover_icon(&Self->header, 5392, OIL_COVER_BOX),
+        .mouse = {{
+            mouse_parent(WHOLE_GAUGE, HELP_NONE),
+            mouse_parent({19, 18, 135, 266}, 0xab4e),
+            mouse_end_parent(),
+            mouse_parent({155, 18, 135, 266}, 0xab4f),
+            mouse_end_parent(),
+            mouse_end_parent(),
+            mouse_end_list(),
+        }},
+    };
+}
+
+// ---- Fuel temperature ----
+
+template <FtGauge* Self>
+constexpr FtGauge ft_gauge(const char* name, uint32_t variable) {
+    return {
+        .header = engine_header<Self>(name),
+        .elements = {&Self->background.header, nullptr},
+        .background = dial_background(&Self->header, 5632, Self->background_children),
+        .background_children = {&Self->needle.header, nullptr},
+        .needle = engine_needle({
+            .gauge = &Self->header, .bitmap = 5664,
+            .position = FT_DIAL_PIVOT, .ofs = FT_NEEDLE_PIVOT,
+            .variable = variable, .scale = Self->scale.entries, .scale_size = 3,
+            .rate_limit = 1, .callback = ft_needle_cb,
+            .failures = Self->needle_failures.entries, .children = nullptr}),
+        .scale = scale_table(FT_SCALE_POINTS),
+        .needle_failures = NEEDLE_FAILURES,
+        .mouse = help_over_whole_gauge(HELP_NONE),
+    };
 }
 
 }  // namespace
 
-template <DialKind K, Engine E>
-constinit ScaleTable<13> DialGauge<K, E>::scale = dial_values(K).scale;
-template <DialKind K, Engine E>
-constinit const FailureList DialGauge<K, E>::needle_failures = NEEDLE_FAILURES;
-template <DialKind K, Engine E>
-constinit const FailureList DialGauge<K, E>::readout_failures = READOUT_FAILURES;
-template <DialKind K, Engine E> constinit ELEMENT_NEEDLE DialGauge<K, E>::needle = engine_needle({
-    .gauge = &header, .bitmap = 4096, .position = DIAL_PIVOT, .ofs = NEEDLE_PIVOT,
-    .variable = variables_of(E).*dial_values(K).variable, .scale = scale.entries,
-    .scale_size = 13, .rate_limit = dial_values(K).rate_limit,
-    .callback = dial_values(K).needle_callback, .failures = needle_failures.entries,
-    .children = nullptr});
-template <DialKind K, Engine E> constinit ELEMENT_STRING DialGauge<K, E>::readout = engine_readout({
-    .gauge = &header, .variable = variables_of(E).*dial_values(K).variable,
-    .max_chars = dial_values(K).max_chars, .callback = dial_values(K).readout_callback,
-    .failures = readout_failures.entries, .children = nullptr});
-template <DialKind K, Engine E>
-constinit ELEMENT_HEADER* const DialGauge<K, E>::background_children[3] = {
-    &needle.header, &readout.header, nullptr};
-template <DialKind K, Engine E> constinit ELEMENT_STATIC_IMAGE DialGauge<K, E>::background =
-    dial_background(&header, dial_values(K).background_bitmap, background_children);
-template <DialKind K, Engine E> constinit ELEMENT_HEADER* const DialGauge<K, E>::elements[2] = {
-    &background.header, nullptr};
-template <DialKind K, Engine E>
-constinit MouseList<3> DialGauge<K, E>::mouse = help_over_whole_gauge(dial_values(K).help_id);
-template <DialKind K, Engine E> constinit GAUGEHDR DialGauge<K, E>::header = engine_header<&header>(
-    dial_values(K).names[static_cast<int>(E)], elements, mouse.records);
+// ---- The twelve gauges, in the order of the gauge table ----
+// Engine 1 and engine 2 of a kind differ only in their name and variables;
+// both fuel temperature gauges read the one fuel temperature.
 
-// ---- Fuel flow ----
-
-template <Engine E> constinit ScaleTable<11> FfGauge<E>::scale = FF_SCALE;
-template <Engine E> constinit const FailureList FfGauge<E>::needle_failures = NEEDLE_FAILURES;
-template <Engine E> constinit const FailureList FfGauge<E>::readout_failures = READOUT_FAILURES;
-template <Engine E> constinit ELEMENT_NEEDLE FfGauge<E>::needle = engine_needle({
-    .gauge = &header, .bitmap = 4096, .position = DIAL_PIVOT, .ofs = NEEDLE_PIVOT,
-    .variable = variables_of(E).fuel_flow, .scale = scale.entries, .scale_size = 11,
-    .rate_limit = 1, .callback = ff_needle_cb, .failures = needle_failures.entries,
-    .children = nullptr});
-// The KG/H x100 box of the dial, repainted over the needle's hub.
-template <Engine E> constinit ELEMENT_ICON FfGauge<E>::cover =
-    cover_icon(&header, 4880, {104, 110});
-template <Engine E> constinit ELEMENT_HEADER* const FfGauge<E>::readout_children[2] = {
-    &cover.header, nullptr};
-template <Engine E> constinit ELEMENT_STRING FfGauge<E>::readout = engine_readout({
-    .gauge = &header, .variable = variables_of(E).fuel_flow, .max_chars = 4,
-    .callback = ff_readout_cb, .failures = readout_failures.entries,
-    .children = readout_children});
-template <Engine E> constinit ELEMENT_HEADER* const FfGauge<E>::background_children[3] = {
-    &needle.header, &readout.header, nullptr};
-template <Engine E> constinit ELEMENT_STATIC_IMAGE FfGauge<E>::background =
-    dial_background(&header, 4864, background_children);
-template <Engine E> constinit ELEMENT_HEADER* const FfGauge<E>::elements[2] = {
-    &background.header, nullptr};
-template <Engine E> constinit MouseList<3> FfGauge<E>::mouse = help_over_whole_gauge(0xab28);
-template <Engine E> constinit GAUGEHDR FfGauge<E>::header = engine_header<&header>(
-    E == Engine::one ? "FF1_Indicator" : "FF2_Indicator", elements, mouse.records);
-
-// ---- Oil pressure and temperature ----
-
-template <Engine E> constinit ScaleTable<6> OilGauge<E>::temperature_scale = OIL_TEMP_SCALE;
-template <Engine E> constinit ScaleTable<4> OilGauge<E>::pressure_scale = OIL_PRESS_SCALE;
-template <Engine E> constinit const FailureList OilGauge<E>::needle_failures = NEEDLE_FAILURES;
-// The band down the middle of the dial, hiding both hubs.
-template <Engine E> constinit ELEMENT_ICON OilGauge<E>::cover =
-    cover_icon(&header, 5392, {107, 28});
-template <Engine E> constinit ELEMENT_HEADER* const OilGauge<E>::needle_children[2] = {
-    &cover.header, nullptr};
-template <Engine E> constinit ELEMENT_NEEDLE OilGauge<E>::temperature_needle = engine_needle({
-    .gauge = &header, .bitmap = 5408, .position = {171, 149}, .ofs = {1, 7},
-    .variable = variables_of(E).oil_temperature, .scale = temperature_scale.entries,
-    .scale_size = 6, .rate_limit = -3, .callback = oil_temp_needle_cb,
-    .failures = needle_failures.entries, .children = needle_children});
-template <Engine E> constinit ELEMENT_NEEDLE OilGauge<E>::pressure_needle = engine_needle({
-    .gauge = &header, .bitmap = 5408, .position = {135, 149}, .ofs = {1, 7},
-    .variable = variables_of(E).oil_pressure, .scale = pressure_scale.entries,
-    .scale_size = 4, .rate_limit = 1, .callback = oil_press_needle_cb,
-    .failures = needle_failures.entries, .children = needle_children});
-template <Engine E> constinit ELEMENT_HEADER* const OilGauge<E>::background_children[3] = {
-    &temperature_needle.header, &pressure_needle.header, nullptr};
-template <Engine E> constinit ELEMENT_STATIC_IMAGE OilGauge<E>::background =
-    dial_background(&header, 5376, background_children);
-template <Engine E> constinit ELEMENT_HEADER* const OilGauge<E>::elements[2] = {
-    &background.header, nullptr};
-// Help over each half of the dial: pressure on the left, temperature on the right.
-template <Engine E> constinit MouseList<7> OilGauge<E>::mouse = {{
-    mouse_parent(WHOLE_GAUGE, HELP_NONE),
-    mouse_parent({19, 18, 135, 266}, 0xab4e),
-    mouse_end_parent(),
-    mouse_parent({155, 18, 135, 266}, 0xab4f),
-    mouse_end_parent(),
-    mouse_end_parent(),
-    mouse_end_list(),
-}};
-template <Engine E> constinit GAUGEHDR OilGauge<E>::header = engine_header<&header>(
-    E == Engine::one ? "OIL1_Indicator" : "OIL2_Indicator", elements, mouse.records);
-
-// ---- Fuel temperature ----
-
-template <Engine E> constinit ScaleTable<3> FtGauge<E>::scale = FT_SCALE;
-template <Engine E> constinit const FailureList FtGauge<E>::needle_failures = NEEDLE_FAILURES;
-template <Engine E> constinit ELEMENT_NEEDLE FtGauge<E>::needle = engine_needle({
-    .gauge = &header, .bitmap = 5664, .position = {94, 139}, .ofs = {5, 5},
-    .variable = variables_of(E).fuel_temperature, .scale = scale.entries, .scale_size = 3,
-    .rate_limit = 1, .callback = ft_needle_cb, .failures = needle_failures.entries,
-    .children = nullptr});
-template <Engine E> constinit ELEMENT_HEADER* const FtGauge<E>::background_children[2] = {
-    &needle.header, nullptr};
-template <Engine E> constinit ELEMENT_STATIC_IMAGE FtGauge<E>::background =
-    dial_background(&header, 5632, background_children);
-template <Engine E> constinit ELEMENT_HEADER* const FtGauge<E>::elements[2] = {
-    &background.header, nullptr};
-template <Engine E> constinit MouseList<3> FtGauge<E>::mouse = help_over_whole_gauge(HELP_NONE);
-template <Engine E> constinit GAUGEHDR FtGauge<E>::header = engine_header<&header>(
-    E == Engine::one ? "FT1_Indicator" : "FT2_Indicator", elements, mouse.records);
-
-// ---- One gauge per kind and engine ----
-
-template struct DialGauge<DialKind::itt, Engine::one>;
-template struct DialGauge<DialKind::itt, Engine::two>;
-template struct FfGauge<Engine::one>;
-template struct FfGauge<Engine::two>;
-template struct DialGauge<DialKind::torque, Engine::one>;
-template struct DialGauge<DialKind::torque, Engine::two>;
-template struct DialGauge<DialKind::speed, Engine::one>;
-template struct DialGauge<DialKind::speed, Engine::two>;
-template struct OilGauge<Engine::one>;
-template struct OilGauge<Engine::two>;
-template struct FtGauge<Engine::one>;
-template struct FtGauge<Engine::two>;
+// Each line: the instance, built from its own address by its kind's builder,
+// with (the dial kind,) the gauge name and the variable it reads.
+constinit DialGauge itt1_gauge = dial_gauge<&itt1_gauge>(ITT_DIAL, "ITT1_Indicator", 631);
+constinit DialGauge itt2_gauge = dial_gauge<&itt2_gauge>(ITT_DIAL, "ITT2_Indicator", 650);
+constinit FfGauge ff1_gauge = ff_gauge<&ff1_gauge>("FF1_Indicator", 638);
+constinit FfGauge ff2_gauge = ff_gauge<&ff2_gauge>("FF2_Indicator", 657);
+constinit DialGauge trq1_gauge = dial_gauge<&trq1_gauge>(TRQ_DIAL, "TRQ1_Indicator", 629);
+constinit DialGauge trq2_gauge = dial_gauge<&trq2_gauge>(TRQ_DIAL, "TRQ2_Indicator", 648);
+constinit DialGauge rpm1_gauge = dial_gauge<&rpm1_gauge>(RPM_DIAL, "RPM1_Indicator", 624);
+constinit DialGauge rpm2_gauge = dial_gauge<&rpm2_gauge>(RPM_DIAL, "RPM2_Indicator", 643);
+constinit OilGauge oil1_gauge = oil_gauge<&oil1_gauge>(
+    "OIL1_Indicator", {.temperature = 416, .pressure = 418});
+constinit OilGauge oil2_gauge = oil_gauge<&oil2_gauge>(
+    "OIL2_Indicator", {.temperature = 455, .pressure = 457});
+constinit FtGauge ft1_gauge = ft_gauge<&ft1_gauge>("FT1_Indicator", 341);
+constinit FtGauge ft2_gauge = ft_gauge<&ft2_gauge>("FT2_Indicator", 341);
 
 extern "C" {
 constinit GAUGESLINKAGE<12> Linkage = make_linkage({
-    &IttGauge<Engine::one>::header, &IttGauge<Engine::two>::header,
-    &FfGauge<Engine::one>::header,  &FfGauge<Engine::two>::header,
-    &TrqGauge<Engine::one>::header, &TrqGauge<Engine::two>::header,
-    &RpmGauge<Engine::one>::header, &RpmGauge<Engine::two>::header,
-    &OilGauge<Engine::one>::header, &OilGauge<Engine::two>::header,
-    &FtGauge<Engine::one>::header,  &FtGauge<Engine::two>::header,
+    &itt1_gauge.header, &itt2_gauge.header,
+    &ff1_gauge.header,  &ff2_gauge.header,
+    &trq1_gauge.header, &trq2_gauge.header,
+    &rpm1_gauge.header, &rpm2_gauge.header,
+    &oil1_gauge.header, &oil2_gauge.header,
+    &ft1_gauge.header,  &ft2_gauge.header,
 });
 }

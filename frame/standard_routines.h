@@ -11,12 +11,22 @@ enum class KillOrder {
     mouse_first,     // mouse_list_unregister, then element_list_kill
 };
 
-// Header: the gauge's own header. MouseList: its rectangle list for a version-610
-// gauge, which install and kill hand to the host; null for a version-700 gauge,
-// whose header names the list in mouse_rect instead.
-template <GAUGEHDR* Header, MOUSERECT* MouseList, KillOrder Order>
+// The gauge's header: the header itself, or a record that holds all of one
+// gauge's records with its header in `header`.
+inline GAUGEHDR* gauge_header_of(GAUGEHDR* header) { return header; }
+template <class GaugeRecords>
+GAUGEHDR* gauge_header_of(GaugeRecords* gauge) {
+    return &gauge->header;
+}
+
+// Gauge: the gauge's own header, or the record holding it. MouseList: its
+// rectangle list for a version-610 gauge, which install and kill hand to the
+// host; null for a version-700 gauge, whose header names the list in mouse_rect
+// instead.
+template <auto* Gauge, MOUSERECT* MouseList, KillOrder Order>
 struct StandardRoutines {
-    static ELEMENT_HEADER* root() { return Header->elements_list[0]; }
+    static GAUGEHDR* header() { return gauge_header_of(Gauge); }
+    static ELEMENT_HEADER* root() { return header()->elements_list[0]; }
 
     static void GAUGE_CALL query() { panels()->element_list_query(root()); }
 
@@ -25,8 +35,8 @@ struct StandardRoutines {
         if constexpr (MouseList != nullptr) {
             // Only now does the root's image_data refer to its installed bitmap.
             PIXPOINT* size = &as_static_image(root())->image_data->size;
-            panels()->mouse_list_install(MouseList, Header, size);
-            panels()->mouse_list_register(MouseList, Header);
+            panels()->mouse_list_install(MouseList, header(), size);
+            panels()->mouse_list_register(MouseList, header());
         }
     }
 
@@ -42,9 +52,9 @@ struct StandardRoutines {
             panels()->element_list_kill(root());
         } else if constexpr (Order == KillOrder::elements_first) {
             panels()->element_list_kill(root());
-            panels()->mouse_list_unregister(MouseList, Header);
+            panels()->mouse_list_unregister(MouseList, header());
         } else {
-            panels()->mouse_list_unregister(MouseList, Header);
+            panels()->mouse_list_unregister(MouseList, header());
             panels()->element_list_kill(root());
         }
     }

@@ -1,5 +1,5 @@
 // The four 250-pixel dials (turbine temperature, fuel flow, torque, engine
-// speed) and the fuel flow dial's cover. Their needle turns about (123, 129)
+// speed) and the fuel flow dial's cover. Their needle turns about ARC_DIAL_PIVOT
 // and its tip reaches about 78 pixels out, onto the scale marks.
 
 #include "engine_bitmaps.h"
@@ -11,7 +11,7 @@
 namespace engine_art {
 namespace {
 
-const Point PIVOT = artwork::pixel_centre(123, 129);
+const Point PIVOT = artwork::pixel_centre(ARC_DIAL_PIVOT.x, ARC_DIAL_PIVOT.y);
 
 constexpr double BEZEL_OUTER = 120.0;
 constexpr double FACE_RADIUS = 112.0;
@@ -113,7 +113,7 @@ void draw_engine_speed(cairo_t* cr, int, int) {
 const DialScale FF{PIVOT, FF_SCALE_POINTS};
 
 // The KG/H x100 box, with its rounded top, over the needle's hub. Its edges
-// stay a pixel inside the icon's box (104, 110) 43 x 65.
+// stay a pixel inside the icon's box, FF_COVER_BOX.
 constexpr double BOX_LEFT = 105.0;
 constexpr double BOX_TOP = 111.0;
 constexpr double BOX_RIGHT = 146.0;
@@ -159,7 +159,8 @@ void draw_fuel_flow_cover(cairo_t* cr, int, int) { draw_cover_icon(cr, FF_COVER)
 
 }  // namespace
 
-const Cover FF_COVER{.x = 104, .y = 110, .width = 43, .height = 65,
+const Cover FF_COVER{.x = FF_COVER_BOX.x, .y = FF_COVER_BOX.y,
+                     .width = FF_COVER_BOX.width, .height = FF_COVER_BOX.height,
                      .paint = paint_ff_box, .outline = ff_box_outline};
 
 std::vector<artwork::BitmapSpec> arc_dial_bitmaps() {

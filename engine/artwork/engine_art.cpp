@@ -106,9 +106,10 @@ void bezel_and_face(cairo_t* cr, Point centre, double outer, double face_radius)
 }
 
 void readout_window(cairo_t* cr) {
-    artwork::fill_pixels(cr, 84, 179, 80, 27, COVER);
-    artwork::frame_pixels(cr, 84, 179, 80, 27, 1, Rgb{60, 60, 62});
-    artwork::frame_pixels(cr, 83, 178, 82, 29, 1, OUTLINE);
+    const DialBox& box = READOUT_BOX;
+    artwork::fill_pixels(cr, box.x, box.y, box.width, box.height, COVER);
+    artwork::frame_pixels(cr, box.x, box.y, box.width, box.height, 1, Rgb{60, 60, 62});
+    artwork::frame_pixels(cr, box.x - 1, box.y - 1, box.width + 2, box.height + 2, 1, OUTLINE);
 }
 
 void draw_cover_icon(cairo_t* cr, const Cover& cover) {

@@ -6,7 +6,7 @@
 
 #include "artwork.h"
 #include "draw.h"
-#include "engine_scales.h"
+#include "engine_geometry.h"
 
 #include <cairo.h>
 

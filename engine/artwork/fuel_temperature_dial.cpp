@@ -1,12 +1,12 @@
 // The fuel temperature dial: an arc without numbers from -25 degrees Celsius on
-// the left over 15 at the top to 55 on the right, about (94, 139).
+// the left over 15 at the top to 55 on the right, about FT_DIAL_PIVOT.
 
 #include "engine_bitmaps.h"
 
 namespace engine_art {
 namespace {
 
-const DialScale FT{artwork::pixel_centre(94, 139), FT_SCALE_POINTS};
+const DialScale FT{artwork::pixel_centre(FT_DIAL_PIVOT.x, FT_DIAL_PIVOT.y), FT_SCALE_POINTS};
 const Point CENTRE{94.5, 112.5};
 constexpr double BEZEL_OUTER = 93.0;
 constexpr double FACE_RADIUS = 86.0;

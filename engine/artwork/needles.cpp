@@ -13,9 +13,9 @@ void hub(cairo_t* cr, Point pivot, double rim_radius, double hub_radius, double 
     artwork::fill_circle(cr, pivot, screw_radius, HUB_RIM);
 }
 
-// 85 x 12, pivot (6, 5): a white shaft with a dark round hub.
+// 85 x 12, pivot ARC_NEEDLE_PIVOT: a white shaft with a dark round hub.
 void draw_dial_needle(cairo_t* cr, int width, int) {
-    const Point pivot = artwork::pixel_centre(6, 5);
+    const Point pivot = artwork::pixel_centre(ARC_NEEDLE_PIVOT.x, ARC_NEEDLE_PIVOT.y);
     artwork::needle(cr, pivot, 0.0,
                     artwork::NeedleShape{.length = width - pivot.x - 0.3,
                                          .tail = 0.0,
@@ -26,10 +26,10 @@ void draw_dial_needle(cairo_t* cr, int width, int) {
     hub(cr, pivot, 5.4, 4.2, 1.3);
 }
 
-// 61 x 15, pivot (1, 7): tapered from its wide left end, which the oil
+// 61 x 15, pivot OIL_NEEDLE_PIVOT: tapered from its wide left end, which the oil
 // dial's centre band hides.
 void draw_oil_needle(cairo_t* cr, int width, int) {
-    const Point pivot = artwork::pixel_centre(1, 7);
+    const Point pivot = artwork::pixel_centre(OIL_NEEDLE_PIVOT.x, OIL_NEEDLE_PIVOT.y);
     artwork::needle(cr, pivot, 0.0,
                     artwork::NeedleShape{.length = width - pivot.x - 0.3,
                                          .tail = 1.2,
@@ -38,9 +38,9 @@ void draw_oil_needle(cairo_t* cr, int width, int) {
                     WHITE);
 }
 
-// 79 x 11, pivot (5, 5): a white shaft with a dark round hub.
+// 79 x 11, pivot FT_NEEDLE_PIVOT: a white shaft with a dark round hub.
 void draw_fuel_temperature_needle(cairo_t* cr, int width, int) {
-    const Point pivot = artwork::pixel_centre(5, 5);
+    const Point pivot = artwork::pixel_centre(FT_NEEDLE_PIVOT.x, FT_NEEDLE_PIVOT.y);
     artwork::needle(cr, pivot, 0.0,
                     artwork::NeedleShape{.length = width - pivot.x - 0.3,
                                          .tail = 0.0,

@@ -1,5 +1,5 @@
 // The oil dial and its centre band. Pressure reads on the left half, about
-// (135, 149); temperature on the right, about (171, 149). The band down the
+// OIL_PRESSURE_PIVOT; temperature on the right, about OIL_TEMPERATURE_PIVOT. The band down the
 // middle, shipped also as icon 5392, hides both needles' pivots.
 
 #include "engine_bitmaps.h"
@@ -13,8 +13,10 @@ const Point CENTRE{151.0, 151.0};
 constexpr double BEZEL_OUTER = 150.0;
 constexpr double FACE_RADIUS = 141.0;
 
-const DialScale PRESSURE{artwork::pixel_centre(135, 149), OIL_PRESS_SCALE_POINTS};
-const DialScale TEMPERATURE{artwork::pixel_centre(171, 149), OIL_TEMP_SCALE_POINTS};
+const DialScale PRESSURE{artwork::pixel_centre(OIL_PRESSURE_PIVOT.x, OIL_PRESSURE_PIVOT.y),
+                         OIL_PRESS_SCALE_POINTS};
+const DialScale TEMPERATURE{artwork::pixel_centre(OIL_TEMPERATURE_PIVOT.x, OIL_TEMPERATURE_PIVOT.y),
+                            OIL_TEMP_SCALE_POINTS};
 
 // The needles reach about 59 pixels out; the scale points lie 65 to 74 out.
 constexpr double MARK_OUTER = 75.0;
@@ -79,8 +81,8 @@ void temperature_scale(cairo_t* cr) {
 }
 
 // The band: 62 pixels wide down the middle, with a disc about the point halfway
-// between the pivots. Its edges stay a pixel inside the icon's box (107, 28)
-// 89 x 247.
+// between the pivots. Its edges stay a pixel inside the icon's box,
+// OIL_COVER_BOX.
 constexpr double BAND_LEFT = 121.0;
 constexpr double BAND_RIGHT = 182.0;
 constexpr double BAND_TOP = 29.5;
@@ -120,7 +122,8 @@ void draw_oil_dial(cairo_t* cr, int, int) {
 
 }  // namespace
 
-const Cover OIL_COVER{.x = 107, .y = 28, .width = 89, .height = 247,
+const Cover OIL_COVER{.x = OIL_COVER_BOX.x, .y = OIL_COVER_BOX.y,
+                      .width = OIL_COVER_BOX.width, .height = OIL_COVER_BOX.height,
                       .paint = paint_band, .outline = band_outline};
 
 namespace {

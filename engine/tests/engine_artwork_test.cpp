@@ -10,6 +10,7 @@
 
 #include "bmp_reader.h"
 #include "engine_cases.h"
+#include "engine_geometry.h"
 
 namespace {
 
@@ -49,17 +50,73 @@ TEST(EngineArtwork, BitmapsHaveTheirSizesAt8BitsPerPixel) {
     }
 }
 
+// The artwork and the records read one geometry; it is the gauges' own, as
+// the figures written out for the record tests say.
+TEST(EngineArtwork, GeometryIsTheOneTheRecordsCarry) {
+    const struct {
+        const char* what;
+        int x, y;
+        int expected_x, expected_y;
+    } points[] = {
+        {"arc dial pivot", ARC_DIAL_PIVOT.x, ARC_DIAL_PIVOT.y, ITT_SHAPE.needle.x, ITT_SHAPE.needle.y},
+        {"arc needle pivot", ARC_NEEDLE_PIVOT.x, ARC_NEEDLE_PIVOT.y, ITT_SHAPE.needle.ofs_x,
+         ITT_SHAPE.needle.ofs_y},
+        {"oil temperature pivot", OIL_TEMPERATURE_PIVOT.x, OIL_TEMPERATURE_PIVOT.y,
+         OIL_SHAPE.needle.x, OIL_SHAPE.needle.y},
+        {"oil pressure pivot", OIL_PRESSURE_PIVOT.x, OIL_PRESSURE_PIVOT.y,
+         OIL_SHAPE.second_needle.x, OIL_SHAPE.second_needle.y},
+        {"oil needle pivot", OIL_NEEDLE_PIVOT.x, OIL_NEEDLE_PIVOT.y, OIL_SHAPE.needle.ofs_x,
+         OIL_SHAPE.needle.ofs_y},
+        {"fuel temperature pivot", FT_DIAL_PIVOT.x, FT_DIAL_PIVOT.y, FT_SHAPE.needle.x,
+         FT_SHAPE.needle.y},
+        {"fuel temperature needle pivot", FT_NEEDLE_PIVOT.x, FT_NEEDLE_PIVOT.y,
+         FT_SHAPE.needle.ofs_x, FT_SHAPE.needle.ofs_y},
+        {"fuel flow cover", FF_COVER_BOX.x, FF_COVER_BOX.y, FF_SHAPE.cover_x, FF_SHAPE.cover_y},
+        {"oil cover", OIL_COVER_BOX.x, OIL_COVER_BOX.y, OIL_SHAPE.cover_x, OIL_SHAPE.cover_y},
+        {"readout box", READOUT_BOX.x, READOUT_BOX.y, 84, 179},
+        {"readout box size", READOUT_BOX.width, READOUT_BOX.height, 80, 27},
+        {"fuel flow cover size", FF_COVER_BOX.width, FF_COVER_BOX.height, 43, 65},
+        {"oil cover size", OIL_COVER_BOX.width, OIL_COVER_BOX.height, 89, 247},
+    };
+    for (const auto& p : points) {
+        EXPECT_EQ(p.x, p.expected_x) << p.what;
+        EXPECT_EQ(p.y, p.expected_y) << p.what;
+    }
+    const struct {
+        const char* what;
+        std::span<const ScalePoint> points;
+        std::span<const ScaleEntry> expected;
+    } scales[] = {
+        {"ITT", ITT_SCALE_POINTS, ITT_SCALE},           {"RPM", RPM_SCALE_POINTS, ITT_SCALE},
+        {"TRQ", TRQ_SCALE_POINTS, TRQ_SCALE},           {"FF", FF_SCALE_POINTS, FF_SCALE},
+        {"OIL temperature", OIL_TEMP_SCALE_POINTS, OIL_TEMP_SCALE},
+        {"OIL pressure", OIL_PRESS_SCALE_POINTS, OIL_PRESS_SCALE},
+        {"FT", FT_SCALE_POINTS, FT_SCALE},
+    };
+    for (const auto& s : scales) {
+        ASSERT_EQ(s.points.size(), s.expected.size()) << s.what;
+        for (size_t i = 0; i < s.points.size(); ++i) {
+            EXPECT_EQ(s.points[i].x, s.expected[i].x) << s.what << " entry " << i;
+            EXPECT_EQ(s.points[i].y, s.expected[i].y) << s.what << " entry " << i;
+            EXPECT_EQ(s.points[i].value, s.expected[i].value) << s.what << " entry " << i;
+        }
+    }
+}
+
 struct Dial {
     int id;
-    int pivot_x, pivot_y;
-    std::span<const ScaleEntry> scale;
+    DialPoint pivot;
+    std::span<const ScalePoint> scale;
 };
 
 const Dial DIALS[] = {
-    {4352, 123, 129, ITT_SCALE},      {4608, 123, 129, TRQ_SCALE},
-    {4864, 123, 129, FF_SCALE},       {5120, 123, 129, ITT_SCALE},
-    {5376, 171, 149, OIL_TEMP_SCALE}, {5376, 135, 149, OIL_PRESS_SCALE},
-    {5632, 94, 139, FT_SCALE},
+    {4352, ARC_DIAL_PIVOT, ITT_SCALE_POINTS},
+    {4608, ARC_DIAL_PIVOT, TRQ_SCALE_POINTS},
+    {4864, ARC_DIAL_PIVOT, FF_SCALE_POINTS},
+    {5120, ARC_DIAL_PIVOT, RPM_SCALE_POINTS},
+    {5376, OIL_TEMPERATURE_PIVOT, OIL_TEMP_SCALE_POINTS},
+    {5376, OIL_PRESSURE_PIVOT, OIL_PRESS_SCALE_POINTS},
+    {5632, FT_DIAL_PIVOT, FT_SCALE_POINTS},
 };
 
 // A needle turned towards an entry's point covers that point, so the mark of
@@ -68,7 +125,7 @@ TEST(EngineArtwork, EveryScaleEntryHasItsMarkWhereTheNeedlePoints) {
     for (const Dial& d : DIALS) {
         const BmpFile& b = bitmap(d.id);
         ASSERT_EQ(b.bit_count(), 8u);
-        for (const ScaleEntry& e : d.scale) {
+        for (const ScalePoint& e : d.scale) {
             EXPECT_GE(brightness(b.colour(e.x, e.y)), 150)
                 << "bitmap " << d.id << ": no mark at (" << e.x << ", " << e.y << ") for "
                 << e.value;
@@ -83,10 +140,10 @@ TEST(EngineArtwork, FacesUnderTheNeedlesAreNeverPureBlack) {
         const BmpFile& b = bitmap(d.id);
         ASSERT_EQ(b.bit_count(), 8u);
         EXPECT_EQ(b.colour(0, 0), BLACK) << "bitmap " << d.id << ": the corner is drawn";
-        for (const ScaleEntry& e : d.scale) {
+        for (const ScalePoint& e : d.scale) {
             for (double t = 0.0; t <= 1.0; t += 0.02) {
-                const int x = int(std::lround(d.pivot_x + t * (e.x - d.pivot_x)));
-                const int y = int(std::lround(d.pivot_y + t * (e.y - d.pivot_y)));
+                const int x = int(std::lround(d.pivot.x + t * (e.x - d.pivot.x)));
+                const int y = int(std::lround(d.pivot.y + t * (e.y - d.pivot.y)));
                 ASSERT_NE(b.colour(x, y), BLACK) << "bitmap " << d.id << " at (" << x << ", "
                                                  << y << ")";
             }
@@ -110,14 +167,14 @@ TEST(EngineArtwork, FuelFlowDialHasNoMarksBetweenItsUnits) {
     for (size_t i = 0; i + 1 < d.scale.size(); ++i) {
         double dx = 0.0;
         double dy = 0.0;
-        for (const ScaleEntry& e : {d.scale[i], d.scale[i + 1]}) {
-            const double length = std::hypot(e.x - d.pivot_x, e.y - d.pivot_y);
-            dx += (e.x - d.pivot_x) / length;
-            dy += (e.y - d.pivot_y) / length;
+        for (const ScalePoint& e : {d.scale[i], d.scale[i + 1]}) {
+            const double length = std::hypot(e.x - d.pivot.x, e.y - d.pivot.y);
+            dx += (e.x - d.pivot.x) / length;
+            dy += (e.y - d.pivot.y) / length;
         }
         const double length = std::hypot(dx, dy);
-        const int x = int(std::lround(d.pivot_x + MARK_RING * dx / length));
-        const int y = int(std::lround(d.pivot_y + MARK_RING * dy / length));
+        const int x = int(std::lround(d.pivot.x + MARK_RING * dx / length));
+        const int y = int(std::lround(d.pivot.y + MARK_RING * dy / length));
         EXPECT_LT(brightness(b.colour(x, y)), 60)
             << "a mark at (" << x << ", " << y << ") between " << d.scale[i].value << " and "
             << d.scale[i + 1].value;
@@ -127,13 +184,13 @@ TEST(EngineArtwork, FuelFlowDialHasNoMarksBetweenItsUnits) {
 struct CoverCase {
     int cover;
     int dial;
-    int x, y;  // the icon's position on the dial
-    std::vector<std::pair<int, int>> pivots;
+    DialBox box;  // the icon's place on the dial
+    std::vector<DialPoint> pivots;
 };
 
 const CoverCase COVERS[] = {
-    {4880, 4864, 104, 110, {{123, 129}}},
-    {5392, 5376, 107, 28, {{135, 149}, {171, 149}}},
+    {4880, 4864, FF_COVER_BOX, {ARC_DIAL_PIVOT}},
+    {5392, 5376, OIL_COVER_BOX, {OIL_PRESSURE_PIVOT, OIL_TEMPERATURE_PIVOT}},
 };
 
 TEST(EngineArtwork, CoversRepaintTheirDialExactly) {
@@ -146,7 +203,7 @@ TEST(EngineArtwork, CoversRepaintTheirDialExactly) {
             for (int x = 0; x < icon.width(); ++x) {
                 const Rgb pixel = icon.colour(x, y);
                 if (pixel == BLACK) continue;
-                ASSERT_EQ(pixel, dial.colour(c.x + x, c.y + y))
+                ASSERT_EQ(pixel, dial.colour(c.box.x + x, c.box.y + y))
                     << "cover " << c.cover << " at (" << x << ", " << y << ")";
             }
         }
@@ -159,11 +216,13 @@ TEST(EngineArtwork, CoversHideTheNeedlePivots) {
         const BmpFile& icon = bitmap(c.cover);
         ASSERT_EQ(icon.bit_count(), 8u);
         for (auto [px, py] : c.pivots) {
+            px -= c.box.x;
+            py -= c.box.y;
             for (int dy = -8; dy <= 8; ++dy) {
                 for (int dx = -8; dx <= 8; ++dx) {
-                    ASSERT_NE(icon.colour(px - c.x + dx, py - c.y + dy), BLACK)
-                        << "cover " << c.cover << " leaves (" << px + dx << ", " << py + dy
-                        << ") open";
+                    ASSERT_NE(icon.colour(px + dx, py + dy), BLACK)
+                        << "cover " << c.cover << " leaves (" << c.box.x + px + dx << ", "
+                        << c.box.y + py + dy << ") open";
                 }
             }
         }
@@ -178,7 +237,9 @@ TEST(EngineArtwork, CoversHideTheNeedlePivots) {
 TEST(EngineArtwork, NeedlesAreDrawnFromTheirPivotsToTheTip) {
     const struct {
         int id, pivot_x, pivot_y;
-    } needles[] = {{4096, 6, 5}, {5408, 1, 7}, {5664, 5, 5}};
+    } needles[] = {{4096, ARC_NEEDLE_PIVOT.x, ARC_NEEDLE_PIVOT.y},
+                   {5408, OIL_NEEDLE_PIVOT.x, OIL_NEEDLE_PIVOT.y},
+                   {5664, FT_NEEDLE_PIVOT.x, FT_NEEDLE_PIVOT.y}};
     for (const auto& n : needles) {
         const BmpFile& b = bitmap(n.id);
         ASSERT_EQ(b.bit_count(), 8u);

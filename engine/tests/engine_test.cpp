@@ -31,8 +31,8 @@ TEST_F(EngineGauges, LinkageListsTheTwelveInOrder) {
         ASSERT_NE(Linkage.gauge_table[i], nullptr) << "entry " << i;
         EXPECT_STREQ(Linkage.gauge_table[i]->gauge_name, GAUGES[i].name) << "entry " << i;
     }
-    EXPECT_EQ(Linkage.gauge_table[0], &IttGauge<Engine::one>::header);
-    EXPECT_EQ(Linkage.gauge_table[9], &OilGauge<Engine::two>::header);
+    EXPECT_EQ(Linkage.gauge_table[0], &itt1_gauge.header);
+    EXPECT_EQ(Linkage.gauge_table[9], &oil2_gauge.header);
 }
 
 TEST_F(EngineGauges, RecordsMatchTheGaugeTables) {
@@ -91,23 +91,23 @@ TEST_F(EngineGauges, BothFuelTemperatureGaugesShowTheSame) {
         g->install_routine(nullptr);
         g->update_routine();
     }
-    EXPECT_EQ(FtGauge<Engine::one>::needle.needle_value, 37.5);
-    EXPECT_EQ(FtGauge<Engine::two>::needle.needle_value, 37.5);
+    EXPECT_EQ(ft1_gauge.needle.needle_value, 37.5);
+    EXPECT_EQ(ft2_gauge.needle.needle_value, 37.5);
 }
 
 // Engine 2's update leaves engine 1's gauge as it was.
 TEST_F(EngineGauges, EngineTwoUpdatesOnlyItsOwnGauge) {
     fake::host().variables = {{629, 0.5}, {648, 0.9}};
-    TrqGauge<Engine::one>::header.install_routine(nullptr);
-    TrqGauge<Engine::two>::header.install_routine(nullptr);
-    TrqGauge<Engine::one>::header.update_routine();
-    TrqGauge<Engine::two>::header.update_routine();
+    trq1_gauge.header.install_routine(nullptr);
+    trq2_gauge.header.install_routine(nullptr);
+    trq1_gauge.header.update_routine();
+    trq2_gauge.header.update_routine();
     fake::host().variables[648] = 0.1;
-    TrqGauge<Engine::two>::header.update_routine();
-    EXPECT_EQ(TrqGauge<Engine::one>::needle.needle_value, 50.0);
-    EXPECT_STREQ(TrqGauge<Engine::one>::readout.text, "050");
-    EXPECT_EQ(TrqGauge<Engine::two>::needle.needle_value, 10.0);
-    EXPECT_STREQ(TrqGauge<Engine::two>::readout.text, "010");
+    trq2_gauge.header.update_routine();
+    EXPECT_EQ(trq1_gauge.needle.needle_value, 50.0);
+    EXPECT_STREQ(trq1_gauge.readout.text, "050");
+    EXPECT_EQ(trq2_gauge.needle.needle_value, 10.0);
+    EXPECT_STREQ(trq2_gauge.readout.text, "010");
 }
 
 }  // namespace
