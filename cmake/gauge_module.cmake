@@ -1,7 +1,9 @@
 # add_gauge_module(NAME
+#     DESCRIPTION  what the module is, for its version resource
 #     SOURCES      module sources (records and callbacks), shared by both builds
 #     ARTWORK      sources of the module's artwork tool (native)
 #     RC           the resource script (Windows); it finds the drawn bitmaps by file name
+#                  and includes "version_info.rc", made from cmake/version_info.rc.in
 #     NATIVE_TESTS unit tests of the module sources, linked with a fake host table
 #     FILE_TESTS   native tests that read the built NAME.gau as a file
 #     WINE_TESTS   tests built for Windows that load NAME.gau under Wine)
@@ -45,7 +47,8 @@ if(GAUGE_TARGET STREQUAL "win32")
 endif()
 
 function(add_gauge_module name)
-    cmake_parse_arguments(GM "" "RC" "SOURCES;ARTWORK;NATIVE_TESTS;FILE_TESTS;WINE_TESTS" ${ARGN})
+    cmake_parse_arguments(GM "" "RC;DESCRIPTION" "SOURCES;ARTWORK;NATIVE_TESTS;FILE_TESTS;WINE_TESTS"
+                          ${ARGN})
     set(art_dir "${GAUGE_ART_DIR}/${name}")
     set(art_stamp "${art_dir}/drawn.stamp")
     set(module_file "${GAUGE_DIST_DIR}/gauges/${name}.gau")
@@ -70,8 +73,8 @@ function(add_gauge_module name)
         endif()
         if(GM_FILE_TESTS)
             add_executable(${name}_file_test ${GM_FILE_TESTS})
-            target_link_libraries(${name}_file_test PRIVATE pe_file GTest::gtest GTest::gtest_main
-                                  sanitizers project_warnings)
+            target_link_libraries(${name}_file_test PRIVATE pe_file gauge_version GTest::gtest
+                                  GTest::gtest_main sanitizers project_warnings)
             target_include_directories(${name}_file_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
             target_compile_definitions(${name}_file_test PRIVATE
                 MODULE_FILE="${module_file}")
@@ -83,7 +86,11 @@ function(add_gauge_module name)
     else()
         add_library(${name} SHARED ${GM_SOURCES} ${FRAME_MODULE_SOURCES} ${GM_RC})
         target_link_libraries(${name} PRIVATE frame_headers gauge_module_flags project_warnings)
-        target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${art_dir})
+        set(version_dir "${CMAKE_CURRENT_BINARY_DIR}/version")
+        configure_file(${PROJECT_SOURCE_DIR}/cmake/version_info.rc.in
+                       ${version_dir}/version_info.rc @ONLY)
+        target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${art_dir}
+                                   ${version_dir})
         set_target_properties(${name} PROPERTIES
             PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${name}
             RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}/gauges"

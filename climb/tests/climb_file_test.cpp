@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "gauge_version.h"
 #include "pe_file.h"
 #include "shipped_module_checks.h"
 
@@ -20,8 +21,8 @@ constexpr ExpectedBitmap CLIMB_BITMAPS[] = {
 
 const ExpectedVersionString CLIMB_VERSION_STRINGS[] = {
     {"FileDescription", "Vertical Speed Indicator"},
-    {"FileVersion", "1.2.0"},
-    {"ProductVersion", "1.2.0"},
+    {"FileVersion", GAUGE_VERSION},
+    {"ProductVersion", GAUGE_VERSION},
 };
 
 constexpr uint16_t US_ENGLISH = 1033;
@@ -39,14 +40,14 @@ TEST(ClimbFile, DescribesItselfInItsVersionResource) {
     EXPECT_TRUE(has_version_strings(climb_file(), US_ENGLISH, CLIMB_VERSION_STRINGS));
 }
 
-// The numeric versions, which Windows shows beside the texts, say the same 1.2.0.
+// The numeric versions, which Windows shows beside the texts, say the same.
 TEST(ClimbFile, NumericVersionsAgreeWithTheTexts) {
     ASSERT_EQ(climb_file().versions.size(), 1u);
     const std::optional<FixedFileInfo>& fixed = climb_file().versions[0].info.fixed;
     ASSERT_TRUE(fixed.has_value());
-    const std::vector<uint16_t> one_two_zero{1, 2, 0, 0};
-    EXPECT_EQ(std::vector<uint16_t>(fixed->file_version, fixed->file_version + 4), one_two_zero);
-    EXPECT_EQ(std::vector<uint16_t>(fixed->product_version, fixed->product_version + 4), one_two_zero);
+    const std::vector<uint16_t> version(GAUGE_VERSION_NUMBERS, GAUGE_VERSION_NUMBERS + 4);
+    EXPECT_EQ(std::vector<uint16_t>(fixed->file_version, fixed->file_version + 4), version);
+    EXPECT_EQ(std::vector<uint16_t>(fixed->product_version, fixed->product_version + 4), version);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "gauge_version.h"
 #include "pe_file.h"
 #include "shipped_module_checks.h"
 
@@ -27,8 +28,8 @@ constexpr ExpectedBitmap ENGINE_BITMAPS[] = {
 
 const ExpectedVersionString ENGINE_VERSION_STRINGS[] = {
     {"FileDescription", "Engine Instruments"},
-    {"FileVersion", "1.2.0"},
-    {"ProductVersion", "1.2.0"},
+    {"FileVersion", GAUGE_VERSION},
+    {"ProductVersion", GAUGE_VERSION},
 };
 
 constexpr uint16_t US_ENGLISH = 1033;

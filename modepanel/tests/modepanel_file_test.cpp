@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "modepanel_cases.h"
+#include "gauge_version.h"
 #include "pe_file.h"
 #include "shipped_module_checks.h"
 
@@ -32,8 +33,8 @@ constexpr ExpectedBitmap MODEPANEL_BITMAPS[] = {
 
 const ExpectedVersionString MODEPANEL_VERSION_STRINGS[] = {
     {"FileDescription", "Autopilot Mode Panel"},
-    {"FileVersion", "1.2.0"},
-    {"ProductVersion", "1.2.0"},
+    {"FileVersion", GAUGE_VERSION},
+    {"ProductVersion", GAUGE_VERSION},
 };
 
 constexpr uint16_t US_ENGLISH = 1033;

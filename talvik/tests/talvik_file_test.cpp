@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gauge_version.h"
 #include "pe_file.h"
 #include "shipped_module_checks.h"
 
@@ -23,8 +24,8 @@ TEST(TalvikFile, CarriesTheStripBitmapAlone) {
 TEST(TalvikFile, DescribesItselfInItsVersionResource) {
     const ExpectedVersionString strings[] = {
         {"FileDescription", "Autopilot Annunciator"},
-        {"FileVersion", "1.2.0"},
-        {"ProductVersion", "1.2.0"},
+        {"FileVersion", GAUGE_VERSION},
+        {"ProductVersion", GAUGE_VERSION},
         {"OriginalFilename", "talvik.gau"},
     };
     EXPECT_TRUE(has_version_strings(module_file(), 1033, strings));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gauge_version.h"
 #include "pe_file.h"
 #include "shipped_module_checks.h"
 
@@ -21,8 +22,8 @@ constexpr ExpectedBitmap SWITCH_BITMAPS[] = {
 
 const ExpectedVersionString SWITCH_VERSION_STRINGS[] = {
     {"FileDescription", "Autothrottle Arm Switch"},
-    {"FileVersion", "1.2.0"},
-    {"ProductVersion", "1.2.0"},
+    {"FileVersion", GAUGE_VERSION},
+    {"ProductVersion", GAUGE_VERSION},
 };
 
 constexpr uint16_t US_ENGLISH = 1033;
