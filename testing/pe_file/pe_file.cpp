@@ -24,6 +24,7 @@ constexpr uint64_t SYMBOL_SIZE = 18;
 struct CoffHeader {
     uint16_t machine;
     uint16_t section_count;
+    uint32_t time_stamp;
     uint32_t symbol_table;
     uint32_t symbol_count;
     uint16_t optional_size;
@@ -97,14 +98,16 @@ PeFile read_pe_file(ByteSpan file) {
 
     const ByteSpan coff_bytes = sub_bytes(file, uint64_t{pe_offset} + 4, 20, "COFF header");
     const CoffHeader coff{read_u16(coff_bytes, 0, "COFF header"),  read_u16(coff_bytes, 2, "COFF header"),
-                          read_u32(coff_bytes, 8, "COFF header"),  read_u32(coff_bytes, 12, "COFF header"),
-                          read_u16(coff_bytes, 16, "COFF header"), read_u16(coff_bytes, 18, "COFF header")};
+                          read_u32(coff_bytes, 4, "COFF header"),  read_u32(coff_bytes, 8, "COFF header"),
+                          read_u32(coff_bytes, 12, "COFF header"), read_u16(coff_bytes, 16, "COFF header"),
+                          read_u16(coff_bytes, 18, "COFF header")};
     const uint64_t optional_offset = uint64_t{pe_offset} + 24;
     const ByteSpan optional = sub_bytes(file, optional_offset, coff.optional_size, "optional header");
 
     PeFile pe{};
     pe.machine = coff.machine;
     pe.characteristics = coff.characteristics;
+    pe.time_stamp = coff.time_stamp;
     const uint16_t magic = read_u16(optional, 0, "optional header");
     if (magic != PE32_MAGIC && magic != PE32_PLUS_MAGIC)
         throw_format_error("optional header", "magic " + hex(magic) + " is neither PE32 nor PE32+");

@@ -124,6 +124,7 @@ struct FileLayout {
 struct PeFile {
     uint16_t machine;
     uint16_t characteristics;
+    uint32_t time_stamp;  // seconds since 1970 when linked; 0: none written
     FileLayout layout;
     bool pe32_plus;
     uint64_t image_base;

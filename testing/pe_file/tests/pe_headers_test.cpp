@@ -21,6 +21,30 @@ std::string format_error_of(const Bytes& bytes) {
     return "(read without error)";
 }
 
+// What the size and reproducibility checks read: the link time, the alignments,
+// the symbol table and the base relocation directory.
+TEST(PeHeaders, ReadsTheFileLayout) {
+    PeFixture fixture;
+    add_section(fixture, ".text", CODE_SECTION, Bytes(16, 0x90));
+    fixture.directories[5][0] = 0x1008;
+    fixture.directories[5][1] = 8;
+    Bytes file = build_pe(fixture);
+    put_u32(file, 0x40 + 8, 0x386D4380);   // the link time
+    put_u32(file, 0x40 + 12, 0x1010);      // the symbol table's file offset
+    put_u32(file, 0x40 + 16, 3);           // its symbol count
+
+    const PeFile pe = read(file);
+    EXPECT_EQ(pe.time_stamp, 0x386D4380u);
+    EXPECT_EQ(pe.layout.file_size, file.size());
+    EXPECT_EQ(pe.layout.headers_size, 0x1000u);
+    EXPECT_EQ(pe.layout.section_alignment, 0x1000u);
+    EXPECT_EQ(pe.layout.file_alignment, 0x200u);
+    EXPECT_EQ(pe.layout.symbol_table, 0x1010u);
+    EXPECT_EQ(pe.layout.symbol_count, 3u);
+    EXPECT_EQ(pe.layout.base_relocations_rva, 0x1008u);
+    EXPECT_EQ(pe.layout.base_relocations_size, 8u);
+}
+
 TEST(PeHeaders, ReadsTheFieldsOfA32BitDll) {
     PeFixture fixture;
     fixture.subsystem_version = {4, 10};

@@ -1,9 +1,15 @@
-// Every shipped module, read as a file: no symbol table, and at most 2 KiB
-// beyond what its sections hold (their headers and padding).
+// Every shipped file, read as a file: no symbol table and at most 2 KiB beyond
+// what its sections hold (their headers and padding) in each module, nothing
+// that depends on when or where it was built in any of them.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "pe_file.h"
 #include "shipped_module_checks.h"
@@ -24,5 +30,42 @@ TEST_P(ShippedModuleFile, IsSmall) {
 
 INSTANTIATE_TEST_SUITE_P(Each, ShippedModuleFile, testing::ValuesIn(SHIPPED_MODULES),
                          [](const testing::TestParamInfo<const char*>& module) { return std::string(module.param); });
+
+}  // namespace
+
+namespace {
+
+// What would make two builds in two folders differ: a link time in the header,
+// or a path of the source or build tree inside the file.
+const char* const SHIPPED_FILES[] = {"gauges/climb.gau",     "gauges/engine.gau",      "gauges/modepanel.gau",
+                                     "gauges/talvik.gau",    "gauges/throttlearm.gau", "panelhost.exe"};
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool holds_text(const std::vector<uint8_t>& bytes, const std::string& text) {
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+class ShippedFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedFile, CarriesNoLinkTimeAndNoBuildPath) {
+    const std::string path = std::string(DIST_DIR) + "/" + GetParam();
+    EXPECT_EQ(load_pe_file(path).time_stamp, 0u);
+    const std::vector<uint8_t> bytes = file_bytes(path);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_FALSE(holds_text(bytes, SOURCE_DIR)) << "names the source folder " << SOURCE_DIR;
+    EXPECT_FALSE(holds_text(bytes, BUILD_DIR)) << "names the build folder " << BUILD_DIR;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ShippedFile, testing::ValuesIn(SHIPPED_FILES),
+                         [](const testing::TestParamInfo<const char*>& file) {
+                             std::string name = file.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 }  // namespace
