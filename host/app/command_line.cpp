@@ -14,6 +14,9 @@ const char* const USAGE =
     "                     [--model FILE] [--font-dir DIR]...\n"
     "       panelhost play PANEL.cfg TRACE.csv --out-dir DIR [--gauges DIR] [--window N] [--areas]\n"
     "                      [--set ID=VALUE]... [--fail KEY]... [--model FILE] [--font-dir DIR]...\n"
+    "       panelhost view PANEL.cfg [--gauges DIR] [--window N] [--scale S] [--rate HZ]\n"
+    "                      [--record FILE.script] [--model FILE] [--font-dir DIR]...\n"
+    "       panelhost view MODULE.gau \"Gauge Name\" [options as above]\n"
     "       panelhost inspect MODULE.gau [--json] [--set ID=VALUE]... [--fail KEY]... [--model FILE]\n"
     "                         [--font-dir DIR]...\n"
     "       panelhost bench [--gauges DIR] [--seconds S] [--set ID=VALUE]... [--fail KEY]...\n"
@@ -23,8 +26,8 @@ const char* const USAGE =
 
 namespace {
 
-constexpr const char* COMMANDS[] = {"render", "run", "play", "inspect", "bench", "fonts"};
-constexpr const char* COMMAND_LIST = "render, run, play, inspect, bench or fonts";
+constexpr const char* COMMANDS[] = {"render", "run", "play", "view", "inspect", "bench", "fonts"};
+constexpr const char* COMMAND_LIST = "render, run, play, view, inspect, bench or fonts";
 
 struct CommandHelp {
     const char* command;
@@ -57,6 +60,17 @@ constexpr CommandHelp COMMAND_HELP[] = {
              "  --gauges DIR     where MODULE.gau files are (default: gauges beside panelhost)\n"
              "  --window N       the frames show [WindowN] (default: the first window)\n"
              "  --areas          outlines the mouse rectangles in every frame\n"
+             "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
+    {.command = "view",
+     .text = "panelhost view PANEL.cfg [options]    panelhost view MODULE.gau \"Gauge Name\" [options]\n"
+             "  Opens a window with the panel (or the one gauge) running live: click and hover it,\n"
+             "  set variables and failures in the side pane; the window takes a rebuilt module\n"
+             "  as soon as its file changes. F1 in the window lists the keys.\n"
+             "  --gauges DIR     where MODULE.gau files are (default: gauges beside panelhost)\n"
+             "  --window N       shows [WindowN] (default: the first window)\n"
+             "  --scale S        window pixels per panel pixel at the start (+ and - change it)\n"
+             "  --rate HZ        panel cycles per second (default 18)\n"
+             "  --record FILE    writes what is done as a scenario script when the window closes\n"
              "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
     {.command = "inspect",
      .text = "panelhost inspect MODULE.gau [--json] [options]\n"
@@ -162,6 +176,16 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                 return p;
             }
             c.cycles = static_cast<int>(n);
+        } else if (a == "--rate") {
+            if (!value(v)) return p;
+            double d = 0;
+            if (!to_double(v, d) || !(d > 0) || !std::isfinite(d) || d > 1000) {
+                p.error = "--rate wants a number of cycles per second above 0, at most 1000, got '" + v + "'";
+                return p;
+            }
+            c.rate = d;
+        } else if (a == "--record") {
+            if (!value(c.record_file)) return p;
         } else if (a == "--seconds" || a == "--scale") {
             if (!value(v)) return p;
             double d = 0;
@@ -214,6 +238,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         } else if (c.out_dir.empty()) {
             p.error = "play wants --out-dir DIR";
         }
+    } else if (c.command == "view") {
+        if (c.positional.size() != 1 && c.positional.size() != 2) {
+            p.error = "view wants a panel configuration, or a module file and a gauge name";
+        }
     } else if (c.command == "inspect") {
         if (c.positional.size() != 1) p.error = "inspect wants one module file";
     } else if (c.command == "bench" && !c.positional.empty()) {
@@ -223,7 +251,16 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     const bool takes_areas = c.command == "render" || c.command == "play";
     if (p.error.empty() && c.json && !takes_json) p.error = "--json is for inspect only";
     if (p.error.empty() && c.areas && !takes_areas) p.error = "--areas is for render and play";
-    if (p.error.empty() && c.window && c.command != "play") p.error = "--window is for play only";
+    if (p.error.empty() && c.window && c.command != "play" && c.command != "view") {
+        p.error = "--window is for play and view";
+    }
+    if (p.error.empty() && c.window && c.command == "view" && c.positional.size() != 1) {
+        p.error = "--window is for a panel configuration";
+    }
+    const bool takes_view_options = c.command == "view";
+    if (p.error.empty() && !takes_view_options && (c.rate != 18.0 || !c.record_file.empty())) {
+        p.error = "--rate and --record are for view";
+    }
     return p;
 }
 

@@ -11,7 +11,7 @@
 namespace host {
 
 struct CommandLine {
-    std::string command;  // "render", "run", "play", "inspect", "bench", "fonts"; "" with --help alone
+    std::string command;  // "render", "run", "play", "view", "inspect", "bench", "fonts"; "" with --help alone
     std::vector<std::string> positional;
     std::vector<std::pair<uint32_t, double>> variables;  // --set ID=VALUE
     std::vector<uint32_t> failures;                      // --fail KEY
@@ -22,6 +22,8 @@ struct CommandLine {
     int cycles = 1;                                      // --cycles N
     double seconds = 0.5;                                // --seconds S
     double scale = 1.0;                                  // --scale S
+    double rate = 18.0;                                  // --rate HZ
+    std::string record_file;                             // --record FILE.script
     std::string out_dir;                                 // --out-dir DIR
     std::optional<uint32_t> window;                      // --window N
     bool areas = false;                                  // --areas

@@ -21,6 +21,7 @@
 #include "script_runner.h"
 #include "session.h"
 #include "trace_player.h"
+#include "view_window.h"
 #include "win32_platform.h"
 
 namespace {
@@ -207,6 +208,39 @@ int play(const CommandLine& c) {
     return finish(session, play_trace(session, c.positional[0], c.positional[1], options));
 }
 
+// The live window. The model and the failures of the command line start the
+// first of the window's sessions; each reload hands them on.
+int live_view(const CommandLine& c) {
+    SimulatorModel model;
+    std::string model_path = c.model_file;
+    if (model_path.empty()) {
+        const std::string beside = program_dir() + "/simulator-model.txt";
+        if (std::ifstream(beside).good()) model_path = beside;
+    }
+    if (!model_path.empty()) {
+        const ModelParse r = load_model_file(model_path, model);
+        if (!r.ok()) return fail(r.error);
+    }
+    for (const auto& [id, value] : c.variables) model.set_variable(id, value);
+    const ActiveFailures failures(c.failures.begin(), c.failures.end());
+
+    view::ViewSource source;
+    if (c.positional.size() == 1) {
+        source.panel_file = c.positional[0];
+        source.gauges_dir = gauges_dir(c);
+        source.window = c.window;
+    } else {
+        source.module_file = c.positional[0];
+        source.gauge_name = c.positional[1];
+    }
+    Win32Platform platform;
+    view::LivePanel live(platform, options_for(c), source, view::private_copies_folder());
+    live.load(model, failures);
+    const view::WindowOptions options{
+        .rate = c.rate, .zoom = c.scale, .record_file = c.record_file, .shown_file = c.positional[0]};
+    return view::run_view_window(live, options);
+}
+
 // The module's records, then what each gauge shows and reads after one panel
 // cycle with the model's starting values and the --set values.
 int inspect_file(const CommandLine& c) {
@@ -252,10 +286,13 @@ int main(int argc, char** argv) {
         if (c.command == "render") return render(c);
         if (c.command == "run") return run(c);
         if (c.command == "play") return play(c);
+        if (c.command == "view") return live_view(c);
         if (c.command == "inspect") return inspect_file(c);
         if (c.command == "bench") return bench(c);
         return fonts(c);
     } catch (const std::exception& e) {
         return fail(e.what());
+    } catch (const Error& e) {
+        return fail(format_error(e));
     }
 }

@@ -521,6 +521,16 @@ std::vector<ElementInfo> Session::elements(GaugeId gauge) const {
     return out;
 }
 
+std::vector<uint32_t> Session::failure_keys(GaugeId gauge) const {
+    std::vector<uint32_t> keys;
+    for (ELEMENT_HEADER* e : gauge_ref(gauge).tree.order()) {
+        for (const FAILURE_RECORD* f = e->failure_systems; f != nullptr && f->key != 0; ++f) {
+            if (std::find(keys.begin(), keys.end(), f->key) == keys.end()) keys.push_back(f->key);
+        }
+    }
+    return keys;
+}
+
 std::vector<uint32_t> Session::variable_ids(GaugeId gauge) const {
     std::vector<uint32_t> ids;
     auto add = [&](const MODULE_VAR& v) {

@@ -127,6 +127,8 @@ public:
     std::vector<uint32_t> variable_ids(GaugeId gauge) const;
     // The ids the gauge's own routines looked up (lookup_var) so far, each once.
     std::vector<uint32_t> looked_up_variables(GaugeId gauge) const;
+    // The failure keys the gauge's elements list, each once.
+    std::vector<uint32_t> failure_keys(GaugeId gauge) const;
     ElementInfo element(GaugeId gauge, size_t index) const;
     // Every variable a gauge has looked up through the table's lookup_var (ids
     // other than 0), so a viewer can list the free-standing variables that

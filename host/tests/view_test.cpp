@@ -80,6 +80,9 @@ TEST_F(ViewTest, ListsTheElementsVariablesAndTheOnesLookedUp) {
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 10u), 1);  // named and looked up: once
     EXPECT_NE(std::find(ids.begin(), ids.end(), 22u), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 0u), ids.end());  // 0 names nothing
+    // The failure check boxes: the dial's needle lists 5, its icon and text 6 and 5.
+    EXPECT_EQ(session->failure_keys(dial_panel.windows()[0].gauges[0].id), (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(watched_failures(*session), (std::vector<uint32_t>{5, 6}));  // the shared gauges list none
     session.reset();  // before its platform goes
 }
 
@@ -155,9 +158,10 @@ TEST(ViewControls, ZoomStepsAndSnapshotNames) {
     for (const auto& c : cases) EXPECT_EQ(next_zoom(c.zoom, c.direction), c.next) << c.zoom << " " << c.direction;
 
     const fs::path dir = fresh_folder();
-    EXPECT_EQ(snapshot_path(dir / "panel.cfg"), dir / "panel-view-1.png");
+    EXPECT_EQ(numbered_beside(dir / "panel.cfg", ".png"), dir / "panel-view-1.png");
     write_file(dir / "panel-view-1.png", "x");
-    EXPECT_EQ(snapshot_path(dir / "panel.cfg"), dir / "panel-view-2.png");
+    EXPECT_EQ(numbered_beside(dir / "panel.cfg", ".png"), dir / "panel-view-2.png");
+    EXPECT_EQ(numbered_beside(dir / "panel.cfg", ".script"), dir / "panel-view-1.script");
     fs::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
 
 namespace host::view {
 
@@ -35,8 +36,8 @@ inline constexpr double ZOOM_STEPS[] = {0.5, 1, 1.5, 2, 3, 4, 6, 8};
 // step itself; the ends hold.
 double next_zoom(double zoom, int direction);
 
-// The first of PANEL-view-1.png, PANEL-view-2.png, ... beside the panel file
-// that does not exist yet, so that no snapshot overwrites another.
-std::filesystem::path snapshot_path(const std::filesystem::path& panel_file);
+// The first of PANEL-view-1.EXT, PANEL-view-2.EXT, ... beside the panel file
+// that does not exist yet, so that no snapshot or recording overwrites another.
+std::filesystem::path numbered_beside(const std::filesystem::path& panel_file, const std::string& extension);
 
 }  // namespace host::view

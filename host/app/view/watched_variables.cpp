@@ -15,6 +15,14 @@ std::vector<uint32_t> watched_variables(const Session& session) {
     return {ids.begin(), ids.end()};
 }
 
+std::vector<uint32_t> watched_failures(const Session& session) {
+    std::set<uint32_t> keys;
+    for (GaugeId g : session.gauges()) {
+        for (uint32_t key : session.failure_keys(g)) keys.insert(key);
+    }
+    return {keys.begin(), keys.end()};
+}
+
 double nudged(double value, int direction, bool large_step) {
     return value + direction * (large_step ? 100.0 : 1.0);
 }

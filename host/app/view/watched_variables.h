@@ -16,6 +16,10 @@ namespace host::view {
 // routines looked up, each once, in rising order.
 std::vector<uint32_t> watched_variables(const Session& session);
 
+// Every failure key an element of a placed gauge lists, each once, in rising
+// order: the side pane's check boxes.
+std::vector<uint32_t> watched_failures(const Session& session);
+
 // One press of an arrow key on a variable: 1 up or down, 100 with Shift.
 double nudged(double value, int direction, bool large_step);
 

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The live window under a virtual X server of its own: opens the example panel,
+# clicks HDG, hovers the autothrottle switch, types variables into the side pane,
+# records all that and replays it with `panelhost run`, then breaks and restores
+# a module under the open window. Every wait polls with a bound; nothing sleeps
+# on a guess. Exit 77 (skipped) only when Xvfb cannot start.
+# Usage: view-window-test.sh PANELHOST.exe EXAMPLES_DIR SCREEN_CHECK OUT_DIR RUN_WINE SHARED_PREFIX
+set -uo pipefail
+
+panelhost=$1 examples=$2 screen_check=$3 out=$4 run_wine=$5 shared_prefix=$6
+rm -rf "$out"
+mkdir -p "$out"
+gauges=$out/gauges
+cp -r "$(dirname "$panelhost")/gauges" "$gauges"
+
+fail() { echo "view-window-test: $*" >&2; exit 1; }
+
+# A display number nobody uses.
+xvfb_pid=""
+for n in $(seq 120 199); do
+    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
+    Xvfb :$n -screen 0 1600x1000x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        xdpyinfo -display :$n >/dev/null 2>&1 && break
+        kill -0 $xvfb_pid 2>/dev/null || break
+        sleep 0.1
+    done
+    if xdpyinfo -display :$n >/dev/null 2>&1; then
+        export DISPLAY=:$n
+        break
+    fi
+    kill $xvfb_pid 2>/dev/null
+    xvfb_pid=""
+done
+if [ -z "$xvfb_pid" ]; then
+    echo "view-window-test: SKIPPED: Xvfb cannot start (see $out/xvfb.log)"
+    exit 77
+fi
+
+# A Wine prefix of its own: the shared one runs headless, and a Wine desktop
+# started without a display stays without one.
+export WINEPREFIX=$(realpath -m "$out/../wine-prefix-view")
+export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+view_pid=""
+cleanup() {
+    [ -n "$view_pid" ] && kill "$view_pid" 2>/dev/null
+    wineserver -k 2>/dev/null
+    kill "$xvfb_pid" 2>/dev/null
+}
+trap cleanup EXIT
+(
+    flock 9
+    [ -f "$WINEPREFIX/system.reg" ] || { wineboot --init >/dev/null 2>&1; wineserver --wait; }
+) 9>"$WINEPREFIX.lock"
+
+z() { echo "Z:$1"; }
+headless() { "$run_wine" "$shared_prefix" "$panelhost" "$@"; }
+
+# What the window must show, drawn by `panelhost run` (the same drawing).
+cat >"$out/reference.script" <<SCRIPT
+panel $(z "$examples/panel.cfg")
+cycles 1
+snapshot before.png
+click 60,27 in "ZEL10 Autopilot Panel"
+cycles 1
+snapshot hdg.png
+set 364 = 1
+set 65 = 1700
+cycles 1
+snapshot climb.png
+SCRIPT
+headless run "$(z "$out/reference.script")" --gauges "$(z "$gauges")" || fail "the reference pictures"
+
+shot() { import -window root "$out/shot.png" 2>/dev/null; }
+# Polls (up to 60 s) until the screen shows PICTURE where the panel lies.
+wait_for_picture() {
+    for _ in $(seq 120); do
+        shot && "$screen_check" match "$out/shot.png" "$1" $panel_x $panel_y >/dev/null && return 0
+        kill -0 "$view_pid" 2>/dev/null || fail "the window ended while waiting for $1"
+        sleep 0.5
+    done
+    "$screen_check" match "$out/shot.png" "$1" $panel_x $panel_y
+    fail "the window never showed $(basename "$1")"
+}
+wait_for_name() {
+    for _ in $(seq 120); do
+        xdotool search --name "$1" >/dev/null 2>&1 && return 0
+        sleep 0.5
+    done
+    fail "no window named '$1'"
+}
+# Starts the window on the panel and finds where the panel lies on the screen.
+open_view() {
+    wine "$panelhost" view "$(z "$examples/panel.cfg")" --gauges "$(z "$gauges")" "$@" >"$out/view.log" 2>&1 &
+    view_pid=$!
+    wait_for_name "^panelhost view"
+    wid=$(xdotool search --name "^panelhost view" | head -1)
+    for _ in $(seq 120); do
+        shot && where=$("$screen_check" find "$out/shot.png" "$out/before.png") && break
+        sleep 0.5
+    done
+    [ -n "${where:-}" ] || fail "the panel never showed on the screen"
+    read -r panel_x panel_y <<<"$where"
+}
+close_view() {
+    xdotool windowfocus --sync "$wid" key q
+    for _ in $(seq 60); do
+        kill -0 "$view_pid" 2>/dev/null || break
+        sleep 0.5
+    done
+    kill -0 "$view_pid" 2>/dev/null && fail "Q did not close the window"
+    wait "$view_pid"
+    local status=$?
+    view_pid=""
+    [ $status -eq 0 ] || fail "the window ended with status $status: $(cat "$out/view.log")"
+}
+
+# 1. Click HDG: the lamp lights and the annunciator shows HDG.
+open_view --record "$(z "$out/recorded.script")"
+xdotool mousemove $((panel_x + 60)) $((panel_y + 27)) click 1
+wait_for_picture "$out/hdg.png"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+convert "$out/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/view-window.png"
+
+# 2. Hover the autothrottle switch (twice its size at 370, 20): its help text.
+xdotool mousemove $((panel_x + 399)) $((panel_y + 46))
+wait_for_name "^help 0xa439: Autothrottle arm switch$"
+xdotool mousemove 1590 990  # off the window: the tooltip goes and covers nothing
+
+# 3. Power and a climb typed into the side pane: the needle moves.
+xdotool windowfocus --sync "$wid" key Tab
+xdotool type --delay 20 "364=1"
+xdotool key Return
+xdotool type --delay 20 "65=1700"
+xdotool key Return Tab
+wait_for_picture "$out/climb.png"
+close_view
+
+# 4. The recording replays green, and fails with one expectation changed.
+[ -f "$out/recorded.script" ] || fail "no recorded script"
+grep -q '^click 60,27 in "ZEL10 Autopilot Panel"$' "$out/recorded.script" || fail "the click is not recorded"
+grep -q '^set 65 = 1700$' "$out/recorded.script" || fail "the typed value is not recorded"
+headless run "$(z "$out/recorded.script")" --gauges "$(z "$gauges")" || fail "the recorded script does not pass"
+sed '0,/^expect text "talvik"#6 = "HDG"$/s//expect text "talvik"#6 = "NAV"/' "$out/recorded.script" >"$out/edited.script"
+cmp -s "$out/recorded.script" "$out/edited.script" && fail "the recording has no HDG expectation to change"
+headless run "$(z "$out/edited.script")" --gauges "$(z "$gauges")" >"$out/edited.log" 2>&1
+[ $? -eq 1 ] || fail "the edited recording did not fail"
+grep -q 'expected text "NAV", found "HDG"' "$out/edited.log" || fail "unexpected failure: $(cat "$out/edited.log")"
+
+# 5. Hot reload: a broken module file under the open window shows its error in
+# the status bar (and the title) without ending the window; the good file
+# brings the gauge back by itself.
+open_view
+cp "$gauges/throttlearm.gau" "$out/throttlearm.good"
+echo "not a module" >"$gauges/throttlearm.gau"
+wait_for_name "^panelhost view - panel.cfg - .*throttlearm"
+kill -0 "$view_pid" 2>/dev/null || fail "the window ended on a broken module"
+shot
+"$screen_check" match "$out/shot.png" "$out/before.png" $panel_x $panel_y >/dev/null && fail "the broken module is still drawn"
+cp "$out/throttlearm.good" "$gauges/throttlearm.gau"
+wait_for_name "^panelhost view - panel.cfg$"
+wait_for_picture "$out/before.png"
+close_view
+echo "view-window-test: all passed"
