@@ -1,8 +1,10 @@
 #include "area_overlay.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
+#include "label_layout.h"
 #include "pixel_font.h"
 
 namespace host {
@@ -50,34 +52,98 @@ Rect area_on_picture(const MOUSE_BOX& box, const GaugeOnPicture& where) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void draw_mouse_areas(Image& picture, const std::vector<MouseArea>& areas, const GaugeOnPicture& where,
-                      const Rect& clip_in) {
-    const Rect clip = intersect(clip_in, picture.bounds());
-    for (const MouseArea& area : areas) {
-        const Rect r = area_on_picture(area.box, where);
-        if (r.empty()) continue;
-        const MOUSERECT& record = *area.record;
-        const Pixel colour = record.rect_type == MOUSE_RECT_PARENT ? AREA_PARENT
-                             : record.mouse_flags != 0             ? AREA_CHILD
-                                                                   : AREA_INERT;
-        for (int x = r.x; x < r.x + r.width; ++x) {
-            put(picture, clip, x, r.y, colour);
-            put(picture, clip, x, r.y + r.height - 1, colour);
-        }
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            put(picture, clip, r.x, y, colour);
-            put(picture, clip, r.x + r.width - 1, y, colour);
-        }
-        const std::string label = area_label(record);
-        if (label.empty()) continue;
-        // A dark plate under the glyphs keeps them readable on any face. Parent
-        // labels sit at the bottom so that they do not cover their children's.
-        const int lx = r.x + 2;
-        const int ly = record.rect_type == MOUSE_RECT_PARENT ? r.y + r.height - GLYPH_HEIGHT - 3 : r.y + 2;
-        const Rect plate = intersect({lx - 1, ly - 1, text_width(label) + 2, GLYPH_HEIGHT + 2}, clip);
-        fill(picture, plate, AREA_LABEL_BACK);
-        draw_pixel_text(picture, lx, ly, label, colour, clip);
+namespace {
+
+Pixel outline_colour(const MOUSERECT& record) {
+    return record.rect_type == MOUSE_RECT_PARENT ? AREA_PARENT
+           : record.mouse_flags != 0             ? AREA_CHILD
+                                                 : AREA_INERT;
+}
+
+void outline(Image& picture, const Rect& clip, const Rect& r, Pixel colour) {
+    for (int x = r.x; x < r.x + r.width; ++x) {
+        put(picture, clip, x, r.y, colour);
+        put(picture, clip, x, r.y + r.height - 1, colour);
     }
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        put(picture, clip, r.x, y, colour);
+        put(picture, clip, r.x + r.width - 1, y, colour);
+    }
+}
+
+void line(Image& picture, const Rect& clip, int x0, int y0, int x1, int y1, Pixel colour) {
+    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    for (int err = dx + dy;;) {
+        put(picture, clip, x0, y0, colour);
+        if (x0 == x1 && y0 == y1) return;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+struct Label {
+    std::string text;
+    Pixel colour;
+    LabelRequest request;
+};
+
+}  // namespace
+
+void draw_mouse_areas(Image& picture, const std::vector<GaugeAreas>& gauges) {
+    const Rect bounds = picture.bounds();
+    const QuietPlace quiet = quiet_where_plain(picture);  // read before anything is drawn over it
+    std::vector<Rect> clickable;
+    std::vector<Label> children, parents;
+    for (const GaugeAreas& g : gauges) {
+        const Rect clip = intersect(g.clip, bounds);
+        for (const MouseArea& area : g.areas) {
+            const Rect r = area_on_picture(area.box, g.where);
+            if (r.empty()) continue;
+            const MOUSERECT& record = *area.record;
+            const Pixel colour = outline_colour(record);
+            outline(picture, clip, r, colour);
+            const bool parent = record.rect_type == MOUSE_RECT_PARENT;
+            if (!parent) clickable.push_back(r);
+            std::string text = area_label(record);
+            if (text.empty()) continue;
+            // The plate: one pixel of black round the glyphs.
+            const LabelRequest request{.box = intersect(r, clip),
+                                       .width = text_width(text) + 2,
+                                       .height = GLYPH_HEIGHT + 2,
+                                       .inside = parent};
+            (parent ? parents : children).push_back(Label{std::move(text), colour, request});
+        }
+    }
+    // Children first: they are small and crowded; a parent has room inside.
+    std::vector<Label> labels = std::move(children);
+    for (Label& l : parents) labels.push_back(std::move(l));
+    std::vector<LabelRequest> requests;
+    for (const Label& l : labels) requests.push_back(l.request);
+    const std::vector<LabelPlace> places = place_labels(requests, clickable, bounds, quiet);
+    // Every label is tied to its rectangle: a leader line, or a one-pixel tick
+    // across the gap when it sits against it.
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const LabelPlace& p = places[i];
+        if (!p.crowded) line(picture, bounds, p.from_x, p.from_y, p.to_x, p.to_y, labels[i].colour);
+    }
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const LabelPlace& p = places[i];
+        fill(picture, intersect(p.plate, bounds), AREA_LABEL_BACK);
+        draw_pixel_text(picture, p.plate.x + 1, p.plate.y + 1, labels[i].text, labels[i].colour, bounds);
+    }
+}
+
+void draw_mouse_areas(Image& picture, const std::vector<MouseArea>& areas, const GaugeOnPicture& where,
+                      const Rect& clip) {
+    draw_mouse_areas(picture, {GaugeAreas{areas, where, clip}});
 }
 
 }  // namespace host

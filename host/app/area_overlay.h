@@ -33,8 +33,20 @@ std::string area_label(const MOUSERECT& record);
 // The picture's rectangle covering the gauge's box, clipped to nothing.
 Rect area_on_picture(const MOUSE_BOX& box, const GaugeOnPicture& where);
 
-// Outlines each area one pixel wide, inside its rectangle, and draws its label
-// at its top-left corner, clipped to `clip`.
+// One gauge's rectangles on the picture; its outlines are clipped to `clip`.
+struct GaugeAreas {
+    std::vector<MouseArea> areas;
+    GaugeOnPicture where;
+    Rect clip;
+};
+
+// Outlines each area one pixel wide, inside its rectangle, and labels it at the
+// picture's own pixel size, never scaled: white-on-black plates placed outside
+// the rectangle they name (a whole-gauge parent's inside it, along its bottom),
+// none over another label or over any clickable rectangle of any gauge, with a
+// leader line where a label could not sit against its rectangle.
+void draw_mouse_areas(Image& picture, const std::vector<GaugeAreas>& gauges);
+// The same for one gauge.
 void draw_mouse_areas(Image& picture, const std::vector<MouseArea>& areas, const GaugeOnPicture& where,
                       const Rect& clip);
 

@@ -140,15 +140,17 @@ Image Panel::draw(const PanelWindow& window, bool areas) const {
         }
     }
     if (areas) {
+        // All gauges at once, so that no label covers another gauge's areas.
+        std::vector<GaugeAreas> overlay;
         for (const PlacedGauge& g : window.gauges) {
             if (g.bitmap.width <= 0 || g.bitmap.height <= 0) continue;
             const GaugeOnPicture where{.x = static_cast<double>(g.rect.x),
                                        .y = static_cast<double>(g.rect.y),
                                        .scale_x = static_cast<double>(g.rect.width) / g.bitmap.width,
                                        .scale_y = static_cast<double>(g.rect.height) / g.bitmap.height};
-            draw_mouse_areas(picture, session_.mouse_areas(g.id), where,
-                             {g.rect.x, g.rect.y, g.rect.width, g.rect.height});
+            overlay.push_back({session_.mouse_areas(g.id), where, {g.rect.x, g.rect.y, g.rect.width, g.rect.height}});
         }
+        draw_mouse_areas(picture, overlay);
     }
     return picture;
 }

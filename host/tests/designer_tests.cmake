@@ -7,7 +7,8 @@ add_native_test(host_app_test
     tests/fixture_gauges.cpp
     tests/session_scale_test.cpp
     tests/panel_script_test.cpp
-    tests/gauge_survey_test.cpp)
+    tests/gauge_survey_test.cpp
+    tests/label_layout_test.cpp)
 target_link_libraries(host_app_test PRIVATE host_app)
 target_include_directories(host_app_test PRIVATE tests)
 
