@@ -8,8 +8,10 @@
 #     FILE_TESTS   native tests that read the built NAME.gau as a file
 #     WINE_TESTS   tests built for Windows that load NAME.gau under Wine)
 #
-# Native build: NAME_artwork draws the bitmaps into GAUGE_ART_DIR/NAME; the tests
-# are registered with CTest, the file and Wine ones reading GAUGE_DIST_DIR.
+# Native build: NAME_records, the module's sources as a library (the records and
+# callbacks under the sanitizers, with the frame), which NAME_test and any other
+# test of the records link; NAME_artwork draws the bitmaps into GAUGE_ART_DIR/NAME;
+# the tests are registered with CTest, the file and Wine ones reading GAUGE_DIST_DIR.
 # Windows build: GAUGE_DIST_DIR/gauges/NAME.gau, and the Wine test programs.
 
 set(GAUGE_MODULE_LINKER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gauge_module.ld)
@@ -66,10 +68,13 @@ function(add_gauge_module name)
             add_custom_target(${name}_art ALL DEPENDS ${art_stamp})
         endif()
 
+        add_library(${name}_records STATIC ${GM_SOURCES})
+        target_include_directories(${name}_records PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+        target_link_libraries(${name}_records PUBLIC frame PRIVATE project_warnings)
+
         if(GM_NATIVE_TESTS)
-            add_native_test(${name}_test ${GM_SOURCES} ${FRAME_NATIVE_SOURCES} ${GM_NATIVE_TESTS})
-            target_link_libraries(${name}_test PRIVATE frame_headers fake_panels)
-            target_include_directories(${name}_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+            add_native_test(${name}_test ${GM_NATIVE_TESTS})
+            target_link_libraries(${name}_test PRIVATE ${name}_records fake_panels)
         endif()
         if(GM_FILE_TESTS)
             add_executable(${name}_file_test ${GM_FILE_TESTS})
@@ -84,8 +89,8 @@ function(add_gauge_module name)
             add_wine_test(${name}_wine ${name}/${name}_wine_test.exe ${module_file})
         endif()
     else()
-        add_library(${name} SHARED ${GM_SOURCES} ${FRAME_MODULE_SOURCES} ${GM_RC})
-        target_link_libraries(${name} PRIVATE frame_headers gauge_module_flags project_warnings)
+        add_library(${name} SHARED ${GM_SOURCES} ${FRAME_EXPORTS} ${GM_RC})
+        target_link_libraries(${name} PRIVATE frame gauge_module_flags project_warnings)
         set(version_dir "${CMAKE_CURRENT_BINARY_DIR}/version")
         configure_file(${PROJECT_SOURCE_DIR}/cmake/version_info.rc.in
                        ${version_dir}/version_info.rc @ONLY)

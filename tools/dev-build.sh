@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # A developer's private build, beside the shared one, so that several people can
-# build one working tree at once: everything goes under $SCRATCH/NAME.
-# Usage: tools/dev-build.sh NAME "climb;host" [ctest arguments...]
-# The second argument lists the modules (and host) to build; frame and testing
-# always are. The build tree, artwork, dist and Wine prefix all stay private.
+# build one working tree at once: everything goes under build/dev/NAME, inside
+# the build tree (its native and win32 trees, artwork, dist and Wine prefix).
+# Usage: tools/dev-build.sh NAME [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name=$1
-components=$2
-shift 2
-root=${SCRATCH:-/work/scratch}/$name
-common=(-DGAUGE_COMPONENTS="$components" -DGAUGE_ART_DIR="$root/art" -DGAUGE_DIST_DIR="$root/dist")
+shift
+root=$PWD/build/dev/$name
+common=(-DGAUGE_ART_DIR="$root/art" -DGAUGE_DIST_DIR="$root/dist")
 
 cmake --preset native -B "$root/native" "${common[@]}" -DGAUGE_WIN32_BUILD_DIR="$root/win32" >/dev/null
-cmake --build "$root/native" -j "$(nproc)"
+cmake --build "$root/native" -j "${JOBS:-6}"
 cmake --preset win32 -B "$root/win32" "${common[@]}" >/dev/null
-cmake --build "$root/win32" -j "$(nproc)"
-ctest --test-dir "$root/native" --output-on-failure -j "$(nproc)" "$@"
+cmake --build "$root/win32" -j "${JOBS:-6}"
+ctest --test-dir "$root/native" --output-on-failure -j "${JOBS:-6}" "$@"

@@ -2,150 +2,131 @@
 # click-area overlay: natively on the fixture modules, then panelhost.exe itself
 # under Wine on the shipped modules and the examples.
 add_native_test(host_app_test
-    ${CMAKE_SOURCE_DIR}/frame/import_table.cpp
     tests/bitmap_bytes.cpp
     tests/fixture_gauges.cpp
     tests/session_scale_test.cpp
     tests/panel_script_test.cpp
     tests/gauge_survey_test.cpp
     tests/label_layout_test.cpp)
-target_link_libraries(host_app_test PRIVATE host_app)
+target_link_libraries(host_app_test PRIVATE host_app frame)
 target_include_directories(host_app_test PRIVATE tests)
 
 # panelhost.exe under Wine. Files are named through Wine's Z: drive; the gauges
 # come from the default folder, gauges beside panelhost.exe.
 set(all_modules climb engine modepanel talvik throttlearm)
-set(have_all_modules TRUE)
-foreach(m ${all_modules})
-    if(NOT m IN_LIST GAUGE_COMPONENTS)
-        set(have_all_modules FALSE)
+set(panelhost ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX} ${GAUGE_DIST_DIR}/panelhost.exe)
+set(check_run ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/check-run.sh)
+set(scripts ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts)
+set(examples ${CMAKE_SOURCE_DIR}/examples)
+set(designer_out ${CMAKE_CURRENT_BINARY_DIR}/designer-out)
+
+# panelhost_wine_test(NAME [STATUS N] [STDOUT FILE] [EXPECT REGEX...] [ERROR REGEX]
+#                     [FRESH DIR...] ARGS panelhost arguments...)
+# ERROR: standard error is that one line. FRESH folders are emptied before the run. Every run writes under designer_out,
+# never beside the scripts in the source tree.
+function(panelhost_wine_test name)
+    cmake_parse_arguments(T "" "STATUS;STDOUT;ERROR" "EXPECT;FRESH;ARGS" ${ARGN})
+    set(checks --status ${T_STATUS})
+    if(NOT T_STATUS)
+        set(checks --status 0)
     endif()
+    if(T_STDOUT)
+        list(APPEND checks --stdout ${T_STDOUT})
+    endif()
+    foreach(re ${T_EXPECT})
+        list(APPEND checks --expect ${re})
+    endforeach()
+    if(T_ERROR)
+        list(APPEND checks --error ${T_ERROR})
+    endif()
+    foreach(dir ${T_FRESH})
+        list(APPEND checks --fresh ${dir})
+    endforeach()
+    add_test(NAME ${name} COMMAND ${check_run} ${checks} -- ${panelhost} ${T_ARGS})
+    set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 300)
+endfunction()
+
+panelhost_wine_test(panelhost_example_hdg_click
+    FRESH ${designer_out}/hdg-click
+    ARGS run Z:${examples}/hdg-click.script --out-dir Z:${designer_out}/hdg-click)
+panelhost_wine_test(panelhost_script_fails_at_its_line STATUS 1
+    ERROR "hdg-click-fails\\.script:8: expected text \"HDG\", found \"   \"$"
+    ARGS run Z:${scripts}/hdg-click-fails.script --out-dir Z:${designer_out}/hdg-click-fails)
+panelhost_wine_test(panelhost_script_syntax_error STATUS 2
+    ERROR "bad-syntax\\.script:4: expected \"on\" or \"off\" after fail 20, found \"maybe\"$"
+    ARGS run Z:${scripts}/bad-syntax.script --out-dir Z:${designer_out}/bad-syntax)
+panelhost_wine_test(panelhost_panel_bad_line STATUS 2
+    ERROR "scripts/bad-line\\.cfg:2: expected \"module!Gauge Name, x, y\"$"
+    ARGS run Z:${scripts}/bad-line.script --out-dir Z:${designer_out}/bad-line)
+panelhost_wine_test(panelhost_panel_unknown_gauge STATUS 1
+    ERROR "scripts/bad-gauge\\.cfg:4: .*talvik\\.gau has no gauge \"Talvik\"; its gauges are \"talvik\"$"
+    ARGS run Z:${scripts}/bad-gauge.script --out-dir Z:${designer_out}/bad-gauge)
+panelhost_wine_test(panelhost_panel_unknown_module STATUS 1
+    ERROR "climb\\.cfg:6: unknown module 'climb': there is no .*/nowhere/climb\\.gau$"
+    ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --gauges Z:${designer_out}/nowhere
+         --out-dir Z:${designer_out}/unused)
+panelhost_wine_test(panelhost_window_too_large STATUS 1
+    ERROR "too-large\\.script:5: not enough memory for the pictures"
+    ARGS run Z:${scripts}/too-large.script --out-dir Z:${designer_out}/too-large)
+panelhost_wine_test(panelhost_command_line_mistake STATUS 2
+    EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost render"
+    ARGS play a.cfg b.csv)
+panelhost_wine_test(panelhost_help_per_command
+    EXPECT "^usage: panelhost inspect MODULE.gau \\[--json\\] \\[options\\]$" "^exit codes: 0 done"
+    ARGS inspect --help)
+
+# The script examples of both READMEs, run as they stand there.
+set(readme_script ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/readme-script.sh)
+add_test(NAME panelhost_readme_example
+    COMMAND ${readme_script} ${CMAKE_SOURCE_DIR}/README.md "panel panel.cfg" ${designer_out}/readme
+            ${examples}/panel.cfg -- ${panelhost} run Z:${designer_out}/readme/readme.script)
+add_test(NAME panelhost_designer_readme_example
+    COMMAND ${readme_script} ${CMAKE_CURRENT_SOURCE_DIR}/designer/README.md "# hdg.script"
+            ${designer_out}/designer-readme -- ${panelhost} run Z:${designer_out}/designer-readme/readme.script)
+set_tests_properties(panelhost_readme_example panelhost_designer_readme_example PROPERTIES
+    LABELS wine TIMEOUT 300)
+
+# Placed for real, every form of gauge line; the snapshots are checked below.
+panelhost_wine_test(panelhost_panel_placement
+    FRESH ${designer_out}/placement
+    ARGS run Z:${scripts}/placement.script --out-dir Z:${designer_out}/placement)
+set_tests_properties(panelhost_panel_placement PROPERTIES FIXTURES_SETUP designer_placement)
+
+panelhost_wine_test(panelhost_play_trace
+    FRESH ${designer_out}/climb-trace
+    ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --out-dir Z:${designer_out}/climb-trace)
+set_tests_properties(panelhost_play_trace PROPERTIES FIXTURES_SETUP designer_trace)
+
+panelhost_wine_test(panelhost_inspect_climb_text
+    EXPECT "^  gauge 1: \"ZEL CLIMB\"$" "^      source: \\(given at install\\)$"
+    ARGS inspect Z:${GAUGE_DIST_DIR}/gauges/climb.gau)
+panelhost_wine_test(panelhost_inspect_climb_json STDOUT ${designer_out}/climb.json
+    ARGS inspect Z:${GAUGE_DIST_DIR}/gauges/climb.gau --json)
+set_tests_properties(panelhost_inspect_climb_json PROPERTIES FIXTURES_SETUP designer_inspect)
+
+# Each module's survey by inspect, turned into a script that checks every
+# element by the name inspect gave it, with the value inspect saw.
+add_executable(survey_script_writer tests/survey_script_writer.cpp)
+target_link_libraries(survey_script_writer PRIVATE inspect_json_reader project_warnings)
+foreach(m ${all_modules})
+    set(survey ${designer_out}/survey/${m})
+    panelhost_wine_test(panelhost_survey_${m}_inspect STDOUT ${survey}.json
+        ARGS inspect Z:${GAUGE_DIST_DIR}/gauges/${m}.gau --json)
+    add_test(NAME panelhost_survey_${m}_write COMMAND survey_script_writer ${survey}.json ${m} ${survey}.script)
+    panelhost_wine_test(panelhost_survey_${m}_run ARGS run Z:${survey}.script --out-dir Z:${survey})
+    set_tests_properties(panelhost_survey_${m}_inspect PROPERTIES FIXTURES_SETUP survey_${m}_json)
+    set_tests_properties(panelhost_survey_${m}_write PROPERTIES
+        FIXTURES_REQUIRED survey_${m}_json FIXTURES_SETUP survey_${m}_script)
+    set_tests_properties(panelhost_survey_${m}_run PROPERTIES FIXTURES_REQUIRED survey_${m}_script)
 endforeach()
 
-if(have_all_modules)
-    set(panelhost ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX} ${GAUGE_DIST_DIR}/panelhost.exe)
-    set(check_run ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/check-run.sh)
-    set(scripts ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts)
-    set(examples ${CMAKE_SOURCE_DIR}/examples)
-    set(designer_out ${CMAKE_CURRENT_BINARY_DIR}/designer-out)
-
-    # panelhost_wine_test(NAME [STATUS N] [STDOUT FILE] [EXPECT REGEX...] [ERROR REGEX]
-    #                     [FRESH DIR...] ARGS panelhost arguments...)
-    # ERROR: standard error is that one line. FRESH folders are emptied before the run. Every run writes under designer_out,
-    # never beside the scripts in the source tree.
-    function(panelhost_wine_test name)
-        cmake_parse_arguments(T "" "STATUS;STDOUT;ERROR" "EXPECT;FRESH;ARGS" ${ARGN})
-        set(checks --status ${T_STATUS})
-        if(NOT T_STATUS)
-            set(checks --status 0)
-        endif()
-        if(T_STDOUT)
-            list(APPEND checks --stdout ${T_STDOUT})
-        endif()
-        foreach(re ${T_EXPECT})
-            list(APPEND checks --expect ${re})
-        endforeach()
-        if(T_ERROR)
-            list(APPEND checks --error ${T_ERROR})
-        endif()
-        foreach(dir ${T_FRESH})
-            list(APPEND checks --fresh ${dir})
-        endforeach()
-        add_test(NAME ${name} COMMAND ${check_run} ${checks} -- ${panelhost} ${T_ARGS})
-        set_tests_properties(${name} PROPERTIES LABELS wine TIMEOUT 300)
-    endfunction()
-
-    panelhost_wine_test(panelhost_example_hdg_click
-        FRESH ${designer_out}/hdg-click
-        ARGS run Z:${examples}/hdg-click.script --out-dir Z:${designer_out}/hdg-click)
-    panelhost_wine_test(panelhost_script_fails_at_its_line STATUS 1
-        ERROR "hdg-click-fails\\.script:8: expected text \"HDG\", found \"   \"$"
-        ARGS run Z:${scripts}/hdg-click-fails.script --out-dir Z:${designer_out}/hdg-click-fails)
-    panelhost_wine_test(panelhost_script_syntax_error STATUS 2
-        ERROR "bad-syntax\\.script:4: expected \"on\" or \"off\" after fail 20, found \"maybe\"$"
-        ARGS run Z:${scripts}/bad-syntax.script --out-dir Z:${designer_out}/bad-syntax)
-    panelhost_wine_test(panelhost_panel_bad_line STATUS 2
-        ERROR "scripts/bad-line\\.cfg:2: expected \"module!Gauge Name, x, y\"$"
-        ARGS run Z:${scripts}/bad-line.script --out-dir Z:${designer_out}/bad-line)
-    panelhost_wine_test(panelhost_panel_unknown_gauge STATUS 1
-        ERROR "scripts/bad-gauge\\.cfg:4: .*talvik\\.gau has no gauge \"Talvik\"; its gauges are \"talvik\"$"
-        ARGS run Z:${scripts}/bad-gauge.script --out-dir Z:${designer_out}/bad-gauge)
-    panelhost_wine_test(panelhost_panel_unknown_module STATUS 1
-        ERROR "climb\\.cfg:6: unknown module 'climb': there is no .*/nowhere/climb\\.gau$"
-        ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --gauges Z:${designer_out}/nowhere
-             --out-dir Z:${designer_out}/unused)
-    panelhost_wine_test(panelhost_window_too_large STATUS 1
-        ERROR "too-large\\.script:5: not enough memory for the pictures"
-        ARGS run Z:${scripts}/too-large.script --out-dir Z:${designer_out}/too-large)
-    panelhost_wine_test(panelhost_command_line_mistake STATUS 2
-        EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost render"
-        ARGS play a.cfg b.csv)
-    panelhost_wine_test(panelhost_help_per_command
-        EXPECT "^usage: panelhost inspect MODULE.gau \\[--json\\] \\[options\\]$" "^exit codes: 0 done"
-        ARGS inspect --help)
-
-    # The script examples of both READMEs, run as they stand there.
-    set(readme_script ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/readme-script.sh)
-    add_test(NAME panelhost_readme_example
-        COMMAND ${readme_script} ${CMAKE_SOURCE_DIR}/README.md "panel panel.cfg" ${designer_out}/readme
-                ${examples}/panel.cfg -- ${panelhost} run Z:${designer_out}/readme/readme.script)
-    add_test(NAME panelhost_designer_readme_example
-        COMMAND ${readme_script} ${CMAKE_CURRENT_SOURCE_DIR}/designer/README.md "# hdg.script"
-                ${designer_out}/designer-readme -- ${panelhost} run Z:${designer_out}/designer-readme/readme.script)
-    set_tests_properties(panelhost_readme_example panelhost_designer_readme_example PROPERTIES
-        LABELS wine TIMEOUT 300)
-
-    # Placed for real, every form of gauge line; the snapshots are checked below.
-    panelhost_wine_test(panelhost_panel_placement
-        FRESH ${designer_out}/placement
-        ARGS run Z:${scripts}/placement.script --out-dir Z:${designer_out}/placement)
-    set_tests_properties(panelhost_panel_placement PROPERTIES FIXTURES_SETUP designer_placement)
-
-    panelhost_wine_test(panelhost_play_trace
-        FRESH ${designer_out}/climb-trace
-        ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --out-dir Z:${designer_out}/climb-trace)
-    set_tests_properties(panelhost_play_trace PROPERTIES FIXTURES_SETUP designer_trace)
-
-    panelhost_wine_test(panelhost_inspect_climb_text
-        EXPECT "^  gauge 1: \"ZEL CLIMB\"$" "^      source: \\(given at install\\)$"
-        ARGS inspect Z:${GAUGE_DIST_DIR}/gauges/climb.gau)
-    panelhost_wine_test(panelhost_inspect_climb_json STDOUT ${designer_out}/climb.json
-        ARGS inspect Z:${GAUGE_DIST_DIR}/gauges/climb.gau --json)
-    set_tests_properties(panelhost_inspect_climb_json PROPERTIES FIXTURES_SETUP designer_inspect)
-
-    # Each module's survey by inspect, turned into a script that checks every
-    # element by the name inspect gave it, with the value inspect saw.
-    add_executable(survey_script_writer tests/survey_script_writer.cpp ${CMAKE_CURRENT_SOURCE_DIR}/inspect/tests/json_reader.cpp)
-    target_include_directories(survey_script_writer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/inspect/tests)
-    target_link_libraries(survey_script_writer PRIVATE project_warnings)
-    foreach(m ${all_modules})
-        set(survey ${designer_out}/survey/${m})
-        panelhost_wine_test(panelhost_survey_${m}_inspect STDOUT ${survey}.json
-            ARGS inspect Z:${GAUGE_DIST_DIR}/gauges/${m}.gau --json)
-        add_test(NAME panelhost_survey_${m}_write COMMAND survey_script_writer ${survey}.json ${m} ${survey}.script)
-        panelhost_wine_test(panelhost_survey_${m}_run ARGS run Z:${survey}.script --out-dir Z:${survey})
-        set_tests_properties(panelhost_survey_${m}_inspect PROPERTIES FIXTURES_SETUP survey_${m}_json)
-        set_tests_properties(panelhost_survey_${m}_write PROPERTIES
-            FIXTURES_REQUIRED survey_${m}_json FIXTURES_SETUP survey_${m}_script)
-        set_tests_properties(panelhost_survey_${m}_run PROPERTIES FIXTURES_REQUIRED survey_${m}_script)
-    endforeach()
-
-    # What those wrote, read natively: sizes and pixels of the placed gauges, the
-    # frames of the trace, the inspection against climb's own records.
-    set(climb_dir ${CMAKE_SOURCE_DIR}/climb)
-    set(inspect_dir ${CMAKE_CURRENT_SOURCE_DIR}/inspect)
-    add_executable(panelhost_output_check
-        tests/panelhost_output_check.cpp
-        ${inspect_dir}/tests/json_reader.cpp
-        ${climb_dir}/climb_records.cpp
-        ${climb_dir}/climb_logic.cpp
-        ${FRAME_NATIVE_SOURCES})
-    target_include_directories(panelhost_output_check PRIVATE ${inspect_dir}/tests ${climb_dir})
-    target_link_libraries(panelhost_output_check PRIVATE designer host_stb frame_headers fake_panels
-        GTest::gtest GTest::gtest_main project_warnings)
-    target_compile_definitions(panelhost_output_check PRIVATE
-        DESIGNER_OUT="${designer_out}" CLIMB_TRACE="${examples}/climb-trace.csv")
-    add_test(NAME panelhost_output_check COMMAND panelhost_output_check)
-    set_tests_properties(panelhost_output_check PROPERTIES
-        FIXTURES_REQUIRED "designer_placement;designer_trace;designer_inspect")
-endif()
+# What those wrote, read natively: sizes and pixels of the placed gauges, the
+# frames of the trace, the inspection against climb's own records.
+add_executable(panelhost_output_check tests/panelhost_output_check.cpp)
+target_link_libraries(panelhost_output_check PRIVATE designer host_stb climb_records fake_panels
+    inspect_json_reader GTest::gtest GTest::gtest_main project_warnings)
+target_compile_definitions(panelhost_output_check PRIVATE
+    DESIGNER_OUT="${designer_out}" CLIMB_TRACE="${examples}/climb-trace.csv")
+add_test(NAME panelhost_output_check COMMAND panelhost_output_check)
+set_tests_properties(panelhost_output_check PROPERTIES
+    FIXTURES_REQUIRED "designer_placement;designer_trace;designer_inspect")

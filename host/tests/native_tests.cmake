@@ -1,7 +1,6 @@
 # Native unit tests of the host's portable core, under ASan and UBSan. Modules
 # are stood in for by records built in the tests and bitmaps held in memory.
 add_native_test(host_test
-    ${CMAKE_SOURCE_DIR}/frame/import_table.cpp
     tests/bitmap_bytes.cpp
     tests/fixture_gauges.cpp
     tests/needle_scale_test.cpp
@@ -18,7 +17,7 @@ add_native_test(host_test
     tests/module_check_test.cpp
     tests/session_test.cpp
     tests/session_drawing_test.cpp)
-target_link_libraries(host_test PRIVATE host_core)
+target_link_libraries(host_test PRIVATE host_core host_command_line frame)
 target_include_directories(host_test PRIVATE tests)
 target_compile_definitions(host_test PRIVATE
     HOST_MODEL_FILE="${HOST_MODEL_FILE}"
@@ -29,7 +28,8 @@ target_compile_definitions(host_test PRIVATE
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
     add_executable(host_cycle_benchmark tests/bench/cycle_benchmark.cpp tests/fixture_gauges.cpp
-                   tests/bitmap_bytes.cpp ${CMAKE_SOURCE_DIR}/frame/import_table.cpp)
-    target_link_libraries(host_cycle_benchmark PRIVATE host_core benchmark::benchmark project_warnings)
+                   tests/bitmap_bytes.cpp)
+    target_link_libraries(host_cycle_benchmark PRIVATE host_core frame benchmark::benchmark
+                          project_warnings)
     target_include_directories(host_cycle_benchmark PRIVATE tests)
 endif()

@@ -25,8 +25,7 @@ for pair in "$@"; do
     touch "$work/art/$module/drawn.stamp"
 done
 
-components=$(IFS=';'; echo "${modules[*]}")
-(cd "$work/src" && cmake --preset win32 -B "$work/win32" -DGAUGE_COMPONENTS="$components" \
+(cd "$work/src" && cmake --preset win32 -B "$work/win32" \
     -DGAUGE_ART_DIR="$work/art" -DGAUGE_DIST_DIR="$work/dist" -DGAUGE_TOOL_DIR="$tool_dir" >/dev/null)
 cmake --build "$work/win32" -j 2 --target "${modules[@]}" >/dev/null
 

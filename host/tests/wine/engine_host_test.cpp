@@ -74,7 +74,6 @@ const NeedleCase NEEDLE_CASES[] = {
 };
 
 TEST(EngineHost, EachNeedleIsDrawnAtTheMarkOfItsValue) {
-    SKIP_UNLESS_BUILT("engine");
     ShippedModule engine("engine");
     for (const NeedleCase& c : NEEDLE_CASES) {
         SCOPED_TRACE(testing::Message() << c.gauge << ", variable " << c.variable << " = " << c.value);
@@ -141,7 +140,6 @@ Ink readout_ink(const host::Image& img) {
 }
 
 TEST(EngineHost, ReadoutsShowTheirTextInAmberInsideTheBox) {
-    SKIP_UNLESS_BUILT("engine");
     ShippedModule engine("engine");
     const struct {
         const char* gauge;
@@ -191,7 +189,6 @@ struct CoverCase {
 };
 
 TEST(EngineHost, CoversHideTheHubsWhateverTheNeedleAngle) {
-    SKIP_UNLESS_BUILT("engine");
     ShippedModule engine("engine");
     const CoverCase cases[] = {
         {"FF1_Indicator", 4880, {104, 110}, {123, 129}, 638, {0.0, 1100.0, 2300.0}},
@@ -224,7 +221,6 @@ TEST(EngineHost, CoversHideTheHubsWhateverTheNeedleAngle) {
 // ---- help areas ----
 
 TEST(EngineHost, HelpIdsCoverTheWholeOfFuelFlowTorqueAndSpeedAndNothingOfTheOthers) {
-    SKIP_UNLESS_BUILT("engine");
     ShippedModule engine("engine");
     const struct {
         const char* gauge;
@@ -256,7 +252,6 @@ TEST(EngineHost, HelpIdsCoverTheWholeOfFuelFlowTorqueAndSpeedAndNothingOfTheOthe
 // 153, and another over the temperature half, columns 155 to 289, both on rows
 // 18 to 283; the column between them and the rim around show none.
 TEST(EngineHost, OilGaugesShowPressureHelpOnTheLeftHalfAndTemperatureHelpOnTheRight) {
-    SKIP_UNLESS_BUILT("engine");
     ShippedModule engine("engine");
     const struct {
         const char* what;
@@ -335,7 +330,6 @@ bool may_change(int32_t background, int x, int y) {
 }
 
 TEST(EngineHost, TwelveGaugesPlacedTogetherEachDrawItsOwnDial) {
-    SKIP_UNLESS_BUILT("engine");
     ShippedModule engine("engine");
     std::vector<host::GaugeId> ids;
     for (size_t i = 0; i < std::size(PLACED); ++i) {

@@ -49,7 +49,6 @@ TEST(Loading, FilesThatAreNotGaugeModulesAreRefusedByName) {
 }
 
 TEST(Loading, UnknownGaugeNameListsTheGauges) {
-    SKIP_UNLESS_BUILT("climb");
     ShippedModule climb("climb");
     try {
         climb.place("ZEL DESCENT");
@@ -83,7 +82,6 @@ double turn_between(double a, double b) {
 }
 
 TEST(Climb, PoweredNeedlePointsAtTheMarkOfItsVerticalSpeed) {
-    SKIP_UNLESS_BUILT("climb");
     ShippedModule climb("climb");
     const host::GaugeId g = climb.place("ZEL CLIMB");
     ASSERT_EQ(climb.session->gauge_size(g).x, 147);
@@ -121,7 +119,6 @@ TEST(Climb, PoweredNeedlePointsAtTheMarkOfItsVerticalSpeed) {
 }
 
 TEST(Climb, BetweenMarksTheNeedleIsBetweenTheirDirections) {
-    SKIP_UNLESS_BUILT("climb");
     ShippedModule climb("climb");
     const host::GaugeId g = climb.place("ZEL CLIMB");
     climb.session->set_variable(576, -1.0);  // the third power condition alone
@@ -135,7 +132,6 @@ TEST(Climb, BetweenMarksTheNeedleIsBetweenTheirDirections) {
 }
 
 TEST(Climb, UnpoweredShowsTheRedFlagAndTheNeedleAtZero) {
-    SKIP_UNLESS_BUILT("climb");
     ShippedModule climb("climb");
     const host::GaugeId g = climb.place("ZEL CLIMB");
     climb.session->set_variable(65, 1500 / FPM_PER_RAW);  // climbing, but no power
@@ -152,7 +148,6 @@ TEST(Climb, UnpoweredShowsTheRedFlagAndTheNeedleAtZero) {
 }
 
 TEST(Climb, TakesNoClicks) {
-    SKIP_UNLESS_BUILT("climb");
     ShippedModule climb("climb");
     climb.place("ZEL CLIMB");
     EXPECT_FALSE(climb.session->click(72, 72));

@@ -75,7 +75,6 @@ std::vector<PIXPOINT> points_of(PIXPOINT corner, int width, int height) {
 }
 
 TEST(ModePanelHost, EachPushButtonSendsItsEventAndLeavesTheModuleAlone) {
-    SKIP_UNLESS_BUILT("modepanel");
     ShippedModule panel("modepanel");
     panel.place(PANEL);
     // One kept lamp lit, so that "unchanged" covers both of their states.
@@ -93,7 +92,6 @@ TEST(ModePanelHost, EachPushButtonSendsItsEventAndLeavesTheModuleAlone) {
 }
 
 TEST(ModePanelHost, KeptLampButtonsSendNothingAndToggleOnlyTheirOwnLamp) {
-    SKIP_UNLESS_BUILT("modepanel");
     ShippedModule panel("modepanel");
     const host::GaugeId g = panel.place(PANEL);
     panel.session->run_cycles(1);
@@ -129,7 +127,6 @@ TEST(ModePanelHost, KeptLampButtonsSendNothingAndToggleOnlyTheirOwnLamp) {
 }
 
 TEST(ModePanelHost, MinusPlusAreasAndWheelHalvesSendTheirEvents) {
-    SKIP_UNLESS_BUILT("modepanel");
     ShippedModule panel("modepanel");
     panel.place(PANEL);
     const struct {
@@ -157,7 +154,6 @@ TEST(ModePanelHost, MinusPlusAreasAndWheelHalvesSendTheirEvents) {
 // Column 168 is the last of the IAS and ALT buttons and the first of their plus
 // areas, which start two rows higher: on the buttons' rows the buttons take it.
 TEST(ModePanelHost, ColumnSharedByIasAndAltAndTheirPlusAreasGoesToTheButtonsOnTheirRows) {
-    SKIP_UNLESS_BUILT("modepanel");
     ShippedModule panel("modepanel");
     panel.place(PANEL);
     const struct {
@@ -198,7 +194,6 @@ host::Image box_of(const host::Image& img, PIXPOINT at) {
 }
 
 TEST(ModePanelHost, VariableLampsShowTheLitButtonExactlyWhileTheirVariableReadsOne) {
-    SKIP_UNLESS_BUILT("modepanel");
     ShippedModule panel("modepanel");
     const host::GaugeId g = panel.place(PANEL);
     const host::Image face = modepanel_bitmap(panel, 4096);
@@ -220,7 +215,6 @@ TEST(ModePanelHost, VariableLampsShowTheLitButtonExactlyWhileTheirVariableReadsO
 }
 
 TEST(ModePanelHost, CursorsOverButtonsMinusPlusAreasAndWheelHalves) {
-    SKIP_UNLESS_BUILT("modepanel");
     ShippedModule panel("modepanel");
     panel.place(PANEL);
     struct Area {

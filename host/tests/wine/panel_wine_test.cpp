@@ -13,8 +13,6 @@ using host_test::element_at;
 using host_test::ShippedModule;
 
 TEST(Panel, OneClickOnHdgLightsTheLampAndTheAnnunciatorWord) {
-    SKIP_UNLESS_BUILT("modepanel");
-    SKIP_UNLESS_BUILT("talvik");
     ShippedModule panel("modepanel");
     const host::GaugeId buttons = panel.place("ZEL10 Autopilot Panel");
     const host::GaugeId strip = panel.session->place_gauge(panel.also("talvik"), "talvik", 0, 200);
@@ -43,7 +41,6 @@ TEST(Panel, OneClickOnHdgLightsTheLampAndTheAnnunciatorWord) {
 }
 
 TEST(Panel, ModePanelSharedColumnWheelAndModuleKeptLamps) {
-    SKIP_UNLESS_BUILT("modepanel");
     ShippedModule panel("modepanel");
     const host::GaugeId g = panel.place("ZEL10 Autopilot Panel");
     const struct {
@@ -71,7 +68,6 @@ TEST(Panel, ModePanelSharedColumnWheelAndModuleKeptLamps) {
 }
 
 TEST(Panel, ArmSwitchFollowsItsEventThroughTheModel) {
-    SKIP_UNLESS_BUILT("throttlearm");
     ShippedModule arm("throttlearm");
     const host::GaugeId g = arm.place("throttlearm");
     EXPECT_FALSE(arm.session->click(0, 0));  // the margin
@@ -86,7 +82,6 @@ TEST(Panel, ArmSwitchFollowsItsEventThroughTheModel) {
 }
 
 TEST(Panel, EngineHelpAreasFailuresAndTwins) {
-    SKIP_UNLESS_BUILT("engine");
     ShippedModule engine("engine");
     const host::GaugeId oil = engine.place("OIL1_Indicator");
     EXPECT_EQ(engine.session->at_point(60, 100).help_id, 0xab4eu);

@@ -55,9 +55,6 @@ double moving_value(int cycle, size_t k) {
 
 TEST(PixelHash, SixteenShippedGaugesOverAThousandMovingCycles) {
     const std::vector<std::string> modules = {"climb", "engine", "modepanel", "talvik", "throttlearm"};
-    for (const std::string& name : modules) {
-        if (!host_test::module_built(name)) GTEST_SKIP() << name << ".gau is not built";
-    }
     ShippedModule panel(modules[0]);
     host::Session& s = *panel.session;
     std::vector<host::ModuleId> ids = {panel.module};

@@ -18,7 +18,6 @@ const std::string& test_dll_dir() { return dlls; }
 const std::string& scratch_dir() { return scratch; }
 
 std::string module_file(const std::string& name) { return dist + "/gauges/" + name + ".gau"; }
-bool module_built(const std::string& name) { return std::ifstream(module_file(name)).good(); }
 
 ShippedModule::ShippedModule(const std::string& name) {
     host::HostOptions options;

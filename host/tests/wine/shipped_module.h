@@ -2,8 +2,8 @@
 
 // Windows-side test support: the host session with the real Windows layer and
 // the shipped modules, found by name in GAUGE_DIST_DIR/gauges. A test of any
-// module starts with `ShippedModule m("engine");` and skips when the module has
-// not been built.
+// module starts with `ShippedModule m("engine");`; a module that is not there
+// fails the test.
 
 #include <memory>
 #include <string>
@@ -19,7 +19,6 @@ const std::string& test_dll_dir();
 const std::string& scratch_dir();
 
 std::string module_file(const std::string& name);  // DIST_DIR/gauges/NAME.gau
-bool module_built(const std::string& name);
 
 struct ShippedModule {
     host::Win32Platform platform;
@@ -40,8 +39,5 @@ host::Image shipped_bitmap(ShippedModule& m, const std::string& name, int32_t id
 
 // The index of the gauge's element of `kind` at `position`, or -1.
 int element_at(const host::Session& s, host::GaugeId g, uint32_t kind, PIXPOINT position);
-
-#define SKIP_UNLESS_BUILT(name) \
-    if (!host_test::module_built(name)) GTEST_SKIP() << name << ".gau is not built"
 
 }  // namespace host_test

@@ -76,7 +76,6 @@ const ModeWord MODE_WORDS[] = {
 };
 
 TEST(TalvikHost, ModeWordsAppearAtExactlyOneAndLeaveTheirBoxEmptyOtherwise) {
-    SKIP_UNLESS_BUILT("talvik");
     Strip strip;
     ASSERT_EQ(strip.background.width, 350);
     strip.show({});
@@ -106,7 +105,6 @@ TEST(TalvikHost, ModeWordsAppearAtExactlyOneAndLeaveTheirBoxEmptyOtherwise) {
 }
 
 TEST(TalvikHost, ReadoutsShowTheirVariables) {
-    SKIP_UNLESS_BUILT("talvik");
     Strip strip;
     constexpr PIXPOINT ALTITUDE{225, 18};
     constexpr PIXPOINT VERTICAL_SPEED{225, 52};
@@ -161,7 +159,6 @@ Colours colours_in(const host::Image& img, const host::Image& background, const 
 }
 
 TEST(TalvikHost, TextsAreDrawnInTheirColours) {
-    SKIP_UNLESS_BUILT("talvik");
     Strip strip;
     strip.show({{108, 1.0}, {106, 1.0}, {109, 12345.0}, {120, -700.0}, {116, 250.0}, {118, 888.0}});
     strip.m.save(strip.g, "talvik-colours");
@@ -207,7 +204,6 @@ TEST(TalvikHost, TextsAreDrawnInTheirColours) {
 }
 
 TEST(TalvikHost, EitherFailureBlanksAllTwelveTextsAndKeepsTheBackground) {
-    SKIP_UNLESS_BUILT("talvik");
     Strip strip;
     const std::map<uint32_t, double> everything_on = {
         {103, 1.0}, {105, 1.0}, {106, 1.0}, {108, 1.0}, {112, 1.0}, {113, 1.0},
@@ -232,7 +228,6 @@ TEST(TalvikHost, EitherFailureBlanksAllTwelveTextsAndKeepsTheBackground) {
 }
 
 TEST(TalvikHost, TakesNoClicks) {
-    SKIP_UNLESS_BUILT("talvik");
     Strip strip;
     const PIXPOINT points[] = {{0, 0}, {349, 82}, {60, 25}, {250, 25}, {25, 30}, {310, 50}};
     for (const PIXPOINT& p : points) {

@@ -48,7 +48,6 @@ Pictures pictures(ShippedModule& m) {
 }
 
 TEST(ThrottleArmHost, HandleIsDownWhileNotArmedAndUpOtherwise) {
-    SKIP_UNLESS_BUILT("throttlearm");
     ShippedModule arm("throttlearm");
     const host::GaugeId g = arm.place("throttlearm");
     const Pictures p = pictures(arm);
@@ -75,7 +74,6 @@ TEST(ThrottleArmHost, HandleIsDownWhileNotArmedAndUpOtherwise) {
 }
 
 TEST(ThrottleArmHost, OnlyTheChildBoxTakesClicks) {
-    SKIP_UNLESS_BUILT("throttlearm");
     ShippedModule arm("throttlearm");
     arm.place("throttlearm");
     const struct {
@@ -99,7 +97,6 @@ TEST(ThrottleArmHost, OnlyTheChildBoxTakesClicks) {
 }
 
 TEST(ThrottleArmHost, ClicksFlipThePictureAtTheNextUpdateThroughTheModel) {
-    SKIP_UNLESS_BUILT("throttlearm");
     ShippedModule arm("throttlearm");
     const host::GaugeId g = arm.place("throttlearm");
     const Pictures p = pictures(arm);
