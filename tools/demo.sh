@@ -38,6 +38,41 @@ if command -v convert >/dev/null; then
     fi
 fi
 
+# The whole aircraft: at rest, after the HDG click, with AP engaged, at take-off
+# power; the script's expectations hold or the demo stops here.
+aircraft_out=out/aircraft
+rm -rf "$aircraft_out"
+mkdir -p "$aircraft_out"
+"${panelhost[@]}" run examples/aircraft.script --out-dir "$aircraft_out"
+
+# The aircraft's flight, both windows: each row's main panel above its engine
+# window makes one frame. Rows are 0.5 s apart; each frame is shown for 25
+# hundredths of a second, the flight at twice its speed.
+flight=examples/aircraft-flight.csv
+"${panelhost[@]}" play examples/aircraft.cfg "$flight" --window 0 --out-dir "$aircraft_out/flight-main"
+"${panelhost[@]}" play examples/aircraft.cfg "$flight" --window 1 --out-dir "$aircraft_out/flight-engines"
+mkdir -p "$aircraft_out/flight"
+flight_frames=()
+flight_gif=""
+flight_problem="ImageMagick's convert is not installed"
+if command -v convert >/dev/null; then
+    flight_problem=""
+    for main in "$aircraft_out"/flight-main/frame-*.png; do
+        frame=$(basename "$main")
+        convert "$main" "$aircraft_out/flight-engines/$frame" -background black -gravity center -append -alpha remove -alpha off \
+            "$aircraft_out/flight/$frame"
+        flight_frames+=("$aircraft_out/flight/$frame")
+    done
+    if convert -delay 25 -loop 0 "${flight_frames[@]}" "$aircraft_out/flight.gif"; then
+        flight_gif="$aircraft_out/flight.gif"
+    else
+        flight_problem="convert failed"
+    fi
+fi
+
+# Each gauge at the states a user checks.
+bash tools/gallery.sh "${panelhost[@]}"
+
 echo "Everything below is under $(pwd)/"
 echo "Modules, ready to copy into the simulator's gauges folder:"
 for gau in dist/gauges/*.gau; do echo "  $gau"; done
@@ -52,3 +87,15 @@ if [ -n "$gif" ]; then
 else
     echo "  (no animation: $gif_problem)"
 fi
+echo "The whole aircraft (examples/aircraft.cfg), by examples/aircraft.script, in $aircraft_out/:"
+echo "  aircraft-at-rest.png, aircraft-engines-at-rest.png   powered, engines stopped"
+echo "  aircraft-hdg.png      after the HDG click"
+echo "  aircraft-ap.png       autopilot engaged, autothrottle armed"
+echo "  aircraft-climb.png, aircraft-engines-take-off.png    take-off power, climbing"
+echo "Its flight (examples/aircraft-flight.csv): engine start, take-off, climb, level-off"
+if [ -n "$flight_gif" ]; then
+    echo "  ${#flight_frames[@]} frames in $aircraft_out/flight/, animated: $flight_gif"
+else
+    echo "  frames of each window in $aircraft_out/flight-main/ and flight-engines/ (no animation: $flight_problem)"
+fi
+echo "Gallery, each gauge at the states a user checks: out/gallery/"

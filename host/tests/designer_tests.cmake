@@ -49,6 +49,13 @@ endfunction()
 panelhost_wine_test(panelhost_example_hdg_click
     FRESH ${designer_out}/hdg-click
     ARGS run Z:${examples}/hdg-click.script --out-dir Z:${designer_out}/hdg-click)
+panelhost_wine_test(panelhost_example_aircraft
+    FRESH ${designer_out}/aircraft
+    ARGS run Z:${examples}/aircraft.script --out-dir Z:${designer_out}/aircraft)
+panelhost_wine_test(panelhost_example_aircraft_flight
+    FRESH ${designer_out}/aircraft-flight
+    ARGS play Z:${examples}/aircraft.cfg Z:${examples}/aircraft-flight.csv --window 1
+         --out-dir Z:${designer_out}/aircraft-flight)
 panelhost_wine_test(panelhost_script_fails_at_its_line STATUS 1
     ERROR "hdg-click-fails\\.script:8: expected text \"HDG\", found \"   \"$"
     ARGS run Z:${scripts}/hdg-click-fails.script --out-dir Z:${designer_out}/hdg-click-fails)
