@@ -5,9 +5,11 @@
 # a module under the open window. Every wait polls with a bound; nothing sleeps
 # on a guess. Exit 77 (skipped) only when Xvfb cannot start.
 # Usage: view-window-test.sh PANELHOST.exe EXAMPLES_DIR SCREEN_CHECK OUT_DIR RUN_WINE SHARED_PREFIX
+#                            OTHER_THROTTLEARM.gau
+# OTHER_THROTTLEARM.gau: another build of throttlearm.gau that looks different.
 set -uo pipefail
 
-panelhost=$1 examples=$2 screen_check=$3 out=$4 run_wine=$5 shared_prefix=$6
+panelhost=$1 examples=$2 screen_check=$3 out=$4 run_wine=$5 shared_prefix=$6 other_build=$7
 rm -rf "$out"
 mkdir -p "$out"
 gauges=$out/gauges
@@ -71,6 +73,13 @@ cycles 1
 snapshot climb.png
 SCRIPT
 headless run "$(z "$out/reference.script")" --gauges "$(z "$gauges")" || fail "the reference pictures"
+# The panel with the other build of the switch.
+other_gauges=$out/other-gauges
+cp -r "$gauges" "$other_gauges"
+cp "$other_build" "$other_gauges/throttlearm.gau"
+printf 'panel %s\ncycles 1\nsnapshot other.png\n' "$(z "$examples/panel.cfg")" >"$out/other.script"
+headless run "$(z "$out/other.script")" --gauges "$(z "$other_gauges")" || fail "the other build's picture"
+"$screen_check" match "$out/other.png" "$out/before.png" 0 0 >/dev/null && fail "the other build looks the same"
 
 shot() { import -window root "$out/shot.png" 2>/dev/null; }
 # Polls (up to 60 s) until the screen shows PICTURE where the panel lies.
@@ -148,11 +157,13 @@ headless run "$(z "$out/edited.script")" --gauges "$(z "$gauges")" >"$out/edited
 [ $? -eq 1 ] || fail "the edited recording did not fail"
 grep -q 'expected text "NAV", found "HDG"' "$out/edited.log" || fail "unexpected failure: $(cat "$out/edited.log")"
 
-# 5. Hot reload: a broken module file under the open window shows its error in
-# the status bar (and the title) without ending the window; the good file
-# brings the gauge back by itself.
+# 5. Hot reload: another build of a module under the open window changes the
+# picture; a broken file shows its error in the status bar (and the title)
+# without ending the window; the good file brings the gauge back by itself.
 open_view
 cp "$gauges/throttlearm.gau" "$out/throttlearm.good"
+cp "$other_build" "$gauges/throttlearm.gau"
+wait_for_picture "$out/other.png"
 echo "not a module" >"$gauges/throttlearm.gau"
 wait_for_name "^panelhost view - panel.cfg - .*throttlearm"
 kill -0 "$view_pid" 2>/dev/null || fail "the window ended on a broken module"

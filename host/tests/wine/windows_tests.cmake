@@ -20,3 +20,24 @@ foreach(dll no_exports wrong_id)
     set_target_properties(host_${dll} PROPERTIES PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${dll})
 endforeach()
 add_dependencies(host_wine_test host_no_exports host_wrong_id)
+
+# Another build of throttlearm.gau, for the live window's hot reload test: the
+# same records, its two bitmaps swapped, so that the window's picture changes.
+set(other_build_dir ${CMAKE_SOURCE_DIR}/throttlearm)
+add_library(view_other_throttlearm SHARED
+    ${other_build_dir}/throttlearm_records.cpp
+    ${other_build_dir}/throttlearm_switch.cpp
+    ${FRAME_EXPORTS}
+    tests/view/throttlearm_other_build.rc)
+target_link_libraries(view_other_throttlearm PRIVATE frame gauge_module_flags project_warnings)
+target_include_directories(view_other_throttlearm PRIVATE ${other_build_dir} ${GAUGE_ART_DIR}/throttlearm)
+set_target_properties(view_other_throttlearm PROPERTIES
+    PREFIX "" SUFFIX ".gau" OUTPUT_NAME throttlearm
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/view-other-build"
+    LINK_DEPENDS ${GAUGE_MODULE_LINKER_SCRIPT})
+# Linked and finished as the shipped module is.
+gauge_module_image_base(throttlearm other_base)
+target_link_options(view_other_throttlearm PRIVATE -Wl,--disable-auto-image-base -Wl,--image-base,${other_base})
+add_custom_command(TARGET view_other_throttlearm POST_BUILD
+    COMMAND ${GAUGE_TOOL_DIR}/module_finish $<TARGET_FILE:view_other_throttlearm>
+    VERBATIM)
