@@ -1,11 +1,12 @@
 # The two commands of the README:
 #   make demo   builds everything and runs the main job
 #   make test   builds everything and runs every test
+#   make dist   builds everything and the release zip, dist/<project>-<version>.zip
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all demo test setup build native win32 clean
+.PHONY: all demo test dist setup build native win32 clean
 
 all: build
 
@@ -28,6 +29,10 @@ test: build
 
 demo: build
 	@bash tools/demo.sh
+
+# The release zip, packed by every build; this says where it is.
+dist: build
+	@echo "Release: $$(ls dist/*.zip)"
 
 clean:
 	rm -rf build dist out

@@ -10,7 +10,7 @@ packages=(
     wine wine32:i386
     libcairo2-dev libstb-dev
     fonts-dejavu-core fonts-liberation
-    imagemagick
+    imagemagick zip unzip
     xvfb xdotool x11-utils
 )
 

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Checks the release zip against the build: exactly the files it should hold,
+# the modules byte for byte the built ones, checksums that match, a READ-ME
+# whose gauge sizes are the gauges' own, panel.cfg lines that place all sixteen
+# gauges from the zip's own modules, and the same zip when packed again.
+# Usage: check-dist.sh ZIP NAME VERSION DIST_DIR SOURCE_DIR WORK_DIR PANELHOST_COMMAND...
+set -euo pipefail
+zip_file=$1
+name=$2
+version=$3
+dist_dir=$4
+source_dir=$5
+work=$6
+shift 6
+panelhost=("$@")
+
+problems=0
+fail() { echo "check-dist: $*" >&2; problems=1; }
+
+rm -rf "$work"
+mkdir -p "$work"
+
+expected_listing="$name/READ-ME.txt
+$name/SHA256SUMS
+$name/gauges/climb.gau
+$name/gauges/engine.gau
+$name/gauges/modepanel.gau
+$name/gauges/talvik.gau
+$name/gauges/throttlearm.gau
+$name/panel.cfg-lines.txt"
+listing=$(unzip -Z1 "$zip_file")
+[ "$listing" = "$expected_listing" ] || fail "the zip holds
+$listing
+instead of
+$expected_listing"
+
+unzip -q "$zip_file" -d "$work/unpacked"
+top="$work/unpacked/$name"
+for gau in "$dist_dir"/gauges/*.gau; do
+    cmp -s "$gau" "$top/gauges/$(basename "$gau")" || fail "gauges/$(basename "$gau") is not the built $gau"
+done
+
+# Every file but SHA256SUMS itself is listed once, with the checksum of the
+# built file (the modules) or of the packed one (the texts).
+(cd "$top" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
+summed=$(awk '{print $2}' "$top/SHA256SUMS" | LC_ALL=C sort)
+packed=$(cd "$top" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)
+[ "$summed" = "$packed" ] || fail "SHA256SUMS lists
+$summed
+instead of
+$packed"
+for gau in "$dist_dir"/gauges/*.gau; do
+    want=$(sha256sum "$gau" | awk '{print $1}')
+    grep -qx "$want  gauges/$(basename "$gau")" "$top/SHA256SUMS" ||
+        fail "SHA256SUMS has no line for the built $(basename "$gau") ($want)"
+done
+
+# Notepad on the old systems needs CR LF line ends.
+for text in READ-ME.txt panel.cfg-lines.txt; do
+    if grep -q $'[^\r]$\|^$' "$top/$text"; then fail "$text has lines without CR LF"; fi
+done
+grep -q "Turboprop panel gauges $version" "$top/READ-ME.txt" || fail "READ-ME.txt does not name version $version"
+if grep -q '@' "$top/READ-ME.txt"; then fail "READ-ME.txt holds an unfilled @ field"; fi
+
+# The READ-ME's table of gauges: sixteen rows, each size the gauge's own.
+rows=$(tr -d '\r' <"$top/READ-ME.txt" | grep -E '^  [a-z]+\.gau  ')
+[ "$(echo "$rows" | wc -l)" -eq 16 ] || fail "READ-ME.txt lists $(echo "$rows" | wc -l) gauges, not 16"
+while IFS= read -r row; do
+    module=$(echo "$row" | awk '{print $1}')
+    gauge=$(echo "$row" | sed -E 's/^  [a-z]+\.gau +//; s/  +[0-9]+ x [0-9]+ .*//')
+    size=$(echo "$row" | grep -oE '[0-9]+ x [0-9]+' | head -1 | tr -d ' ')
+    picture="$work/size-check.png"
+    "${panelhost[@]}" render "Z:$top/gauges/$module" "$gauge" --out "Z:$picture" >/dev/null 2>&1 ||
+        { fail "READ-ME.txt names $module \"$gauge\", which does not render"; continue; }
+    drawn=$(identify -format '%wx%h' "$picture")
+    [ "$drawn" = "$size" ] || fail "READ-ME.txt gives $module \"$gauge\" as $size; it is $drawn"
+done <<<"$rows"
+
+# The panel.cfg lines: sixteen different gauges, and the panel loads from the
+# zip's own modules.
+placed=$(tr -d '\r' <"$top/panel.cfg-lines.txt" | grep -E '^gauge[0-9]+=' | sed -E 's/^gauge[0-9]+=([^,]*),.*/\1/' | sort -u | wc -l)
+[ "$placed" -eq 16 ] || fail "panel.cfg-lines.txt places $placed different gauges, not 16"
+printf 'panel panel.cfg-lines.txt\ncycles 1\n' >"$top/load.script"
+"${panelhost[@]}" run "Z:$top/load.script" --gauges "Z:$top/gauges" --out-dir "Z:$work" ||
+    fail "panel.cfg-lines.txt does not load with the zip's modules"
+
+# Packed again from the same files: the same bytes.
+bash "$source_dir/tools/release/make-dist.sh" "$work/again.zip" "$name" "$version" "$dist_dir/gauges" "$source_dir" >/dev/null
+cmp -s "$zip_file" "$work/again.zip" || fail "packing again gives another zip"
+
+[ "$problems" -eq 0 ] && rm -rf "$work"
+exit "$problems"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Packs the release zip: the five modules, the panel.cfg lines for all sixteen
+# gauges, READ-ME.txt and SHA256SUMS, under one folder NAME. The same inputs
+# give the same zip: fixed file times, modes and order, no extra attributes.
+# Usage: make-dist.sh ZIP NAME VERSION GAUGES_DIR SOURCE_DIR
+set -euo pipefail
+zip_file=$1
+name=$2
+version=$3
+gauges_dir=$4
+source_dir=$5
+modules=(climb engine modepanel talvik throttlearm)
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+top="$stage/$name"
+mkdir -p "$top/gauges"
+for module in "${modules[@]}"; do
+    cp "$gauges_dir/$module.gau" "$top/gauges/"
+done
+
+# Texts for Notepad: Windows line ends.
+crlf() { sed 's/\r$//; s/$/\r/'; }
+sed "s/@VERSION@/$version/g" "$source_dir/tools/release/READ-ME.txt.in" | crlf >"$top/READ-ME.txt"
+{
+    echo "// Turboprop panel gauges $version: all sixteen gauges, for the aircraft's panel.cfg."
+    echo "// Paste each window's gaugeNN= lines into the window of the same purpose"
+    echo "// (READ-ME.txt says how). Gauges with a readout are drawn at their own size."
+    grep -v '^//' "$source_dir/examples/aircraft.cfg"
+} | crlf >"$top/panel.cfg-lines.txt"
+
+(cd "$top" && sha256sum gauges/*.gau panel.cfg-lines.txt READ-ME.txt >SHA256SUMS)
+
+find "$stage" -exec touch -h -d '2000-01-01 00:00:00 UTC' {} +
+find "$stage" -type d -exec chmod 755 {} +
+find "$stage" -type f -exec chmod 644 {} +
+mkdir -p "$(dirname "$zip_file")"
+rm -f "$zip_file"
+zip_path=$(cd "$(dirname "$zip_file")" && pwd)/$(basename "$zip_file")
+(cd "$stage" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D "$zip_path" -@)
+echo "$zip_file"
