@@ -50,7 +50,7 @@ else()
     # A test program to be run under Wine by the native build's CTest.
     function(add_windows_test name)
         add_executable(${name} ${ARGN})
-        target_link_libraries(${name} PRIVATE gtest project_warnings)
+        target_link_libraries(${name} PRIVATE gtest started_threads project_warnings)
         target_link_options(${name} PRIVATE -static)
     endfunction()
 endif()
