@@ -9,6 +9,7 @@
 #include "climb_cases.h"
 #include "climb_record_checks.h"
 #include "fake_panels.h"
+#include "lifecycle_checks.h"
 
 namespace {
 
@@ -98,24 +99,16 @@ TEST(ClimbUpdate, PowerLostWhileDescendingAndRegained) {
 }
 
 TEST(ClimbRoutines, InstallHandsTheMouseListTheDialSizeAndKillFreesElementsFirst) {
-    ImportTable.panels.import_ptr = fake::reset({147, 147});
-    int resources = 0;
-    climb_header.query_routine();
-    climb_header.install_routine(&resources);
-    climb_header.initialize_routine();
-    climb_header.generate_routine(3);
-    climb_header.draw_routine();
-    climb_header.kill_routine();
-    const std::vector<std::string> expected = {
-        "element_list_query",    "element_list_install", "mouse_list_install",
-        "mouse_list_register",   "element_list_initialize", "element_list_generate",
-        "element_list_plot",     "element_list_kill",    "mouse_list_unregister"};
-    EXPECT_EQ(fake::host().operations(), expected);
-    EXPECT_EQ(fake::host().calls[1].second, &resources);
-    EXPECT_EQ(fake::host().calls[2].first, climb_mouse_rect);
-    EXPECT_EQ(fake::host().calls[2].second, &climb_header);
-    EXPECT_EQ(fake::host().calls[2].size.x, 147);
-    EXPECT_EQ(fake::host().calls[2].size.y, 147);
+    ImportTable.panels.import_ptr = fake::reset();
+    // Unpowered, the update routine looks up the three power sources only.
+    expect_standard_lifecycle(&climb_header, {
+        .root = &climb_background.header,
+        .mouse_list = MouseListRelease::after_elements,
+        .mouse_rect = climb_mouse_rect,
+        .installed_size = {147, 147},
+        .lookups_before_update = 3,
+        .generate_value = 3,
+    });
 }
 
 }  // namespace

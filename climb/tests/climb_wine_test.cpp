@@ -7,6 +7,7 @@
 #include "climb_cases.h"
 #include "climb_record_checks.h"
 #include "fake_panels.h"
+#include "lifecycle_checks.h"
 #include "export_checks.h"
 #include "loaded_module.h"
 
@@ -30,20 +31,16 @@ TEST(ClimbModule, CallbacksBeforeTheFirstUpdate) {
 }
 
 TEST(ClimbModule, LifecycleHandsTheHostItsRootAndMouseList) {
-    fake::reset({147, 147});
-    int resources = 0;
-    GAUGEHDR* g = climb();
-    fake::run_lifecycle(*g, &resources, 0);
-    const std::vector<std::string> expected = {
-        "element_list_query",  "element_list_install",  "mouse_list_install",
-        "mouse_list_register", "element_list_initialize", "lookup_var",
-        "lookup_var",          "lookup_var",            "element_list_update",
-        "element_list_generate", "element_list_plot",   "element_list_kill",
-        "mouse_list_unregister"};
-    EXPECT_EQ(fake::host().operations(), expected);
-    EXPECT_EQ(fake::host().calls[1].second, &resources);
-    expect_climb_mouse_list(static_cast<const MOUSERECT*>(fake::host().calls[2].first));
-    EXPECT_EQ(fake::host().calls[2].size.x, 147);
+    // Unpowered, the update routine looks up the three power sources only.
+    const MOUSERECT* list = expect_standard_lifecycle(climb(), {
+        .root = climb()->elements_list[0],
+        .mouse_list = MouseListRelease::after_elements,
+        .installed_size = {147, 147},
+        .lookups_before_update = 3,
+        .generate_value = 0,
+    });
+    ASSERT_NE(list, nullptr);
+    expect_climb_mouse_list(list);
 }
 
 TEST(ClimbModule, UpdateFollowsThePowerConditionsAndVerticalSpeed) {

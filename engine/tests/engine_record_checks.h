@@ -14,6 +14,7 @@
 
 #include "engine_cases.h"
 #include "fake_panels.h"
+#include "lifecycle_checks.h"
 #include "gauge_header.h"
 
 namespace engine_checks {
@@ -278,19 +279,11 @@ inline void expect_no_records_shared_between_gauges(std::span<GAUGEHDR* const> g
 // and leave its mouse list to the host alone.
 inline void expect_routines_act_on_own_root(GAUGEHDR* g) {
     SCOPED_TRACE(g->gauge_name);
-    fake::reset({250, 250});
-    int resources = 0;
-    fake::run_lifecycle(*g, &resources, 7);
-    const std::vector<std::string> expected = {
-        "element_list_query",  "element_list_install",  "element_list_initialize",
-        "element_list_update", "element_list_generate", "element_list_plot",
-        "element_list_kill"};
-    ASSERT_EQ(fake::host().operations(), expected);
-    for (const fake::Call& call : fake::host().calls) {
-        EXPECT_EQ(call.first, g->elements_list[0]) << call.operation << " got another root";
-    }
-    EXPECT_EQ(fake::host().calls[1].second, &resources);
-    EXPECT_EQ(fake::host().calls[4].value, 7u);
+    expect_standard_lifecycle(g, {
+        .root = g->elements_list[0],
+        .mouse_list = MouseListRelease::none,
+        .installed_size = {250, 250},
+    });
 }
 
 // One panel cycle with the gauge's variable at x: what its needle and readout show.

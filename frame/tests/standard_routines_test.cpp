@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_panels.h"
+#include "lifecycle_checks.h"
 
 namespace {
 
@@ -60,42 +61,23 @@ constinit GAUGEHDR gauge_b = {
 };
 
 TEST(StandardRoutines, Version610GaugeHandsItsRootAndMouseListToTheHost) {
-    ImportTable.panels.import_ptr = fake::reset({147, 83});
-    int resources = 0;
-    fake::run_lifecycle(gauge_a, &resources, 0xC0FFEEu);
-
-    const std::vector<std::string> expected = {
-        "element_list_query",  "element_list_install",  "mouse_list_install",
-        "mouse_list_register", "element_list_initialize", "element_list_update",
-        "element_list_generate", "element_list_plot", "mouse_list_unregister",
-        "element_list_kill"};
-    EXPECT_EQ(fake::host().operations(), expected);
-    for (const fake::Call& c : fake::host().calls) {
-        if (c.operation.rfind("element_list", 0) == 0) {
-            EXPECT_EQ(c.first, &root_a.header);
-        }
-        if (c.operation.rfind("mouse_list", 0) == 0) {
-            EXPECT_EQ(c.first, mouse_a);
-            EXPECT_EQ(c.second, &gauge_a);
-        }
-    }
-    const fake::Call& install = fake::host().calls[1];
-    EXPECT_EQ(install.second, &resources);
-    const fake::Call& mouse_install = fake::host().calls[2];
-    EXPECT_EQ(mouse_install.size.x, 147);
-    EXPECT_EQ(mouse_install.size.y, 83);
-    EXPECT_EQ(fake::host().calls[6].value, 0xC0FFEEu);
+    ImportTable.panels.import_ptr = fake::reset();
+    expect_standard_lifecycle(&gauge_a, {
+        .root = &root_a.header,
+        .mouse_list = MouseListRelease::before_elements,
+        .mouse_rect = mouse_a,
+        .installed_size = {147, 83},
+        .generate_value = 0xC0FFEEu,
+    });
 }
 
 TEST(StandardRoutines, Version700GaugeLeavesTheMouseListToItsHeader) {
     ImportTable.panels.import_ptr = fake::reset();
-    fake::run_lifecycle(gauge_b, nullptr, 0xC0FFEEu);
-    const std::vector<std::string> expected = {
-        "element_list_query",    "element_list_install", "element_list_initialize",
-        "element_list_update",   "element_list_generate", "element_list_plot",
-        "element_list_kill"};
-    EXPECT_EQ(fake::host().operations(), expected);
-    for (const fake::Call& c : fake::host().calls) EXPECT_EQ(c.first, &root_b.header);
+    expect_standard_lifecycle(&gauge_b, {
+        .root = &root_b.header,
+        .mouse_list = MouseListRelease::none,
+        .generate_value = 0xC0FFEEu,
+    });
 }
 
 }  // namespace

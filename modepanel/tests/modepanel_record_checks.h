@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_panels.h"
+#include "lifecycle_checks.h"
 #include "gauge_header.h"
 #include "gauge_header_checks.h"
 #include "modepanel_cases.h"
@@ -222,29 +223,14 @@ inline void expect_lamps_follow_their_variables(GAUGEHDR* g) {
 // The whole lifecycle hands the host the background as root and the list with
 // the face's pixel size; kill frees the elements before it withdraws the list.
 inline void expect_modepanel_lifecycle(GAUGEHDR* g) {
-    fake::reset({350, 122});
-    int resources = 0;
-    fake::run_lifecycle(*g, &resources, 9);
-    const std::vector<std::string> expected = {
-        "element_list_query",      "element_list_install", "mouse_list_install",
-        "mouse_list_register",     "element_list_initialize", "element_list_update",
-        "element_list_generate",   "element_list_plot",   "element_list_kill",
-        "mouse_list_unregister"};
-    const auto& calls = fake::host().calls;
-    ASSERT_EQ(fake::host().operations(), expected);
-    for (size_t i : {0u, 1u, 4u, 5u, 6u, 7u, 8u}) {
-        EXPECT_EQ(calls[i].first, g->elements_list[0]) << calls[i].operation;
-    }
-    EXPECT_EQ(calls[1].second, &resources);
-    EXPECT_EQ(calls[6].value, 9u);
-    const void* list = calls[2].first;
-    for (size_t i : {2u, 3u, 9u}) {
-        EXPECT_EQ(calls[i].first, list) << calls[i].operation;
-        EXPECT_EQ(calls[i].second, g) << calls[i].operation;
-    }
-    EXPECT_EQ(calls[2].size.x, 350);
-    EXPECT_EQ(calls[2].size.y, 122);
-    expect_modepanel_mouse_list(static_cast<const MOUSERECT*>(list));
+    const MOUSERECT* list = expect_standard_lifecycle(g, {
+        .root = g->elements_list[0],
+        .mouse_list = MouseListRelease::after_elements,
+        .installed_size = {350, 122},
+        .generate_value = 9,
+    });
+    ASSERT_NE(list, nullptr);
+    expect_modepanel_mouse_list(list);
 }
 
 // The list a version-610 gauge gives the host: known only through its install routine.

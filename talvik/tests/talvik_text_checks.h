@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_panels.h"
+#include "lifecycle_checks.h"
 #include "talvik_cases.h"
 #include "talvik_record_checks.h"
 
@@ -124,26 +125,11 @@ inline void expect_texts_follow_their_variables(GAUGEHDR* g) {
 // The standard routines in the host's order: the strip's size goes to the mouse
 // list, and removal withdraws the mouse list before the elements.
 inline void expect_talvik_lifecycle(GAUGEHDR* g) {
-    fake::reset({350, 83});
-    int resources = 0;
-    fake::run_lifecycle(*g, &resources, 7);
-    const std::vector<std::string> expected = {
-        "element_list_query",      "element_list_install", "mouse_list_install",
-        "mouse_list_register",     "element_list_initialize", "element_list_update",
-        "element_list_generate",   "element_list_plot",    "mouse_list_unregister",
-        "element_list_kill"};
-    ASSERT_EQ(fake::host().operations(), expected);
-    const std::vector<fake::Call>& calls = fake::host().calls;
-    for (size_t i : {0u, 1u, 4u, 5u, 6u, 7u, 9u}) {
-        EXPECT_EQ(calls[i].first, g->elements_list[0]) << calls[i].operation;
-    }
-    EXPECT_EQ(calls[1].second, &resources);
-    EXPECT_EQ(calls[6].value, 7u);
-    for (size_t i : {2u, 3u, 8u}) {
-        EXPECT_EQ(calls[i].first, calls[2].first) << calls[i].operation;
-        EXPECT_EQ(calls[i].second, g) << calls[i].operation;
-    }
-    expect_talvik_mouse_list(static_cast<const MOUSERECT*>(calls[2].first));
-    EXPECT_EQ(calls[2].size.x, 350);
-    EXPECT_EQ(calls[2].size.y, 83);
+    const MOUSERECT* list = expect_standard_lifecycle(g, {
+        .root = g->elements_list[0],
+        .mouse_list = MouseListRelease::before_elements,
+        .installed_size = {350, 83},
+    });
+    ASSERT_NE(list, nullptr);
+    expect_talvik_mouse_list(list);
 }

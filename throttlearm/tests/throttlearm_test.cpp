@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_panels.h"
+#include "lifecycle_checks.h"
 #include "throttlearm.h"
 #include "throttlearm_cases.h"
 #include "throttlearm_record_checks.h"
@@ -58,27 +59,13 @@ TEST(ThrottleArmSwitch, PictureFlipsWhenTheStateChanges) {
 }
 
 TEST(ThrottleArmRoutines, InstallHandsTheMouseListTheSwitchSizeAndKillUnregistersFirst) {
-    ImportTable.panels.import_ptr = fake::reset({SWITCH_WIDTH, SWITCH_HEIGHT});
-    int resources = 0;
-    fake::run_lifecycle(throttlearm_header, &resources, 7);
-    const std::vector<std::string> expected = {
-        "element_list_query",      "element_list_install", "mouse_list_install",
-        "mouse_list_register",     "element_list_initialize", "element_list_update",
-        "element_list_generate",   "element_list_plot",    "mouse_list_unregister",
-        "element_list_kill"};
-    ASSERT_EQ(fake::host().operations(), expected);
-    const std::vector<fake::Call>& calls = fake::host().calls;
-    for (size_t i : {0u, 1u, 4u, 5u, 6u, 7u, 9u}) {
-        EXPECT_EQ(calls[i].first, &switch_background.header) << calls[i].operation;
-    }
-    EXPECT_EQ(calls[1].second, &resources);
-    EXPECT_EQ(calls[6].value, 7u);
-    for (size_t i : {2u, 3u, 8u}) {
-        EXPECT_EQ(calls[i].first, throttlearm_mouse_rect) << calls[i].operation;
-        EXPECT_EQ(calls[i].second, &throttlearm_header) << calls[i].operation;
-    }
-    EXPECT_EQ(calls[2].size.x, SWITCH_WIDTH);
-    EXPECT_EQ(calls[2].size.y, SWITCH_HEIGHT);
+    ImportTable.panels.import_ptr = fake::reset();
+    expect_standard_lifecycle(&throttlearm_header, {
+        .root = &switch_background.header,
+        .mouse_list = MouseListRelease::before_elements,
+        .mouse_rect = throttlearm_mouse_rect,
+        .installed_size = {SWITCH_WIDTH, SWITCH_HEIGHT},
+    });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_panels.h"
+#include "lifecycle_checks.h"
 #include "export_checks.h"
 #include "loaded_module.h"
 #include "throttlearm_cases.h"
@@ -49,29 +50,13 @@ TEST(ThrottleArmModule, UpdateShowsTheHandleUpOnlyWhileArmed) {
 }
 
 TEST(ThrottleArmModule, LifecycleHandsTheHostItsRootAndMouseListAndUnregistersFirst) {
-    fake::reset({SWITCH_WIDTH, SWITCH_HEIGHT});
-    int resources = 0;
-    GAUGEHDR* g = throttlearm();
-    fake::run_lifecycle(*g, &resources, 7);
-    const std::vector<std::string> expected = {
-        "element_list_query",      "element_list_install", "mouse_list_install",
-        "mouse_list_register",     "element_list_initialize", "element_list_update",
-        "element_list_generate",   "element_list_plot",    "mouse_list_unregister",
-        "element_list_kill"};
-    ASSERT_EQ(fake::host().operations(), expected);
-    const std::vector<fake::Call>& calls = fake::host().calls;
-    for (size_t i : {0u, 1u, 4u, 5u, 6u, 7u, 9u}) {
-        EXPECT_EQ(calls[i].first, background()) << calls[i].operation;
-    }
-    EXPECT_EQ(calls[1].second, &resources);
-    EXPECT_EQ(calls[6].value, 7u);
-    for (size_t i : {2u, 3u, 8u}) {
-        EXPECT_EQ(calls[i].first, calls[2].first) << calls[i].operation;
-        EXPECT_EQ(calls[i].second, g) << calls[i].operation;
-    }
-    expect_throttlearm_mouse_list(static_cast<const MOUSERECT*>(calls[2].first));
-    EXPECT_EQ(calls[2].size.x, SWITCH_WIDTH);
-    EXPECT_EQ(calls[2].size.y, SWITCH_HEIGHT);
+    const MOUSERECT* list = expect_standard_lifecycle(throttlearm(), {
+        .root = background(),
+        .mouse_list = MouseListRelease::before_elements,
+        .installed_size = {SWITCH_WIDTH, SWITCH_HEIGHT},
+    });
+    ASSERT_NE(list, nullptr);
+    expect_throttlearm_mouse_list(list);
 }
 
 }  // namespace
