@@ -44,6 +44,10 @@ aircraft_out=out/aircraft
 rm -rf "$aircraft_out"
 mkdir -p "$aircraft_out"
 "${panelhost[@]}" run examples/aircraft.script --out-dir "$aircraft_out"
+if command -v convert >/dev/null; then
+    convert "$aircraft_out/aircraft-climb.png" "$aircraft_out/aircraft-engines-take-off.png" \
+        -background black -gravity center -append -alpha remove -alpha off "$aircraft_out/aircraft.png"
+fi
 
 # The aircraft's flight, both windows: each row's main panel above its engine
 # window makes one frame. Rows are 0.5 s apart; each frame is shown for 25
@@ -92,6 +96,7 @@ echo "  aircraft-at-rest.png, aircraft-engines-at-rest.png   powered, engines st
 echo "  aircraft-hdg.png      after the HDG click"
 echo "  aircraft-ap.png       autopilot engaged, autothrottle armed"
 echo "  aircraft-climb.png, aircraft-engines-take-off.png    take-off power, climbing"
+echo "  aircraft.png          both windows at take-off power, one above the other"
 echo "Its flight (examples/aircraft-flight.csv): engine start, take-off, climb, level-off"
 if [ -n "$flight_gif" ]; then
     echo "  ${#flight_frames[@]} frames in $aircraft_out/flight/, animated: $flight_gif"

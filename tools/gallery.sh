@@ -53,4 +53,15 @@ render talvik-words talvik talvik "${lamps[@]}" --set 109=8000 --set 120=1500 --
 render throttlearm-down throttlearm throttlearm --set 123=0 --scale 2
 render throttlearm-up throttlearm throttlearm --set 123=1 --scale 2
 
+# The states side by side, as the README shows them.
+side_by_side() {
+    local join=$1 target=$2
+    shift 2
+    convert "$@" -background black -gravity center "$join" -alpha remove -alpha off "$target"
+}
+side_by_side +append "$out/climb-states.png" "$out"/climb-{unpowered,climbing,descending}.png
+side_by_side -append "$out/engine-states.png" "$out"/engine-{idle,cruise,over-limits}.png
+side_by_side +append "$out/throttlearm-states.png" "$out"/throttlearm-{down,up}.png
+side_by_side -append "$out/autopilot-states.png" "$out/modepanel-lit.png" "$out/talvik-words.png"
+
 echo "Gallery: $(ls "$out" | wc -l) pictures in $out/"
