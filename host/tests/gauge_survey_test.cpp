@@ -11,21 +11,18 @@
 #include "script.h"
 #include "script_runner.h"
 #include "session.h"
+#include "session_fixture.h"
 
 namespace {
 
 using inspect::Node;
 
-struct SurveyTest : testing::Test {
-    fixture::Platform platform;
-    std::unique_ptr<host::Session> session;
+struct SurveyTest : SessionFixture<> {
     host::ModuleId module = 0;
     void SetUp() override {
-        fixture::reset();
-        session = std::make_unique<host::Session>(platform);
+        fresh();
         module = session->load_module("dial.gau");
     }
-    void TearDown() override { session.reset(); }
 
     Node survey_of_dial() {
         const host::GaugeId g = session->place_gauge(module, "Dial");
@@ -189,9 +186,7 @@ TEST_F(SurveyTest, ScriptWrittenFromTheSurveyPasses) {
         ++expectations;
     }
     EXPECT_EQ(expectations, 4);
-    session.reset();
-    fixture::reset();
-    session = std::make_unique<host::Session>(platform);
+    fresh();
     session->set_variable(10, 25.0);
     const auto parsed = designer::parse_script(script, "survey.script");
     ASSERT_TRUE(std::holds_alternative<designer::Script>(parsed)) << script;
@@ -199,9 +194,7 @@ TEST_F(SurveyTest, ScriptWrittenFromTheSurveyPasses) {
         host::run_script(*session, std::get<designer::Script>(parsed), "survey.script", ".", {});
     EXPECT_EQ(passed.exit_code, 0) << passed.error << "\n" << script;
 
-    session.reset();
-    fixture::reset();
-    session = std::make_unique<host::Session>(platform);
+    fresh();
     session->set_variable(10, 26.0);  // the needle moves off the surveyed value
     const host::RunResult failed =
         host::run_script(*session, std::get<designer::Script>(parsed), "survey.script", ".", {});

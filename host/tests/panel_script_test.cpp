@@ -11,22 +11,13 @@
 #include "script.h"
 #include "script_runner.h"
 #include "session.h"
+#include "session_fixture.h"
 
 namespace {
 
 using designer::PixelRect;
 
-struct PanelTest : testing::Test {
-    fixture::Platform platform;
-    std::unique_ptr<host::Session> session;
-    void SetUp() override { fresh(); }
-    // A new session with the fixture records as built: one session at a time.
-    void fresh() {
-        session.reset();
-        fixture::reset();
-        session = std::make_unique<host::Session>(platform);
-    }
-
+struct PanelTest : SessionFixture<> {
     host::RunResult run(const std::string& text) {
         const auto parsed = designer::parse_script(text, "t.script");
         if (const auto* e = std::get_if<designer::ParseError>(&parsed)) return {host::EXIT_USAGE, e->what};

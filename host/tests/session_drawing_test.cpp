@@ -8,6 +8,7 @@
 
 #include "fixture_gauges.h"
 #include "session.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -16,16 +17,8 @@ using host::opaque;
 using host::Pixel;
 using host::Session;
 
-struct DrawingTest : testing::Test {
-    fixture::Platform platform;
-    std::unique_ptr<Session> session;
-    void SetUp() override {
-        fixture::reset();
-        host::HostOptions options;
-        options.font_dirs = {"/usr/share/fonts/truetype/liberation"};
-        session = std::make_unique<Session>(platform, options);
-    }
-    void TearDown() override { session.reset(); }
+struct DrawingTest : SessionFixture<> {
+    void SetUp() override { fresh(liberation_fonts_only()); }
     host::GaugeId dial() { return session->place_gauge(session->load_module("dial.gau"), "Dial"); }
 };
 

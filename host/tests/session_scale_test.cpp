@@ -5,17 +5,11 @@
 
 #include "fixture_gauges.h"
 #include "session.h"
+#include "session_fixture.h"
 
 namespace {
 
-struct SessionScaleTest : testing::Test {
-    fixture::Platform platform;
-    std::unique_ptr<host::Session> session;
-    void SetUp() override {
-        fixture::reset();
-        session = std::make_unique<host::Session>(platform);
-    }
-};
+using SessionScaleTest = SessionFixture<>;
 
 // The dial is 40 x 40; its event child covers (0, 0, 10, 10), the callback child
 // (10, 0, 10, 10).

@@ -9,6 +9,7 @@
 
 #include "fixture_gauges.h"
 #include "session.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -16,17 +17,8 @@ using host::ElementInfo;
 using host::FailureEffect;
 using host::Session;
 
-struct SessionTest : testing::Test {
-    fixture::Platform platform;
-    std::unique_ptr<Session> session;
-    void SetUp() override {
-        fixture::reset();
-        host::HostOptions options;
-        options.font_dirs = {"/usr/share/fonts/truetype/liberation"};
-        session = std::make_unique<Session>(platform, options);
-    }
-    void TearDown() override { session.reset(); }
-    fixture::Record& rec() { return fixture::record(); }
+struct SessionTest : SessionFixture<> {
+    void SetUp() override { fresh(liberation_fonts_only()); }
 };
 
 // Element indices in tree order: background, needle, icon, text, bare text.

@@ -11,6 +11,7 @@
 
 #include "event_log.h"
 #include "fixture_gauges.h"
+#include "session_fixture.h"
 #include "live_panel.h"
 #include "module_watch.h"
 #include "panel.h"
@@ -54,14 +55,7 @@ struct FilePlatform : fixture::Platform {
     }
 };
 
-struct ViewTest : testing::Test {
-    FilePlatform platform;
-    std::unique_ptr<host::Session> session;
-    void SetUp() override {
-        fixture::reset();
-        session = std::make_unique<host::Session>(platform);
-    }
-};
+using ViewTest = SessionFixture<FilePlatform>;
 
 TEST_F(ViewTest, ListsTheElementsVariablesAndTheOnesLookedUp) {
     session.reset();
