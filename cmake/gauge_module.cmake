@@ -99,7 +99,7 @@ function(add_gauge_module name)
         set_target_properties(${name} PROPERTIES
             PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${name}
             RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}/gauges"
-            LINK_DEPENDS ${GAUGE_MODULE_LINKER_SCRIPT})
+            LINK_DEPENDS "${GAUGE_MODULE_LINKER_SCRIPT};${GAUGE_TOOL_DIR}/module_finish")
         gauge_module_image_base(${name} image_base)
         target_link_options(${name} PRIVATE
             -Wl,--disable-auto-image-base -Wl,--image-base,${image_base})
