@@ -1,5 +1,6 @@
 #include "panel.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "area_overlay.h"
@@ -68,7 +69,8 @@ ModuleId Panel::module_for(const std::string& module, const std::string& where) 
     }
 }
 
-void Panel::place(size_t window, const designer::GaugePlacement& p, const std::string& source) {
+void Panel::place(size_t window, const designer::GaugePlacement& p, const std::string& source,
+                  std::optional<size_t> index) {
     const std::string where = source + ":" + std::to_string(p.line) + ": ";
     const ModuleId module = module_for(p.module, where);
     PanelWindow& w = windows_.at(window);
@@ -84,12 +86,36 @@ void Panel::place(size_t window, const designer::GaugePlacement& p, const std::s
     g.name = p.gauge_name;
     g.bitmap = {size.x, size.y};
     g.rect = designer::placed_rect(p, g.bitmap);
+    g.placement = p;
     // A gauge without a background bitmap has no size to scale; it stays 0 x 0.
     if (size.x > 0 && size.y > 0 && g.rect.width > 0 && g.rect.height > 0) {
         session_.set_placement(id, w.origin_x + p.x, p.y, static_cast<double>(g.rect.width) / size.x,
                                static_cast<double>(g.rect.height) / size.y);
     }
-    w.gauges.push_back(g);
+    const size_t at = std::min(index.value_or(w.gauges.size()), w.gauges.size());
+    w.gauges.insert(w.gauges.begin() + static_cast<std::ptrdiff_t>(at), g);
+}
+
+std::vector<TakenOffGauge> Panel::take_off_module(const std::string& module) {
+    std::vector<TakenOffGauge> taken;
+    for (size_t w = 0; w < windows_.size(); ++w) {
+        std::vector<PlacedGauge>& gauges = windows_[w].gauges;
+        size_t original_index = 0;
+        for (auto it = gauges.begin(); it != gauges.end(); ++original_index) {
+            if (it->placement.module != module) {
+                ++it;
+                continue;
+            }
+            session_.remove_gauge(it->id);
+            taken.push_back({w, original_index, it->placement});
+            it = gauges.erase(it);
+        }
+    }
+    if (auto found = modules_.find(module); found != modules_.end()) {
+        session_.unload_module(found->second);
+        modules_.erase(found);
+    }
+    return taken;
 }
 
 const PanelWindow* Panel::window_numbered(uint32_t number) const {

@@ -29,6 +29,15 @@ struct PlacedGauge {
     std::string name;
     designer::PixelRect rect{};    // in its window's image
     designer::PixelSize bitmap{};  // the background bitmap's size
+    designer::GaugePlacement placement{};  // as it was asked for, to place it again
+};
+
+// Where a gauge taken off the panel was: its window, its place in the window's
+// drawing order, its line.
+struct TakenOffGauge {
+    size_t window = 0;
+    size_t index = 0;
+    designer::GaugePlacement placement{};
 };
 
 struct PanelWindow {
@@ -48,7 +57,14 @@ public:
     // A new empty window; returns its place in windows().
     size_t add_window(std::optional<uint32_t> number, std::optional<designer::SizeMm> size_mm,
                       const std::string& source, int line);
-    void place(size_t window, const designer::GaugePlacement& placement, const std::string& source);
+    // Places the gauge over the window's others, or at `index` of its drawing
+    // order (at most at the end).
+    void place(size_t window, const designer::GaugePlacement& placement, const std::string& source,
+               std::optional<size_t> index = std::nullopt);
+    // Kills every gauge of the module and lets the module go, so that a new
+    // build of its file can be loaded; returns where the gauges were, each
+    // window's in drawing order, for placing them again in the same places.
+    std::vector<TakenOffGauge> take_off_module(const std::string& module);
 
     const std::vector<PanelWindow>& windows() const { return windows_; }
     const PanelWindow* window_numbered(uint32_t number) const;

@@ -110,8 +110,12 @@ TEST(ViewValues, TypedValuesAndArrowKeys) {
     EXPECT_EQ(nudged(1700, 1, false), 1701);
     EXPECT_EQ(nudged(1700, -1, true), 1600);
     EXPECT_EQ(nudged(0.25, -1, false), -0.75);
-    EXPECT_EQ(variable_line(120, -500), "120 = -500");
-    EXPECT_EQ(variable_line(65, 0.1), "65 = 0.1");
+    host::SimulatorModel model;
+    model.name_variable(65, {.name = "vertical speed", .unit = "m/s*256"});
+    model.name_variable(364, {.name = "power", .unit = ""});
+    EXPECT_EQ(variable_line(120, -500, model), "120 = -500");
+    EXPECT_EQ(variable_line(65, 0.1, model), "65 = 0.1   vertical speed, m/s*256");
+    EXPECT_EQ(variable_line(364, 1, model), "364 = 1   power");
 }
 
 TEST(ViewEvents, NewestFirstNamedByTheModelAndBounded) {
@@ -238,33 +242,49 @@ TEST(ViewRecorder, TextsAreQuotedAsScriptsReadThem) {
 
 TEST(ViewReload, AChangeIsTakenOnlyOnceTheFileHoldsStill) {
     const fs::path dir = fresh_folder();
-    write_file(dir / "a.gau", "one");
+    const fs::path a = dir / "a.gau";
+    const fs::path b = dir / "b.gau";
+    using Files = std::vector<fs::path>;
+    write_file(a, "one");
     ModuleWatch watch;
-    watch.watch({dir / "a.gau", dir / "missing.gau"});
-    EXPECT_FALSE(watch.poll());
-    write_file(dir / "a.gau", "two, longer");
-    EXPECT_FALSE(watch.poll());  // just written: maybe not finished
-    EXPECT_TRUE(watch.poll());   // held still
-    EXPECT_TRUE(watch.poll());   // until the watch starts over
-    watch.watch({dir / "a.gau", dir / "missing.gau"});
-    EXPECT_FALSE(watch.poll());
-    write_file(dir / "missing.gau", "module");  // a module that appears
-    EXPECT_FALSE(watch.poll());
-    EXPECT_TRUE(watch.poll());
-    watch.watch({dir / "a.gau"});
-    fs::remove(dir / "a.gau");  // and one that goes
-    EXPECT_FALSE(watch.poll());
-    EXPECT_TRUE(watch.poll());
+    watch.watch({a, b});
+    EXPECT_EQ(watch.settled_changes(), Files{});
+    write_file(a, "two, longer");
+    EXPECT_EQ(watch.settled_changes(), Files{});   // just written: maybe not finished
+    EXPECT_EQ(watch.settled_changes(), Files{a});  // held still: taken
+    EXPECT_EQ(watch.settled_changes(), Files{});   // and not again until it changes
+    write_file(b, "module");                      // a module that appears
+    write_file(a, "three, longer still");
+    EXPECT_EQ(watch.settled_changes(), Files{});
+    EXPECT_EQ(watch.settled_changes(), (Files{a, b}));
+    fs::remove(a);  // and one that goes
+    EXPECT_EQ(watch.settled_changes(), Files{});
+    EXPECT_EQ(watch.settled_changes(), Files{a});
+    watch.watch({b});  // starting over takes the files as they are
+    EXPECT_EQ(watch.settled_changes(), Files{});
 
-    EXPECT_FALSE(stamp_of(dir / "a.gau").exists);
+    EXPECT_FALSE(stamp_of(a).exists);
     EXPECT_FALSE(stamp_of(dir).exists);  // a folder is no module file
-    EXPECT_EQ(stamp_of(dir / "missing.gau").size, 6u);
+    EXPECT_EQ(stamp_of(b).size, 6u);
+
+    // Copies replace older copies; a file that is gone leaves none behind.
+    const fs::path copies = dir / "copies";
+    copy_files({b}, copies);
+    EXPECT_TRUE(fs::exists(copies / "b.gau"));
+    write_file(a, "x");
+    copy_files({a}, copies);
+    fs::remove(a);
+    copy_files({a, b}, copies);
+    EXPECT_FALSE(fs::exists(copies / "a.gau"));
+    EXPECT_EQ(stamp_of(copies / "b.gau").size, 6u);
     fs::remove_all(dir);
 }
 
-// The panel from private copies: a broken build leaves the rest placed and an
-// error line, the next good one comes back, and the simulator's variables and
-// failures stay what they were.
+// The panel from private copies. A new build of one module replaces only that
+// module's gauges, in their places; a broken build leaves the rest placed and
+// an error line; the next good one comes back; the simulator's variables and
+// failures stay what they were throughout. A changed panel file builds the
+// whole panel again.
 TEST_F(ViewTest, HotReloadFromPrivateCopies) {
     session.reset();  // the live panel has sessions of its own
     const fs::path dir = fresh_folder();
@@ -272,6 +292,12 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
     write_file(dir / "shared.gau", "module\n");
     write_file(dir / "panel.cfg", "[Window00]\ngauge00=dial!Dial, 0, 0\ngauge01=shared!Shared, 50, 0\n");
     const fs::path private_dir = dir / "private";
+    using Files = std::vector<fs::path>;
+    const auto settled = [](LivePanel& live) {
+        // The first look sees the change, the second that it held still.
+        EXPECT_EQ(live.take_changes(), Files{});
+        return live.take_changes();
+    };
     {
         LivePanel live(platform, {}, {.panel_file = dir / "panel.cfg", .gauges_dir = dir}, private_dir);
         host::SimulatorModel start;
@@ -279,38 +305,49 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
         live.load(start, {});
         ASSERT_TRUE(live.errors().empty()) << live.errors()[0];
         ASSERT_NE(live.window(), nullptr);
-        EXPECT_EQ(live.window()->gauges.size(), 2u);
+        ASSERT_EQ(live.window()->gauges.size(), 2u);
         // Loaded from the copies, never from the originals.
-        for (const std::string& file : platform.opened) EXPECT_EQ(fs::path(file).parent_path(), private_dir / "load-1");
+        for (const std::string& file : platform.opened) EXPECT_EQ(fs::path(file).parent_path(), private_dir / "copies");
         EXPECT_EQ(live.session().variable(10), 7);
+        const host::Session* first_session = &live.session();
+        const host::GaugeId shared = live.window()->gauges[1].id;
         live.session().set_variable(11, 3);
         live.session().set_failure(6, true);
         live.session().run_cycles(1);
-        EXPECT_FALSE(live.originals_changed());
+        EXPECT_EQ(live.take_changes(), Files{});
 
         write_file(dir / "dial.gau", "broken build\n");
-        EXPECT_FALSE(live.originals_changed());
-        ASSERT_TRUE(live.originals_changed());
-        live.reload();
+        ASSERT_EQ(settled(live), Files{dir / "dial.gau"});
         ASSERT_EQ(live.errors().size(), 1u);
         EXPECT_NE(live.errors()[0].find("panel.cfg:2:"), std::string::npos) << live.errors()[0];
         ASSERT_EQ(live.window()->gauges.size(), 1u);
-        EXPECT_EQ(live.window()->gauges[0].name, "Shared");
-        EXPECT_FALSE(fs::exists(private_dir / "load-1"));  // the old copies go once unloaded
+        EXPECT_EQ(live.window()->gauges[0].id, shared);  // the other module's gauge untouched
+        live.session().run_cycles(1);                    // and the panel runs on
 
         write_file(dir / "dial.gau", "module\n");
-        EXPECT_FALSE(live.originals_changed());
-        ASSERT_TRUE(live.originals_changed());
-        live.reload();
+        ASSERT_EQ(settled(live), Files{dir / "dial.gau"});
         EXPECT_TRUE(live.errors().empty());
         ASSERT_EQ(live.window()->gauges.size(), 2u);
         EXPECT_EQ(live.window()->gauges[0].name, "Dial");  // in its place, under Shared
-        EXPECT_EQ(live.loads(), 3);
+        EXPECT_EQ(live.window()->gauges[1].id, shared);
+        EXPECT_EQ(&live.session(), first_session);
         EXPECT_EQ(live.session().variable(10), 7);
         EXPECT_EQ(live.session().variable(11), 3);
         EXPECT_EQ(live.session().failures().count(6), 1u);
         live.session().run_cycles(1);
         EXPECT_EQ(live.session().element(live.window()->gauges[0].id, 1).value, 7);  // the needle
+
+        live.reload();  // R: every module again, each in its place
+        ASSERT_EQ(live.window()->gauges.size(), 2u);
+        EXPECT_EQ(live.window()->gauges[0].name, "Dial");
+        EXPECT_NE(live.window()->gauges[1].id, shared);
+
+        write_file(dir / "panel.cfg", "[Window00]\ngauge00=shared!Shared, 0, 0\n");
+        ASSERT_EQ(settled(live), Files{dir / "panel.cfg"});
+        ASSERT_EQ(live.window()->gauges.size(), 1u);
+        EXPECT_EQ(live.loads(), 2);
+        EXPECT_EQ(live.session().variable(11), 3);  // handed on to the new session
+        EXPECT_EQ(live.session().failures().count(6), 1u);
     }
     EXPECT_FALSE(fs::exists(private_dir));
     fs::remove_all(dir);

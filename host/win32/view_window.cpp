@@ -23,7 +23,7 @@ namespace host::view {
 namespace {
 
 constexpr int MARGIN = 6;
-constexpr int SIDE_WIDTH = 330;
+constexpr int SIDE_WIDTH = 400;
 constexpr int STATUS_HEIGHT = 22;
 constexpr int LABEL_HEIGHT = 18;
 constexpr int MIN_PANEL_WIDTH = 240;
@@ -207,7 +207,8 @@ struct ViewWindow {
             SendMessageA(variables, LB_RESETCONTENT, 0, 0);
         }
         for (size_t i = 0; i < variable_ids.size(); ++i) {
-            const std::string line = variable_line(variable_ids[i], live.session().variable(variable_ids[i]));
+            const std::string line =
+                variable_line(variable_ids[i], live.session().variable(variable_ids[i]), live.session().model());
             if (i < variable_lines.size() && variable_lines[i] == line) continue;
             const auto index = static_cast<WPARAM>(i);
             if (i < variable_lines.size()) {
@@ -278,7 +279,7 @@ struct ViewWindow {
     void set_variable(uint32_t id, double value) {
         live.session().set_variable(id, value);
         if (recorder) recorder->set(id, value);
-        say(variable_line(id, value));
+        say(variable_line(id, value, live.session().model()));
         refresh_variables();
         select_variable(id);
     }
@@ -355,9 +356,9 @@ struct ViewWindow {
         after_change();
     }
 
-    void reload(const std::string& why) {
-        hide_tip();
-        live.reload();
+    // What the window does once modules were loaded again: the gauges are new,
+    // so are their variables, failures and pictures.
+    void reloaded(const std::string& why) {
         if (recorder) recorder->note("the modules were loaded again here (" + why + "); a replay does not do that");
         cycle_error.clear();
         failure_keys.clear();
@@ -366,10 +367,22 @@ struct ViewWindow {
         layout();
     }
 
+    void reload_by_hand() {
+        hide_tip();
+        live.reload();
+        reloaded("R");
+    }
+
     void tick() {
         ++ticks;
         if (!paused) cycle();
-        if (ticks % POLL_EVERY_TICKS == 0 && live.originals_changed()) reload("a file changed");
+        if (ticks % POLL_EVERY_TICKS != 0) return;
+        const std::vector<std::filesystem::path> changed = live.take_changes();
+        if (changed.empty()) return;
+        hide_tip();
+        std::string names;
+        for (const auto& f : changed) names += (names.empty() ? "" : ", ") + f.filename().string();
+        reloaded(names + " changed");
     }
 
     // --- recording ------------------------------------------------------------------
@@ -424,7 +437,7 @@ struct ViewWindow {
             case 'N':
                 if (paused) cycle();
                 return true;
-            case 'R': reload("R"); return true;
+            case 'R': reload_by_hand(); return true;
             case 'Q': quit(); return true;
             case VK_F1:
                 keys_shown = !keys_shown;
@@ -745,7 +758,8 @@ int run_view_window(LivePanel& live, const WindowOptions& options) {
     }
     v.tip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, TIP_CLASS, "", WS_POPUP, 0, 0, 10,
                             10, v.hwnd, nullptr, v.instance, nullptr);
-    v.variables = child(v, "LISTBOX", WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, ID_VARIABLES);
+    v.variables = child(v, "LISTBOX", WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, ID_VARIABLES);
+    SendMessageA(v.variables, LB_SETHORIZONTALEXTENT, 900, 0);  // the model file's long names
     v.value_box = child(v, "EDIT", ES_AUTOHSCROLL, ID_VALUE_BOX);
     v.events = child(v, "LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, ID_EVENTS);
 

@@ -1,6 +1,6 @@
 #include "live_panel.h"
 
-#include <set>
+#include <algorithm>
 #include <system_error>
 
 #include "panel_config.h"
@@ -14,7 +14,8 @@ LivePanel::LivePanel(ModulePlatform& platform, HostOptions options, ViewSource s
     : platform_(platform),
       options_(std::move(options)),
       source_(std::move(source)),
-      private_dir_(std::move(private_dir)) {}
+      private_dir_(std::move(private_dir)),
+      copies_(private_dir_ / "copies") {}
 
 LivePanel::~LivePanel() {
     panel_.reset();
@@ -31,81 +32,133 @@ void LivePanel::load(const SimulatorModel& model, const ActiveFailures& failures
     panel_.reset();
     session_.reset();
     std::error_code ec;
-    const std::filesystem::path old_copies = private_dir_ / ("load-" + std::to_string(generation_));
-    std::filesystem::remove_all(old_copies, ec);
+    std::filesystem::remove_all(copies_, ec);
 
     ++generation_;
-    const std::filesystem::path copies = private_dir_ / ("load-" + std::to_string(generation_));
     session_ = std::make_unique<Session>(platform_, options_);
     session_->model() = kept_model;
     for (uint32_t key : kept_failures) session_->set_failure(key, true);
-    panel_ = std::make_unique<Panel>(*session_, copies);
-    errors_.clear();
+    panel_ = std::make_unique<Panel>(*session_, copies_);
+    file_errors_.clear();
+    module_errors_.clear();
+    waiting_.clear();
     shown_window_.reset();
     if (source_.panel_file.empty()) {
-        place_one_gauge(copies);
+        place_one_gauge();
     } else {
-        place_panel(copies);
+        place_panel();
     }
 }
 
-void LivePanel::reload() {
-    const SimulatorModel model = session_ ? session_->model() : SimulatorModel{};
-    const ActiveFailures failures = session_ ? session_->failures() : ActiveFailures{};
-    load(model, failures);
+std::filesystem::path LivePanel::original_of(const std::string& module) const {
+    if (source_.panel_file.empty()) return source_.module_file;
+    return designer::gauge_module_path(source_.gauges_dir, module);
 }
 
-void LivePanel::place_panel(const std::filesystem::path& copies) {
+void LivePanel::place(size_t window, size_t index, const designer::GaugePlacement& placement) {
+    if (auto e = attempt([&] { panel_->place(window, placement, source_name_, index); })) {
+        std::vector<std::string>& lines = module_errors_[placement.module];
+        if (std::find(lines.begin(), lines.end(), *e) == lines.end()) lines.push_back(*e);
+        waiting_.push_back({window, index, placement});
+    }
+}
+
+void LivePanel::place_panel() {
     originals_ = {source_.panel_file};
-    const std::string config_source = source_.panel_file.generic_string();
-    // The watch starts before the copies are made: a build that writes a file
-    // after its stamp was taken is seen at the next poll.
-    std::optional<designer::PanelConfig> config;
+    modules_.clear();
+    source_name_ = source_.panel_file.generic_string();
     const auto parsed = designer::load_panel_config(source_.panel_file);
     if (const auto* e = std::get_if<designer::ParseError>(&parsed)) {
-        errors_.push_back(designer::error_message(*e));
+        file_errors_.push_back(designer::error_message(*e));
         watch_.watch(originals_);
         return;
     }
-    config = std::get<designer::PanelConfig>(parsed);
-    std::set<std::string> modules;
-    for (const designer::PanelWindow& w : config->windows) {
+    const designer::PanelConfig& config = std::get<designer::PanelConfig>(parsed);
+    for (const designer::PanelWindow& w : config.windows) {
         for (const designer::GaugePlacement& p : w.gauges) {
-            if (designer::is_plain_module_name(p.module)) modules.insert(p.module);
+            const bool known = std::find(modules_.begin(), modules_.end(), p.module) != modules_.end();
+            if (designer::is_plain_module_name(p.module) && !known) modules_.push_back(p.module);
         }
     }
-    for (const std::string& m : modules) originals_.push_back(designer::gauge_module_path(source_.gauges_dir, m));
+    for (const std::string& m : modules_) originals_.push_back(original_of(m));
+    // The watch starts before the copies are made: a build that writes a file
+    // after its stamp was taken is seen at the next poll.
     watch_.watch(originals_);
-    copy_files({originals_.begin() + 1, originals_.end()}, copies);
+    copy_files({originals_.begin() + 1, originals_.end()}, copies_);
 
-    for (const designer::PanelWindow& w : config->windows) {
-        size_t index = 0;
-        if (auto e = attempt([&] { index = panel_->add_window(w.number, w.size_mm, config_source, w.line); })) {
-            errors_.push_back(*e);
+    for (const designer::PanelWindow& w : config.windows) {
+        size_t window = 0;
+        if (auto e = attempt([&] { window = panel_->add_window(w.number, w.size_mm, source_name_, w.line); })) {
+            file_errors_.push_back(*e);
             continue;
         }
-        if (!shown_window_ && (!source_.window || *source_.window == w.number)) shown_window_ = index;
-        for (const designer::GaugePlacement& p : w.gauges) {
-            if (auto e = attempt([&] { panel_->place(index, p, config_source); })) errors_.push_back(*e);
-        }
+        if (!shown_window_ && (!source_.window || *source_.window == w.number)) shown_window_ = window;
+        for (const designer::GaugePlacement& p : w.gauges) place(window, panel_->windows()[window].gauges.size(), p);
     }
     if (!shown_window_) {
-        errors_.push_back(config_source + ": " +
-                          (source_.window ? "no window " + std::to_string(*source_.window) : "no window"));
+        file_errors_.push_back(source_name_ + ": " +
+                               (source_.window ? "no window " + std::to_string(*source_.window) : "no window"));
     }
 }
 
-void LivePanel::place_one_gauge(const std::filesystem::path& copies) {
+void LivePanel::place_one_gauge() {
     originals_ = {source_.module_file};
-    watch_.watch(originals_);
-    copy_files(originals_, copies);
+    source_name_ = source_.module_file.generic_string();
     designer::GaugePlacement p{};
     p.module = source_.module_file.stem().string();
     p.gauge_name = source_.gauge_name;
     p.line = 1;
-    const std::string source = source_.module_file.generic_string();
-    shown_window_ = panel_->add_window(std::nullopt, std::nullopt, source, 0);
-    if (auto e = attempt([&] { panel_->place(*shown_window_, p, source); })) errors_.push_back(*e);
+    modules_ = {p.module};
+    watch_.watch(originals_);
+    copy_files(originals_, copies_);
+    shown_window_ = panel_->add_window(std::nullopt, std::nullopt, source_name_, 0);
+    place(*shown_window_, 0, p);
+}
+
+void LivePanel::reload_module(const std::string& module) {
+    for (const TakenOffGauge& t : panel_->take_off_module(module)) waiting_.push_back({t.window, t.index, t.placement});
+    copy_files({original_of(module)}, copies_);
+    module_errors_.erase(module);
+    std::vector<Waiting> again;
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->placement.module == module) {
+            again.push_back(*it);
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // In drawing order, so that each lands where it was among the others.
+    std::sort(again.begin(), again.end(), [](const Waiting& a, const Waiting& b) {
+        return a.window != b.window ? a.window < b.window : a.index < b.index;
+    });
+    for (const Waiting& w : again) place(w.window, w.index, w.placement);
+}
+
+void LivePanel::reload() {
+    for (const std::string& m : std::vector<std::string>(modules_)) reload_module(m);
+}
+
+std::vector<std::filesystem::path> LivePanel::take_changes() {
+    const std::vector<std::filesystem::path> changed = watch_.settled_changes();
+    if (changed.empty()) return changed;
+    if (!source_.panel_file.empty() &&
+        std::find(changed.begin(), changed.end(), source_.panel_file) != changed.end()) {
+        const SimulatorModel model = session_->model();
+        const ActiveFailures failures = session_->failures();
+        load(model, failures);
+        return changed;
+    }
+    for (const std::string& m : std::vector<std::string>(modules_)) {
+        if (std::find(changed.begin(), changed.end(), original_of(m)) != changed.end()) reload_module(m);
+    }
+    return changed;
+}
+
+std::vector<std::string> LivePanel::errors() const {
+    std::vector<std::string> lines = file_errors_;
+    for (const auto& [module, module_lines] : module_errors_) lines.insert(lines.end(), module_lines.begin(), module_lines.end());
+    return lines;
 }
 
 const PanelWindow* LivePanel::window() const {

@@ -1,14 +1,17 @@
 #pragma once
 
 // The panel behind the live window: one window of a panel.cfg, or one gauge,
-// placed from private copies of the module files, and placed again from fresh
-// copies whenever the originals change. Each load is a new host session (one
-// module file, one set of records, one session per process) that takes over the
-// simulator model (variables, event table, texts) and the active failures of
-// the last one. A module or gauge that cannot be used leaves the rest of the
-// panel placed and says why in errors().
+// placed from private copies of the module files. When a module's original
+// changes, only that module's gauges are killed, the module unloaded, a fresh
+// copy loaded and its gauges placed again where they were, in the same session:
+// the simulator model (variables, toggles) and the failures stay as they are.
+// When the panel file itself changes, the whole panel is built again in a new
+// session (one per process) that takes over the last one's model and failures.
+// A module or gauge that cannot be used leaves the rest of the panel placed,
+// says why in errors(), and is tried again at its file's next change.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,10 +44,12 @@ public:
     // Places everything from fresh copies in a new session that starts from
     // this model and these failures.
     void load(const SimulatorModel& model, const ActiveFailures& failures);
-    // The same, keeping the current session's model and failures.
+    // Every module loaded again from a fresh copy, as a change of each would.
     void reload();
-    // True when an original file changed and has settled since the last load.
-    bool originals_changed() { return watch_.poll(); }
+    // Takes the originals that changed and have settled since they were last
+    // taken: a changed module is loaded again, a changed panel file builds the
+    // whole panel again. Returns the files taken (none: nothing changed).
+    std::vector<std::filesystem::path> take_changes();
 
     Session& session() { return *session_; }
     const Session& session() const { return *session_; }
@@ -52,7 +57,7 @@ public:
     // The window shown, or null when there is none to show.
     const PanelWindow* window() const;
     // One line for each module, gauge or file that could not be used.
-    const std::vector<std::string>& errors() const { return errors_; }
+    std::vector<std::string> errors() const;
     std::vector<ShownGauge> shown_gauges() const;
     // The files the load came from: the panel file and the module originals.
     const std::vector<std::filesystem::path>& originals() const { return originals_; }
@@ -63,8 +68,17 @@ public:
     std::vector<std::string> script_opening(const std::filesystem::path& script_file) const;
 
 private:
-    void place_panel(const std::filesystem::path& copies);
-    void place_one_gauge(const std::filesystem::path& copies);
+    // A placement whose module or gauge could not be used yet.
+    struct Waiting {
+        size_t window = 0;
+        size_t index = 0;  // its place in the window's drawing order
+        designer::GaugePlacement placement{};
+    };
+    void place_panel();
+    void place_one_gauge();
+    void place(size_t window, size_t index, const designer::GaugePlacement& placement);
+    void reload_module(const std::string& module);
+    std::filesystem::path original_of(const std::string& module) const;
 
     ModulePlatform& platform_;
     HostOptions options_;
@@ -72,8 +86,13 @@ private:
     std::filesystem::path private_dir_;
     std::unique_ptr<Session> session_;
     std::unique_ptr<Panel> panel_;
+    std::filesystem::path copies_;
+    std::string source_name_;  // what placement errors call the panel or module file
     std::optional<size_t> shown_window_;
-    std::vector<std::string> errors_;
+    std::vector<std::string> file_errors_;  // the panel file's and its windows'
+    std::map<std::string, std::vector<std::string>> module_errors_;
+    std::vector<Waiting> waiting_;
+    std::vector<std::string> modules_;  // the module names placements use, once each
     std::vector<std::filesystem::path> originals_;
     ModuleWatch watch_;
     int generation_ = 0;

@@ -26,23 +26,27 @@ void ModuleWatch::watch(const std::vector<std::filesystem::path>& files) {
     }
 }
 
-bool ModuleWatch::poll() {
-    bool settled_change = false;
+std::vector<std::filesystem::path> ModuleWatch::settled_changes() {
+    std::vector<std::filesystem::path> changed;
     for (Watched& w : files_) {
         const FileStamp now = stamp_of(w.file);
-        if (now != w.loaded && now == w.last_seen) settled_change = true;
+        if (now != w.loaded && now == w.last_seen) {
+            changed.push_back(w.file);
+            w.loaded = now;
+        }
         w.last_seen = now;
     }
-    return settled_change;
+    return changed;
 }
 
 void copy_files(const std::vector<std::filesystem::path>& files, const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     for (const auto& f : files) {
-        // A missing or unreadable original is left out: loading the copy then
-        // fails with the module's own "no such module" message.
-        std::filesystem::copy_file(f, folder / f.filename(), std::filesystem::copy_options::overwrite_existing, ec);
+        // A missing or unreadable original leaves no copy, not an old one:
+        // loading then fails with the panel's own "no such module" message.
+        std::filesystem::remove(folder / f.filename(), ec);
+        std::filesystem::copy_file(f, folder / f.filename(), ec);
     }
 }
 

@@ -25,10 +25,11 @@ class ModuleWatch {
 public:
     // Starts over with these files as they are now: the versions just loaded.
     void watch(const std::vector<std::filesystem::path>& files);
-    // Called a few times a second: true when a watched file differs from the
-    // version loaded and has not changed since the previous call, so that a
-    // file still being written is not taken half-way.
-    bool poll();
+    // Called a few times a second: the watched files that differ from the
+    // version last taken and have not changed since the previous call, so that
+    // a file still being written is not taken half-way. Each is taken as it
+    // is reported: it comes back only after its next change.
+    std::vector<std::filesystem::path> settled_changes();
 
 private:
     struct Watched {
@@ -39,8 +40,8 @@ private:
     std::vector<Watched> files_;
 };
 
-// Copies each of the files that exists into `folder`, made when needed, under
-// its own file name.
+// Copies each of the files into `folder`, made when needed, under its own file
+// name, over the copy there; a file that does not exist leaves no copy.
 void copy_files(const std::vector<std::filesystem::path>& files, const std::filesystem::path& folder);
 
 }  // namespace host::view

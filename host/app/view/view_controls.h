@@ -27,6 +27,7 @@ inline constexpr KeyHelp VIEW_KEYS[] = {
     {"Enter", "value box: set ID=VALUE, or VALUE for the selected variable"},
     {"Up  Down", "value box: nudge the selected variable by 1 (Shift: 100)"},
     {"click", "panel: what the simulator does; failure list: switch a failure"},
+    {"Q", "close (writes the recording first)"},
 };
 
 // The zoom steps of + and -.

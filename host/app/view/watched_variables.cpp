@@ -42,8 +42,13 @@ std::optional<VariableEdit> parse_variable_edit(const std::string& typed) {
     return edit;
 }
 
-std::string variable_line(uint32_t id, double value) {
-    return std::to_string(id) + " = " + designer::format_double(value);
+std::string variable_line(uint32_t id, double value, const SimulatorModel& model) {
+    std::string line = std::to_string(id) + " = " + designer::format_double(value);
+    if (const VariableName* n = model.variable_name(id)) {
+        line += "   " + n->name;
+        if (!n->unit.empty()) line += ", " + n->unit;
+    }
+    return line;
 }
 
 }  // namespace host::view

@@ -31,7 +31,8 @@ struct VariableEdit {
 };
 std::optional<VariableEdit> parse_variable_edit(const std::string& typed);
 
-// "120 = -500": one line of the side pane's list.
-std::string variable_line(uint32_t id, double value);
+// "65 = 1700   vertical speed (...), m/s*256": one line of the side pane's
+// list, with what the model file says the variable is when it says it.
+std::string variable_line(uint32_t id, double value, const SimulatorModel& model);
 
 }  // namespace host::view
