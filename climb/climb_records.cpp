@@ -1,22 +1,31 @@
 // The records of "ZEL CLIMB", read in place by the host. Positions are pixels of
-// the 147 x 147 dial; the needle pivots at its centre.
+// the 147 x 147 dial (climb_geometry.h); the needle pivots at its centre.
 
 #include "climb.h"
+#include "climb_geometry.h"
 
-// Zero points left; climb runs clockwise over the top, descent anticlockwise
-// under the bottom, and both ends meet on the right.
-constinit NONLINEARITY climb_scale[] = {
-    {{133, 80}, -6000, 0}, {{130, 92}, -5000, 0}, {{120, 110}, -4000, 0},
-    {{110, 119}, -3500, 0}, {{98, 127}, -3000, 0}, {{82, 131}, -2500, 0},
-    {{67, 132}, -2000, 0}, {{47, 126}, -1500, 0}, {{28, 112}, -1000, 0},
-    {{20, 102}, -700, 0},  {{15, 94}, -500, 0},   {{13, 85}, -300, 0},
-    {{12, 76}, -100, 0},   {{11, 71}, 0, 0},      {{12, 67}, 100, 0},
-    {{14, 58}, 300, 0},    {{17, 50}, 500, 0},    {{21, 42}, 700, 0},
-    {{28, 31}, 1000, 0},   {{47, 17}, 1500, 0},   {{67, 12}, 2000, 0},
-    {{83, 12}, 2500, 0},   {{98, 16}, 3000, 0},   {{110, 23}, 3500, 0},
-    {{120, 33}, 4000, 0},  {{130, 50}, 5000, 0},  {{133, 63}, 6000, 0},
+namespace {
+
+constexpr PIXPOINT pixpoint(DialPoint p) { return {p.x, p.y}; }
+
+// The needle's scale table, its own copy of the dial's points: the host fills in
+// the angles.
+struct ClimbScale {
+    NONLINEARITY entries[CLIMB_SCALE_SIZE];
 };
-static_assert(sizeof(climb_scale) / sizeof(climb_scale[0]) == 27);
+
+constexpr ClimbScale climb_scale_table() {
+    ClimbScale table{};
+    for (int i = 0; i < CLIMB_SCALE_SIZE; ++i) {
+        const ScalePoint& p = CLIMB_SCALE_POINTS[i];
+        table.entries[i] = {.pt = {p.x, p.y}, .value = p.value, .degrees = 0};
+    }
+    return table;
+}
+
+constinit ClimbScale climb_scale = climb_scale_table();
+
+}  // namespace
 
 constinit const FAILURE_RECORD background_failures[] = {FAILURE_LIST_END};
 
@@ -24,7 +33,7 @@ constinit ELEMENT_ICON power_flag = {
     .header = {
         .element_type = ELEMENT_TYPE_ICON,
         .resource_id = 4608,
-        .position = {93, 67},
+        .position = pixpoint(FLAG_WINDOW),
         .ofs = {0, 0},
         .gauge_header = &climb_header,
         .next_element = nullptr,
@@ -45,8 +54,8 @@ constinit ELEMENT_NEEDLE climb_needle = {
     .header = {
         .element_type = ELEMENT_TYPE_NEEDLE,
         .resource_id = 4352,
-        .position = {72, 72},
-        .ofs = {6, 6},
+        .position = pixpoint(DIAL_PIVOT),
+        .ofs = pixpoint(NEEDLE_PIVOT),
         .gauge_header = &climb_header,
         .next_element = needle_children,
         .failure_systems = nullptr,
@@ -57,8 +66,8 @@ constinit ELEMENT_NEEDLE climb_needle = {
     .source_var = {.id = 65},
     .value_callback = climb_needle_cb,
     .aux_point = {100, 11},
-    .scale = climb_scale,
-    .scale_size = 27,
+    .scale = climb_scale.entries,
+    .scale_size = CLIMB_SCALE_SIZE,
     .rate_limit = 0,
     .element_callback = nullptr,
 };

@@ -58,6 +58,8 @@ function(add_gauge_module name)
     if(GAUGE_TARGET STREQUAL "native")
         if(GM_ARTWORK)
             add_executable(${name}_artwork ${GM_ARTWORK})
+            # The artwork reads the module's geometry, as its records do.
+            target_include_directories(${name}_artwork PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
             target_link_libraries(${name}_artwork PRIVATE artwork project_warnings)
             add_custom_command(
                 OUTPUT ${art_stamp}

@@ -2,8 +2,11 @@
 // the power-off flag.
 
 #include "artwork.h"
+#include "climb_geometry.h"
 #include "draw.h"
 
+#include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -18,15 +21,6 @@ constexpr Rgb FACE{12, 12, 12};  // matt black, kept off pure black, which marks
 constexpr Rgb HUB_GREY{128, 128, 128};
 constexpr Rgb FLAG_RED{189, 45, 45};
 
-// The needle turns about this pixel of the dial; the flag window is the flag
-// icon's box.
-constexpr int PIVOT_X = 72;
-constexpr int PIVOT_Y = 72;
-constexpr int WINDOW_X = 93;
-constexpr int WINDOW_Y = 67;
-constexpr int FLAG_WIDTH = 18;
-constexpr int FLAG_HEIGHT = 9;
-
 // Radii from the pivot, in pixels. The scale points lie about 61 out; the
 // needle's tip reaches 53.
 constexpr double BEZEL_OUTER = 72.3;
@@ -37,46 +31,45 @@ constexpr double SHORT_MARK_INNER = 54.5;
 constexpr double NUMERAL_RADIUS = 41.0;
 constexpr double END_NUMERAL_RADIUS = 44.5;  // right of the flag window
 
-// One mark per point of the needle's scale: the needle points at pt for value,
-// so each mark lies on the line from the pivot through pt.
+// One mark per point of the needle's scale (CLIMB_SCALE_POINTS, in the same
+// order): the needle points at the point for its value, so each mark lies on the
+// line from the pivot through it.
 enum class Mark { short_mark, long_mark };
 struct ScaleMark {
-    int value;  // feet per minute
-    int x;      // the scale point
-    int y;
+    int value;  // feet per minute, the scale point's
     Mark mark;
     const char* numeral;    // nullptr: none
     double numeral_radius;  // from the pivot to the numeral's middle
 };
 
 constexpr ScaleMark SCALE_MARKS[] = {
-    {.value = -6000, .x = 133, .y = 80, .mark = Mark::long_mark, .numeral = "6", .numeral_radius = END_NUMERAL_RADIUS},
-    {.value = -5000, .x = 130, .y = 92, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = -4000, .x = 120, .y = 110, .mark = Mark::long_mark, .numeral = "4", .numeral_radius = NUMERAL_RADIUS},
-    {.value = -3500, .x = 110, .y = 119, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = -3000, .x = 98, .y = 127, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = -2500, .x = 82, .y = 131, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = -2000, .x = 67, .y = 132, .mark = Mark::long_mark, .numeral = "2", .numeral_radius = NUMERAL_RADIUS},
-    {.value = -1500, .x = 47, .y = 126, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = -1000, .x = 28, .y = 112, .mark = Mark::long_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = -700, .x = 20, .y = 102, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = -500, .x = 15, .y = 94, .mark = Mark::long_mark, .numeral = ".5", .numeral_radius = NUMERAL_RADIUS},
-    {.value = -300, .x = 13, .y = 85, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = -100, .x = 12, .y = 76, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 0, .x = 11, .y = 71, .mark = Mark::long_mark, .numeral = "0", .numeral_radius = NUMERAL_RADIUS},
-    {.value = 100, .x = 12, .y = 67, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 300, .x = 14, .y = 58, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 500, .x = 17, .y = 50, .mark = Mark::long_mark, .numeral = ".5", .numeral_radius = NUMERAL_RADIUS},
-    {.value = 700, .x = 21, .y = 42, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 1000, .x = 28, .y = 31, .mark = Mark::long_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 1500, .x = 47, .y = 17, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 2000, .x = 67, .y = 12, .mark = Mark::long_mark, .numeral = "2", .numeral_radius = NUMERAL_RADIUS},
-    {.value = 2500, .x = 83, .y = 12, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 3000, .x = 98, .y = 16, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 3500, .x = 110, .y = 23, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 4000, .x = 120, .y = 33, .mark = Mark::long_mark, .numeral = "4", .numeral_radius = NUMERAL_RADIUS},
-    {.value = 5000, .x = 130, .y = 50, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
-    {.value = 6000, .x = 133, .y = 63, .mark = Mark::long_mark, .numeral = "6", .numeral_radius = END_NUMERAL_RADIUS},
+    {.value = -6000, .mark = Mark::long_mark, .numeral = "6", .numeral_radius = END_NUMERAL_RADIUS},
+    {.value = -5000, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = -4000, .mark = Mark::long_mark, .numeral = "4", .numeral_radius = NUMERAL_RADIUS},
+    {.value = -3500, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = -3000, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = -2500, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = -2000, .mark = Mark::long_mark, .numeral = "2", .numeral_radius = NUMERAL_RADIUS},
+    {.value = -1500, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = -1000, .mark = Mark::long_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = -700, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = -500, .mark = Mark::long_mark, .numeral = ".5", .numeral_radius = NUMERAL_RADIUS},
+    {.value = -300, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = -100, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 0, .mark = Mark::long_mark, .numeral = "0", .numeral_radius = NUMERAL_RADIUS},
+    {.value = 100, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 300, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 500, .mark = Mark::long_mark, .numeral = ".5", .numeral_radius = NUMERAL_RADIUS},
+    {.value = 700, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 1000, .mark = Mark::long_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 1500, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 2000, .mark = Mark::long_mark, .numeral = "2", .numeral_radius = NUMERAL_RADIUS},
+    {.value = 2500, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 3000, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 3500, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 4000, .mark = Mark::long_mark, .numeral = "4", .numeral_radius = NUMERAL_RADIUS},
+    {.value = 5000, .mark = Mark::short_mark, .numeral = nullptr, .numeral_radius = 0},
+    {.value = 6000, .mark = Mark::long_mark, .numeral = "6", .numeral_radius = END_NUMERAL_RADIUS},
 };
 
 const Font NUMERALS{.face = "DejaVu Sans", .size = 11.5, .bold = true};
@@ -114,9 +107,20 @@ void draw_bezel(cairo_t* cr, Point centre) {
     artwork::ring(cr, centre, FACE_RADIUS, FACE_RADIUS + 1.2, Rgb{30, 30, 32});
 }
 
+constexpr bool marks_follow_the_scale() {
+    if (std::size(SCALE_MARKS) != std::size(CLIMB_SCALE_POINTS)) return false;
+    for (std::size_t i = 0; i < std::size(SCALE_MARKS); ++i) {
+        if (SCALE_MARKS[i].value != CLIMB_SCALE_POINTS[i].value) return false;
+    }
+    return true;
+}
+static_assert(marks_follow_the_scale(), "one mark per scale point, in the scale's order");
+
 void draw_scale(cairo_t* cr, Point pivot) {
-    for (const ScaleMark& m : SCALE_MARKS) {
-        const double direction = artwork::angle_to(pivot, pixel_centre(m.x, m.y));
+    for (std::size_t i = 0; i < std::size(SCALE_MARKS); ++i) {
+        const ScaleMark& m = SCALE_MARKS[i];
+        const ScalePoint& p = CLIMB_SCALE_POINTS[i];
+        const double direction = artwork::angle_to(pivot, pixel_centre(p.x, p.y));
         if (m.mark == Mark::long_mark) {
             artwork::tick(cr, pivot, direction, LONG_MARK_INNER, MARK_OUTER, 2.2, WHITE);
         } else {
@@ -130,7 +134,7 @@ void draw_scale(cairo_t* cr, Point pivot) {
 }
 
 void draw_dial(cairo_t* cr, int, int) {
-    const Point pivot = pixel_centre(PIVOT_X, PIVOT_Y);
+    const Point pivot = pixel_centre(DIAL_PIVOT.x, DIAL_PIVOT.y);
     draw_bezel(cr, pivot);
     artwork::fill_circle(cr, pivot, FACE_RADIUS, FACE);
     draw_scale(cr, pivot);
@@ -143,15 +147,13 @@ void draw_dial(cairo_t* cr, int, int) {
     artwork::text_centred(cr, "PER MIN", Point{72.5, 103}, LEGEND, WHITE);
 
     // The flag icon covers the inside of the window exactly; the frame hugs it.
-    artwork::fill_pixels(cr, WINDOW_X, WINDOW_Y, FLAG_WIDTH, FLAG_HEIGHT, artwork::BLACK);
-    artwork::frame_pixels(cr, WINDOW_X, WINDOW_Y, FLAG_WIDTH, FLAG_HEIGHT, 1, WHITE);
+    artwork::fill_pixels(cr, FLAG_WINDOW.x, FLAG_WINDOW.y, FLAG_WIDTH, FLAG_HEIGHT, artwork::BLACK);
+    artwork::frame_pixels(cr, FLAG_WINDOW.x, FLAG_WINDOW.y, FLAG_WIDTH, FLAG_HEIGHT, 1, WHITE);
 }
 
-// Pivot pixel of the needle bitmap, which the host places on the dial's pivot.
-constexpr int NEEDLE_PIVOT = 6;
-
+// The needle bitmap's pivot pixel is the one the host places on the dial's pivot.
 void draw_needle(cairo_t* cr, int width, int) {
-    const Point pivot = pixel_centre(NEEDLE_PIVOT, NEEDLE_PIVOT);
+    const Point pivot = pixel_centre(NEEDLE_PIVOT.x, NEEDLE_PIVOT.y);
     // A straight shaft three pixels wide, pointed over its last few pixels.
     artwork::needle(cr, pivot, 0.0,
                     artwork::NeedleShape{.length = width - pivot.x - 0.3,
