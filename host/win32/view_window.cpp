@@ -395,7 +395,7 @@ struct ViewWindow {
             for (uint32_t id : variable_ids) recorder->set(id, live.session().variable(id));
             for (uint32_t key : live.session().failures()) recorder->fail(key, true);
         }
-        say("recording into " + file.generic_string());
+        say("recording started");
     }
 
     void save_recording() {
@@ -642,9 +642,23 @@ LRESULT CALLBACK tip_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(w, message, wp, lp);
 }
 
+LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp);
+
+// No exception may cross back into the window system: what went wrong goes to
+// the status bar, and the window stays.
 LRESULT CALLBACK main_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     ViewWindow* v = the_view;
     if (v == nullptr || v->hwnd != w) return DefWindowProcA(w, message, wp, lp);
+    std::optional<LRESULT> result;
+    if (auto e = attempt([&] { result = handle(v, w, message, wp, lp); })) {
+        v->cycle_error = *e;
+        v->invalidate_status();
+        return 0;
+    }
+    return *result;
+}
+
+LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
         case WM_PAINT: v->on_paint(); return 0;
         case WM_ERASEBKGND: return 1;

@@ -17,28 +17,20 @@ cp -r "$(dirname "$panelhost")/gauges" "$gauges"
 
 fail() { echo "view-window-test: $*" >&2; exit 1; }
 
-# A display number nobody uses.
-xvfb_pid=""
-for n in $(seq 120 199); do
-    [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] && continue
-    Xvfb :$n -screen 0 1600x1000x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display :$n >/dev/null 2>&1 && break
-        kill -0 $xvfb_pid 2>/dev/null || break
-        sleep 0.1
-    done
-    if xdpyinfo -display :$n >/dev/null 2>&1; then
-        export DISPLAY=:$n
-        break
-    fi
-    kill $xvfb_pid 2>/dev/null
-    xvfb_pid=""
+# Xvfb picks a display number nobody uses and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$out/display" ] && break
+    kill -0 $xvfb_pid 2>/dev/null || break
+    sleep 0.1
 done
-if [ -z "$xvfb_pid" ]; then
+if [ ! -s "$out/display" ] || ! xdpyinfo -display ":$(cat "$out/display")" >/dev/null 2>&1; then
+    kill $xvfb_pid 2>/dev/null
     echo "view-window-test: SKIPPED: Xvfb cannot start (see $out/xvfb.log)"
     exit 77
 fi
+export DISPLAY=":$(cat "$out/display")"
 
 # A Wine prefix of its own: the shared one runs headless, and a Wine desktop
 # started without a display stays without one.
