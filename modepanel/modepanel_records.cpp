@@ -3,8 +3,13 @@
 // covers exactly the button's clickable box.
 
 #include "modepanel.h"
+#include "modepanel_geometry.h"
 
 namespace {
+
+// The click area of a button or a two-way control half.
+constexpr MOUSE_BOX area(PanelBox b) { return {b.x, b.y, b.width, b.height}; }
+constexpr MOUSE_BOX area(ButtonPlace b) { return area(box_of(b)); }
 
 constexpr uint32_t LAMP_SHOWN = IMAGE_FLAGS_PICTURE;
 constexpr uint32_t LAMP_HIDDEN = LAMP_SHOWN | IMAGE_HIDDEN;
@@ -13,13 +18,13 @@ constexpr uint32_t LAMP_HIDDEN = LAMP_SHOWN | IMAGE_HIDDEN;
 // variable's value as the picture number (picture 0 all black, so the unlit
 // button of the face shows through; picture 1 the lit button at
 // resource_id + 3); a one-picture lamp shows while it is not hidden.
-constexpr ELEMENT_ICON lamp(int32_t resource_id, PIXPOINT position, uint32_t picture_count,
-                            uint32_t source_var_id, uint32_t image_flags) {
+constexpr ELEMENT_ICON lamp(ButtonPlace button, uint32_t picture_count, uint32_t source_var_id,
+                            uint32_t image_flags) {
     return {
         .header = {
             .element_type = ELEMENT_TYPE_ICON,
-            .resource_id = resource_id,
-            .position = position,
+            .resource_id = button.lamp_bitmap,
+            .position = {button.x, button.y},
             .ofs = {0, 0},
             .gauge_header = &modepanel_header,
             .next_element = nullptr,
@@ -41,19 +46,19 @@ constexpr ELEMENT_ICON lamp(int32_t resource_id, PIXPOINT position, uint32_t pic
 constinit const FAILURE_RECORD lamp_failures[] = {{.key = 1, .action = FAILURE_ACTION_BLANK, .reserved = 0},
                                                   FAILURE_LIST_END};
 
-// In drawing order: lamp(bitmap, position, picture count, variable, flags at load).
-constinit ELEMENT_ICON hdg_lamp = lamp(8192, {45, 19},  2, 106, LAMP_SHOWN);
-constinit ELEMENT_ICON nav_lamp = lamp(8208, {45, 44},  2, 105, LAMP_SHOWN);
-constinit ELEMENT_ICON apr_lamp = lamp(8224, {45, 69},  2, 112, LAMP_SHOWN);
-constinit ELEMENT_ICON bc_lamp  = lamp(8240, {45, 94},  2, 113, LAMP_SHOWN);
-constinit ELEMENT_ICON sby_lamp = lamp(8256, {93, 19},  1, 0,   LAMP_HIDDEN);
-constinit ELEMENT_ICON bnk_lamp = lamp(8272, {93, 44},  1, 0,   LAMP_HIDDEN);
-constinit ELEMENT_ICON ias_lamp = lamp(8288, {140, 19}, 2, 115, LAMP_SHOWN);
-constinit ELEMENT_ICON vs_lamp  = lamp(8304, {140, 44}, 2, 119, LAMP_SHOWN);
-constinit ELEMENT_ICON alt_lamp = lamp(8320, {140, 69}, 2, 108, LAMP_SHOWN);
-constinit ELEMENT_ICON ap_lamp  = lamp(8336, {274, 20}, 2, 103, LAMP_SHOWN);
-constinit ELEMENT_ICON yd_lamp  = lamp(8352, {274, 44}, 2, 114, LAMP_SHOWN);
-constinit ELEMENT_ICON cpl_lamp = lamp(8368, {274, 90}, 1, 0,   LAMP_HIDDEN);
+// In drawing order: lamp(button, picture count, variable, flags at load).
+constinit ELEMENT_ICON hdg_lamp = lamp(HDG_BUTTON, 2, 106, LAMP_SHOWN);
+constinit ELEMENT_ICON nav_lamp = lamp(NAV_BUTTON, 2, 105, LAMP_SHOWN);
+constinit ELEMENT_ICON apr_lamp = lamp(APR_BUTTON, 2, 112, LAMP_SHOWN);
+constinit ELEMENT_ICON bc_lamp  = lamp(BC_BUTTON, 2, 113, LAMP_SHOWN);
+constinit ELEMENT_ICON sby_lamp = lamp(SBY_BUTTON, 1, 0,   LAMP_HIDDEN);
+constinit ELEMENT_ICON bnk_lamp = lamp(BNK_BUTTON, 1, 0,   LAMP_HIDDEN);
+constinit ELEMENT_ICON ias_lamp = lamp(IAS_BUTTON, 2, 115, LAMP_SHOWN);
+constinit ELEMENT_ICON vs_lamp  = lamp(VS_BUTTON, 2, 119, LAMP_SHOWN);
+constinit ELEMENT_ICON alt_lamp = lamp(ALT_BUTTON, 2, 108, LAMP_SHOWN);
+constinit ELEMENT_ICON ap_lamp  = lamp(AP_BUTTON, 2, 103, LAMP_SHOWN);
+constinit ELEMENT_ICON yd_lamp  = lamp(YD_BUTTON, 2, 114, LAMP_SHOWN);
+constinit ELEMENT_ICON cpl_lamp = lamp(CPL_BUTTON, 1, 0,   LAMP_HIDDEN);
 
 constinit ELEMENT_HEADER* const lamps[] = {
     &hdg_lamp.header, &nav_lamp.header, &apr_lamp.header, &bc_lamp.header,
@@ -85,24 +90,24 @@ constinit ELEMENT_HEADER* const modepanel_elements[] = {&modepanel_background.he
 // NOSE UP half the increasing one.
 constinit MOUSERECT modepanel_mouse_rect[] = {
     mouse_parent(WHOLE_GAUGE, HELP_NONE),
-    mouse_child_event({45, 19, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10106),              // HDG
-    mouse_child_event({45, 44, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x100c1),              // NAV
-    mouse_child_event({45, 69, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x100bc),              // APR
-    mouse_child_event({45, 94, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x100c0),              // BC
-    mouse_child_callback({93, 19, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, toggle_sby_lamp),   // SBY
-    mouse_child_callback({93, 44, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, toggle_bnk_lamp),   // BNK
-    mouse_child_event({140, 19, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10143),             // IAS
-    mouse_child_event({140, 44, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10162),             // VS
-    mouse_child_event({140, 69, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10107),             // ALT
-    mouse_child_event({274, 20, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x1002c),             // AP
-    mouse_child_event({274, 44, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, 0x10101),             // YD
-    mouse_child_callback({274, 90, 29, 17}, CURSOR_PUSH, MOUSE_CLICK, toggle_cpl_lamp),  // CPL
-    mouse_child_event({129, 17, 10, 19}, CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10169),        // IAS -
-    mouse_child_event({168, 17, 10, 19}, CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10168),         // IAS +
-    mouse_child_event({129, 67, 10, 19}, CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10165),        // ALT -
-    mouse_child_event({168, 67, 10, 19}, CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10164),         // ALT +
-    mouse_child_event({208, 29, 23, 32}, CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10167),        // NOSE DN
-    mouse_child_event({208, 61, 23, 32}, CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10166),         // NOSE UP
+    mouse_child_event(area(HDG_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x10106),
+    mouse_child_event(area(NAV_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x100c1),
+    mouse_child_event(area(APR_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x100bc),
+    mouse_child_event(area(BC_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x100c0),
+    mouse_child_callback(area(SBY_BUTTON), CURSOR_PUSH, MOUSE_CLICK, toggle_sby_lamp),
+    mouse_child_callback(area(BNK_BUTTON), CURSOR_PUSH, MOUSE_CLICK, toggle_bnk_lamp),
+    mouse_child_event(area(IAS_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x10143),
+    mouse_child_event(area(VS_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x10162),
+    mouse_child_event(area(ALT_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x10107),
+    mouse_child_event(area(AP_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x1002c),
+    mouse_child_event(area(YD_BUTTON), CURSOR_PUSH, MOUSE_CLICK, 0x10101),
+    mouse_child_callback(area(CPL_BUTTON), CURSOR_PUSH, MOUSE_CLICK, toggle_cpl_lamp),
+    mouse_child_event(area(IAS_MINUS), CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10169),
+    mouse_child_event(area(IAS_PLUS), CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10168),
+    mouse_child_event(area(ALT_MINUS), CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10165),
+    mouse_child_event(area(ALT_PLUS), CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10164),
+    mouse_child_event(area(WHEEL_NOSE_DOWN), CURSOR_DECREASE, MOUSE_TWO_WAY_HALF, 0x10167),
+    mouse_child_event(area(WHEEL_NOSE_UP), CURSOR_INCREASE, MOUSE_TWO_WAY_HALF, 0x10166),
     mouse_end_parent(),
     mouse_end_list(),
 };

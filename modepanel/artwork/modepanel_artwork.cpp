@@ -4,6 +4,7 @@
 // unlit button pixel for pixel.
 
 #include "artwork.h"
+#include "modepanel_geometry.h"
 #include "draw.h"
 
 #include <cmath>
@@ -28,48 +29,30 @@ constexpr Rgb WHITE{255, 255, 255};
 constexpr Rgb RAIL{165, 165, 165};
 constexpr Rgb SLOT{20, 20, 20};
 
-constexpr int PANEL_WIDTH = 350;
-constexpr int PANEL_HEIGHT = 122;
-constexpr int BUTTON_WIDTH = 29;
-constexpr int BUTTON_HEIGHT = 17;
-
 // Each button's face covers exactly its lamp's box.
 struct Button {
-    int32_t lamp_id;  // the bitmap of its lamp: picture 0, or the only picture
-    int32_t lit_id;   // the lit picture
+    ButtonPlace place;
+    int32_t lit_id;  // the lit picture
     const char* legend;
-    int x;
-    int y;
 };
 
 constexpr Button BUTTONS[] = {
-    {.lamp_id = 8192, .lit_id = 8195, .legend = "HDG", .x = 45, .y = 19},
-    {.lamp_id = 8208, .lit_id = 8211, .legend = "NAV", .x = 45, .y = 44},
-    {.lamp_id = 8224, .lit_id = 8227, .legend = "APR", .x = 45, .y = 69},
-    {.lamp_id = 8240, .lit_id = 8243, .legend = "BC", .x = 45, .y = 94},
-    {.lamp_id = 8256, .lit_id = 8256, .legend = "SBY", .x = 93, .y = 19},
-    {.lamp_id = 8272, .lit_id = 8272, .legend = "BNK", .x = 93, .y = 44},
-    {.lamp_id = 8288, .lit_id = 8291, .legend = "IAS", .x = 140, .y = 19},
-    {.lamp_id = 8304, .lit_id = 8307, .legend = "VS", .x = 140, .y = 44},
-    {.lamp_id = 8320, .lit_id = 8323, .legend = "ALT", .x = 140, .y = 69},
-    {.lamp_id = 8336, .lit_id = 8339, .legend = "AP", .x = 274, .y = 20},
-    {.lamp_id = 8352, .lit_id = 8355, .legend = "YD", .x = 274, .y = 44},
-    {.lamp_id = 8368, .lit_id = 8368, .legend = "CPL", .x = 274, .y = 90},
+    {.place = HDG_BUTTON, .lit_id = 8195, .legend = "HDG"},
+    {.place = NAV_BUTTON, .lit_id = 8211, .legend = "NAV"},
+    {.place = APR_BUTTON, .lit_id = 8227, .legend = "APR"},
+    {.place = BC_BUTTON, .lit_id = 8243, .legend = "BC"},
+    {.place = SBY_BUTTON, .lit_id = 8256, .legend = "SBY"},
+    {.place = BNK_BUTTON, .lit_id = 8272, .legend = "BNK"},
+    {.place = IAS_BUTTON, .lit_id = 8291, .legend = "IAS"},
+    {.place = VS_BUTTON, .lit_id = 8307, .legend = "VS"},
+    {.place = ALT_BUTTON, .lit_id = 8323, .legend = "ALT"},
+    {.place = AP_BUTTON, .lit_id = 8339, .legend = "AP"},
+    {.place = YD_BUTTON, .lit_id = 8355, .legend = "YD"},
+    {.place = CPL_BUTTON, .lit_id = 8368, .legend = "CPL"},
 };
 
-// The clickable boxes of the two-way controls: minus and plus beside IAS and
-// ALT, and the pitch wheel's two halves stacked at row 61.
-struct Box {
-    int x;
-    int y;
-    int width;
-    int height;
-};
-constexpr Box IAS_MINUS{129, 17, 10, 19};
-constexpr Box IAS_PLUS{168, 17, 10, 19};
-constexpr Box ALT_MINUS{129, 67, 10, 19};
-constexpr Box ALT_PLUS{168, 67, 10, 19};
-constexpr Box WHEEL{208, 29, 23, 64};
+// The clickable boxes of the two-way controls (modepanel_geometry.h).
+using Box = PanelBox;
 
 const Font LEGEND_FONT{.face = "Liberation Sans", .size = 9.0, .bold = true};
 const Font LABEL_FONT{.face = "DejaVu Sans Condensed", .size = 6.5, .bold = true};
@@ -231,9 +214,10 @@ void draw_face(cairo_t* cr, int, int) {
 
     for (const Button& b : BUTTONS) {
         // A thin shadow on the plate below and right of the button, outside its box.
-        artwork::fill_pixels(cr, b.x + 1, b.y + BUTTON_HEIGHT, BUTTON_WIDTH, 1, BUTTON_SHADOW);
-        artwork::fill_pixels(cr, b.x + BUTTON_WIDTH, b.y + 1, 1, BUTTON_HEIGHT, BUTTON_SHADOW);
-        draw_button(cr, b.x, b.y, b.legend, false);
+        const ButtonPlace& p = b.place;
+        artwork::fill_pixels(cr, p.x + 1, p.y + BUTTON_HEIGHT, BUTTON_WIDTH, 1, BUTTON_SHADOW);
+        artwork::fill_pixels(cr, p.x + BUTTON_WIDTH, p.y + 1, 1, BUTTON_HEIGHT, BUTTON_SHADOW);
+        draw_button(cr, p.x, p.y, b.legend, false);
     }
 
     draw_minus(cr, IAS_MINUS);
@@ -247,11 +231,10 @@ void draw_face(cairo_t* cr, int, int) {
     crisp_text(cr, "NOSE UP", Point{wheel_centre.x, WHEEL.y + WHEEL.height + 8.0}, LABEL_FONT, WHITE);
 
     // AP, YD and CPL each sit between two white triangles pointing away from them.
-    for (const Button& b : BUTTONS) {
-        if (b.x != 274) continue;
-        const double row = b.y + BUTTON_HEIGHT / 2.0;
-        triangle(cr, b.x - 11.0, row, -1, 6.0, 8.0);
-        triangle(cr, b.x + BUTTON_WIDTH + 11.0, row, +1, 6.0, 8.0);
+    for (const ButtonPlace& p : {AP_BUTTON, YD_BUTTON, CPL_BUTTON}) {
+        const double row = p.y + BUTTON_HEIGHT / 2.0;
+        triangle(cr, p.x - 11.0, row, -1, 6.0, 8.0);
+        triangle(cr, p.x + BUTTON_WIDTH + 11.0, row, +1, 6.0, 8.0);
     }
 }
 
@@ -267,7 +250,7 @@ void draw_lit(cairo_t* cr, int, int) {
 const std::vector<Rgb> LIT_COLOURS{LIT_FACE, LEGEND, BEVEL, BEVEL_LIT_SHADE};
 
 artwork::BitmapSpec off(int index) {
-    return {.id = BUTTONS[index].lamp_id, .width = BUTTON_WIDTH, .height = BUTTON_HEIGHT,
+    return {.id = BUTTONS[index].place.lamp_bitmap, .width = BUTTON_WIDTH, .height = BUTTON_HEIGHT,
             .what = "lamp off: nothing drawn", .draw = draw_lamp_off, .exact_colours = {}};
 }
 artwork::BitmapSpec lit(int index, void (*draw)(cairo_t*, int, int)) {
