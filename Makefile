@@ -2,11 +2,12 @@
 #   make demo   builds everything and runs the main job
 #   make test   builds everything and runs every test
 #   make dist   builds everything and the release zip, dist/<project>-<version>.zip
+#   make fuzz   builds everything and runs the callback sweep (testing/fuzz/README.md)
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all demo test dist setup build native win32 clean
+.PHONY: all demo test dist fuzz setup build native win32 clean
 
 all: build
 
@@ -33,6 +34,9 @@ demo: build
 # The release zip, packed by every build; this says where it is.
 dist: build
 	@echo "Release: $$(ls dist/*.zip)"
+
+fuzz: build
+	@JOBS=$(JOBS) bash testing/fuzz/run-fuzz.sh
 
 clean:
 	rm -rf build dist out

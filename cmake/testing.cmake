@@ -8,9 +8,12 @@ if(GAUGE_TARGET STREQUAL "native")
 
     add_library(sanitizers INTERFACE)
     if(GAUGE_SANITIZE)
+        # float-cast-overflow is not part of GCC's "undefined": a double converted
+        # to an integer type that cannot hold it, the likeliest fault of a readout.
         target_compile_options(sanitizers INTERFACE
-            -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-        target_link_options(sanitizers INTERFACE -fsanitize=address,undefined)
+            -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+            -fno-omit-frame-pointer)
+        target_link_options(sanitizers INTERFACE -fsanitize=address,undefined,float-cast-overflow)
     endif()
 
     set(GAUGE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")

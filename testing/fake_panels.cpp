@@ -1,7 +1,8 @@
 #include "fake_panels.h"
 
 #include <memory>
-#include <set>
+
+#include "element_walk.h"
 
 namespace fake {
 namespace {
@@ -24,22 +25,6 @@ void refresh(MODULE_VAR& var) {
     if (var.id == 0) return;
     var.var_old = var.var_value;
     var.var_value = value_of(var.id);
-}
-
-template <typename Visit>
-void walk(ELEMENT_HEADER* element, std::set<ELEMENT_HEADER*>& seen, Visit visit) {
-    if (element == nullptr || !seen.insert(element).second) return;
-    visit(element);
-    if (element->next_element == nullptr) return;
-    for (ELEMENT_HEADER* const* child = element->next_element; *child != nullptr; ++child) {
-        walk(*child, seen, visit);
-    }
-}
-
-template <typename Visit>
-void walk(ELEMENT_HEADER* root, Visit visit) {
-    std::set<ELEMENT_HEADER*> seen;
-    walk(root, seen, visit);
 }
 
 INSTALLED_IMAGE* new_image() {
@@ -97,23 +82,13 @@ void update_element(ELEMENT_HEADER* e) {
     }
 }
 
-void kill_element(ELEMENT_HEADER* e) {
-    switch (e->element_type) {
-        case ELEMENT_TYPE_STATIC_IMAGE: as_static_image(e)->image_data = nullptr; break;
-        case ELEMENT_TYPE_NEEDLE: as_needle(e)->image_data = nullptr; break;
-        case ELEMENT_TYPE_ICON: as_icon(e)->image_data = nullptr; break;
-        case ELEMENT_TYPE_STRING: as_string(e)->text = nullptr; break;
-        default: break;
-    }
-}
-
 int32_t GAUGE_CALL query(ELEMENT_HEADER* root) {
     record("element_list_query", root);
     return 0;
 }
 int32_t GAUGE_CALL install(ELEMENT_HEADER* root, RESOURCE_HANDLE resources) {
     record("element_list_install", root, resources);
-    walk(root, install_element);
+    for_each_element(root, install_element);
     return 0;
 }
 int32_t GAUGE_CALL initialize(ELEMENT_HEADER* root) {
@@ -122,7 +97,7 @@ int32_t GAUGE_CALL initialize(ELEMENT_HEADER* root) {
 }
 int32_t GAUGE_CALL update(ELEMENT_HEADER* root) {
     record("element_list_update", root);
-    walk(root, update_element);
+    for_each_element(root, update_element);
     return 0;
 }
 int32_t GAUGE_CALL generate(ELEMENT_HEADER* root, uint32_t value) {
@@ -135,7 +110,7 @@ int32_t GAUGE_CALL plot(ELEMENT_HEADER* root) {
 }
 int32_t GAUGE_CALL kill(ELEMENT_HEADER* root) {
     record("element_list_kill", root);
-    walk(root, kill_element);
+    for_each_element(root, clear_installed);
     return 0;
 }
 int32_t GAUGE_CALL mouse_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size) {
