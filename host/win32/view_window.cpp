@@ -105,6 +105,8 @@ struct ViewWindow {
     CursorShape cursor = CursorShape::arrow;
     bool over_panel = false;
     uint64_t ticks = 0;
+    size_t warnings_shown = 0;
+    const Session* warned_session = nullptr;
 
     ViewWindow(LivePanel& l, const WindowOptions& o) : live(l), options(o), zoom(o.zoom) {}
 
@@ -337,7 +339,20 @@ struct ViewWindow {
         }
     }
 
+    // A warning of the host (a missing bitmap or font, a routine that did not
+    // reach it) is shown once as it comes.
+    void show_new_warnings() {
+        if (&live.session() != warned_session) {  // a new session: the panel file changed
+            warned_session = &live.session();
+            warnings_shown = 0;
+        }
+        const std::vector<std::string>& all = live.session().warnings();
+        if (all.size() > warnings_shown) say("warning: " + all.back());
+        warnings_shown = all.size();
+    }
+
     void after_change() {
+        show_new_warnings();
         refresh_events();
         refresh_variables();
         refresh_failures();

@@ -64,6 +64,12 @@ set 65 = 1700
 cycles 1
 snapshot climb.png
 SCRIPT
+cat >"$out/areas.script" <<SCRIPT
+panel $(z "$examples/panel.cfg")
+cycles 1
+snapshot areas.png areas
+SCRIPT
+headless run "$(z "$out/areas.script")" --gauges "$(z "$gauges")" || fail "the reference with click areas"
 headless run "$(z "$out/reference.script")" --gauges "$(z "$gauges")" || fail "the reference pictures"
 # The panel with the other build of the switch.
 other_gauges=$out/other-gauges
@@ -91,9 +97,15 @@ wait_for_name() {
     done
     fail "no window named '$1'"
 }
-# Starts the window on the panel and finds where the panel lies on the screen.
+# Starts the window on a panel file (the example's by default) and finds where
+# the panel lies on the screen.
 open_view() {
-    wine "$panelhost" view "$(z "$examples/panel.cfg")" --gauges "$(z "$gauges")" "$@" >"$out/view.log" 2>&1 &
+    local panel_file=$examples/panel.cfg
+    if [ "${1:-}" = "--panel" ]; then
+        panel_file=$2
+        shift 2
+    fi
+    wine "$panelhost" view "$(z "$panel_file")" --gauges "$(z "$gauges")" "$@" >"$out/view.log" 2>&1 &
     view_pid=$!
     wait_for_name "^panelhost view"
     wid=$(xdotool search --name "^panelhost view" | head -1)
@@ -149,7 +161,23 @@ headless run "$(z "$out/edited.script")" --gauges "$(z "$gauges")" >"$out/edited
 [ $? -eq 1 ] || fail "the edited recording did not fail"
 grep -q 'expected text "NAV", found "HDG"' "$out/edited.log" || fail "unexpected failure: $(cat "$out/edited.log")"
 
-# 5. Hot reload: another build of a module under the open window changes the
+# 5. Keys: A outlines the click areas as `run` does; S writes a snapshot beside
+# the panel file (a copy of the example's, so the source tree stays clean).
+cp "$examples/panel.cfg" "$out/panel.cfg"
+open_view --panel "$out/panel.cfg"
+xdotool windowfocus --sync "$wid" key a
+wait_for_picture "$out/areas.png"
+xdotool key s
+for _ in $(seq 60); do  # until it is there and whole
+    "$screen_check" match "$out/panel-view-1.png" "$out/areas.png" 0 0 >/dev/null 2>&1 && break
+    sleep 0.5
+done
+"$screen_check" match "$out/panel-view-1.png" "$out/areas.png" 0 0 || fail "S did not write the panel as shown"
+xdotool key a
+wait_for_picture "$out/before.png"
+close_view
+
+# 6. Hot reload: another build of a module under the open window changes the
 # picture; a broken file shows its error in the status bar (and the title)
 # without ending the window; the good file brings the gauge back by itself.
 open_view
