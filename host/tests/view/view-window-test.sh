@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The live window under a virtual X server of its own: opens the example panel,
 # clicks HDG, hovers the autothrottle switch, types variables into the side pane,
-# records all that and replays it with `panelhost run`, then breaks and restores
-# a module under the open window. Every wait polls with a bound; nothing sleeps
-# on a guess. Exit 77 (skipped) only when Xvfb cannot start.
+# records all that and replays it with `panelhost run`; tries the A and S keys;
+# puts another build of a module, a broken file and the good one back under the
+# open window; shows one gauge alone. What the screen shows is compared pixel
+# for pixel with what `run` and `render` draw. Every wait polls with a bound;
+# nothing sleeps on a guess. Exit 77 (skipped) only when Xvfb cannot start.
 # Usage: view-window-test.sh PANELHOST.exe EXAMPLES_DIR SCREEN_CHECK OUT_DIR RUN_WINE SHARED_PREFIX
 #                            OTHER_THROTTLEARM.gau
 # OTHER_THROTTLEARM.gau: another build of throttlearm.gau that looks different.
@@ -192,5 +194,20 @@ shot
 cp "$out/throttlearm.good" "$gauges/throttlearm.gau"
 wait_for_name "^panelhost view - panel.cfg$"
 wait_for_picture "$out/before.png"
+close_view
+
+# 7. One gauge alone, as `render` draws it.
+headless render "$(z "$gauges/climb.gau")" "ZEL CLIMB" --out "$(z "$out/climb-alone.png")" ||
+    fail "the gauge's own picture"
+wine "$panelhost" view "$(z "$gauges/climb.gau")" "ZEL CLIMB" >"$out/view.log" 2>&1 &
+view_pid=$!
+wait_for_name "^panelhost view - climb.gau$"
+wid=$(xdotool search --name "^panelhost view - climb.gau$" | head -1)
+where=""
+for _ in $(seq 120); do
+    shot && where=$("$screen_check" find "$out/shot.png" "$out/climb-alone.png") && break
+    sleep 0.5
+done
+[ -n "$where" ] || fail "the one gauge never showed on the screen"
 close_view
 echo "view-window-test: all passed"
