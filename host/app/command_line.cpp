@@ -1,8 +1,9 @@
 #include "command_line.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+
+#include "error.h"
+#include "numbers.h"
 
 namespace host {
 
@@ -99,169 +100,113 @@ bool known_command(const std::string& c) {
     return false;
 }
 
-bool to_u32(const std::string& s, uint32_t& out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(s.c_str(), &end, 0);
-    if (errno != 0 || end != s.c_str() + s.size() || v > 0xFFFFFFFFull) return false;
-    out = static_cast<uint32_t>(v);
-    return true;
-}
-
-bool to_double(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size();
-}
+[[noreturn]] void wrong(const std::string& message) { throw Error{.message = message, .exit_code = EXIT_USAGE}; }
 
 }  // namespace
 
-ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
-    ParsedCommandLine p;
-    CommandLine& c = p.line;
-    if (args.empty()) {
-        p.error = std::string("no command given (") + COMMAND_LIST + ")";
-        return p;
-    }
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    CommandLine c;
+    if (args.empty()) wrong(std::string("no command given (") + COMMAND_LIST + ")");
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") c.help = true;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         c.help = true;
         if (args.size() > 1 && known_command(args[1])) c.command = args[1];
-        return p;
+        return c;
     }
     c.command = args[0];
-    if (!known_command(c.command)) {
-        p.error = "unknown command '" + c.command + "' (" + COMMAND_LIST + ")";
-        return p;
-    }
-    if (c.help) return p;
+    if (!known_command(c.command)) wrong("unknown command '" + c.command + "' (" + COMMAND_LIST + ")");
+    if (c.help) return c;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                p.error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) wrong(a + " needs a value");
+            return args[++i];
         };
-        std::string v;
         if (a == "--set") {
-            if (!value(v)) return p;
+            const std::string& v = value();
             const size_t eq = v.find('=');
-            uint32_t id = 0;
-            double d = 0;
-            if (eq == std::string::npos || !to_u32(v.substr(0, eq), id) || !to_double(v.substr(eq + 1), d)) {
-                p.error = "--set wants ID=VALUE, got '" + v + "'";
-                return p;
-            }
-            c.variables.emplace_back(id, d);
+            const std::optional<uint32_t> id = parse_uint32(std::string_view(v).substr(0, eq));
+            const std::optional<double> d =
+                eq == std::string::npos ? std::nullopt : parse_double(std::string_view(v).substr(eq + 1));
+            if (!id || !d) wrong("--set wants ID=VALUE, got '" + v + "'");
+            c.variables.emplace_back(*id, *d);
         } else if (a == "--fail") {
-            if (!value(v)) return p;
-            uint32_t key = 0;
-            if (!to_u32(v, key) || key == 0) {
-                p.error = "--fail wants a failure key above 0, got '" + v + "'";
-                return p;
-            }
-            c.failures.push_back(key);
+            const std::string& v = value();
+            const std::optional<uint32_t> key = parse_uint32(v);
+            if (!key || *key == 0) wrong("--fail wants a failure key above 0, got '" + v + "'");
+            c.failures.push_back(*key);
         } else if (a == "--cycles") {
-            if (!value(v)) return p;
-            uint32_t n = 0;
-            if (!to_u32(v, n) || n > 100000000u) {
-                p.error = "--cycles wants a whole number from 0 to 100000000, got '" + v + "'";
-                return p;
-            }
-            c.cycles = static_cast<int>(n);
+            const std::string& v = value();
+            const std::optional<uint32_t> n = parse_uint32(v);
+            if (!n || *n > 100000000u) wrong("--cycles wants a whole number from 0 to 100000000, got '" + v + "'");
+            c.cycles = static_cast<int>(*n);
         } else if (a == "--rate") {
-            if (!value(v)) return p;
-            double d = 0;
-            if (!to_double(v, d) || !(d > 0) || !std::isfinite(d) || d > 1000) {
-                p.error = "--rate wants a number of cycles per second above 0, at most 1000, got '" + v + "'";
-                return p;
+            const std::string& v = value();
+            const std::optional<double> d = parse_double(v);
+            if (!d || !(*d > 0) || !std::isfinite(*d) || *d > 1000) {
+                wrong("--rate wants a number of cycles per second above 0, at most 1000, got '" + v + "'");
             }
-            c.rate = d;
+            c.rate = *d;
         } else if (a == "--record") {
-            if (!value(c.record_file)) return p;
+            c.record_file = value();
         } else if (a == "--seconds" || a == "--scale") {
-            if (!value(v)) return p;
-            double d = 0;
-            if (!to_double(v, d) || !(d > 0) || !std::isfinite(d) || d > 1000) {
-                p.error = a + " wants a number above 0, got '" + v + "'";
-                return p;
-            }
-            (a == "--seconds" ? c.seconds : c.scale) = d;
+            const std::string& v = value();
+            const std::optional<double> d = parse_double(v);
+            if (!d || !(*d > 0) || !std::isfinite(*d) || *d > 1000) wrong(a + " wants a number above 0, got '" + v + "'");
+            (a == "--seconds" ? c.seconds : c.scale) = *d;
         } else if (a == "--font-dir") {
-            if (!value(v)) return p;
-            c.font_dirs.push_back(v);
+            c.font_dirs.push_back(value());
         } else if (a == "--model") {
-            if (!value(c.model_file)) return p;
+            c.model_file = value();
         } else if (a == "--out") {
-            if (!value(c.out_file)) return p;
+            c.out_file = value();
         } else if (a == "--gauges") {
-            if (!value(c.gauges_dir)) return p;
+            c.gauges_dir = value();
         } else if (a == "--out-dir") {
-            if (!value(c.out_dir)) return p;
+            c.out_dir = value();
         } else if (a == "--window") {
-            if (!value(v)) return p;
-            uint32_t n = 0;
-            if (!to_u32(v, n)) {
-                p.error = "--window wants a window number, got '" + v + "'";
-                return p;
-            }
-            c.window = n;
+            const std::string& v = value();
+            const std::optional<uint32_t> n = parse_uint32(v);
+            if (!n) wrong("--window wants a window number, got '" + v + "'");
+            c.window = *n;
         } else if (a == "--areas") {
             c.areas = true;
         } else if (a == "--json") {
             c.json = true;
         } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            p.error = "unknown option " + a;
-            return p;
+            wrong("unknown option " + a);
         } else {
             c.positional.push_back(a);
         }
     }
     if (c.command == "render") {
-        if (c.positional.size() != 2) {
-            p.error = "render wants a module file and a gauge name";
-        } else if (c.out_file.empty()) {
-            p.error = "render wants --out FILE.png";
-        }
+        if (c.positional.size() != 2) wrong("render wants a module file and a gauge name");
+        if (c.out_file.empty()) wrong("render wants --out FILE.png");
     } else if (c.command == "run") {
-        if (c.positional.size() != 1) p.error = "run wants one script file";
+        if (c.positional.size() != 1) wrong("run wants one script file");
     } else if (c.command == "play") {
-        if (c.positional.size() != 2) {
-            p.error = "play wants a panel configuration and a trace file";
-        } else if (c.out_dir.empty()) {
-            p.error = "play wants --out-dir DIR";
-        }
+        if (c.positional.size() != 2) wrong("play wants a panel configuration and a trace file");
+        if (c.out_dir.empty()) wrong("play wants --out-dir DIR");
     } else if (c.command == "view") {
         if (c.positional.size() != 1 && c.positional.size() != 2) {
-            p.error = "view wants a panel configuration, or a module file and a gauge name";
+            wrong("view wants a panel configuration, or a module file and a gauge name");
         }
     } else if (c.command == "inspect") {
-        if (c.positional.size() != 1) p.error = "inspect wants one module file";
+        if (c.positional.size() != 1) wrong("inspect wants one module file");
     } else if (c.command == "bench" && !c.positional.empty()) {
-        p.error = "bench takes no file names (use --gauges DIR)";
+        wrong("bench takes no file names (use --gauges DIR)");
     }
     const bool takes_json = c.command == "inspect";
     const bool takes_areas = c.command == "render" || c.command == "play";
-    if (p.error.empty() && c.json && !takes_json) p.error = "--json is for inspect only";
-    if (p.error.empty() && c.areas && !takes_areas) p.error = "--areas is for render and play";
-    if (p.error.empty() && c.window && c.command != "play" && c.command != "view") {
-        p.error = "--window is for play and view";
-    }
-    if (p.error.empty() && c.window && c.command == "view" && c.positional.size() != 1) {
-        p.error = "--window is for a panel configuration";
-    }
+    if (c.json && !takes_json) wrong("--json is for inspect only");
+    if (c.areas && !takes_areas) wrong("--areas is for render and play");
+    if (c.window && c.command != "play" && c.command != "view") wrong("--window is for play and view");
+    if (c.window && c.command == "view" && c.positional.size() != 1) wrong("--window is for a panel configuration");
     const bool takes_view_options = c.command == "view";
-    if (p.error.empty() && !takes_view_options && (c.rate != 18.0 || !c.record_file.empty())) {
-        p.error = "--rate and --record are for view";
-    }
-    return p;
+    if (!takes_view_options && (c.rate != 18.0 || !c.record_file.empty())) wrong("--rate and --record are for view");
+    return c;
 }
 
 std::string help_text(const std::string& command) {

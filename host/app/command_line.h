@@ -31,12 +31,9 @@ struct CommandLine {
     bool help = false;                                   // --help
 };
 
-struct ParsedCommandLine {
-    CommandLine line;
-    std::string error;  // one line, for standard error; empty when the line is good
-};
-
-ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+// A wrong command line throws Error with EXIT_USAGE and the one line to print
+// before the usage.
+CommandLine parse_command_line(const std::vector<std::string>& args);
 
 extern const char* const USAGE;
 

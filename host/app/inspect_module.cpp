@@ -70,21 +70,16 @@ std::string inspect_module_file(ModulePlatform& platform, const std::string& pat
 }
 
 inspect::Node inspect_module_document(ModulePlatform& platform, const std::string& path) {
-    OpenResult r = platform.open(path);
-    if (!r.error.empty()) throw HostError(path + ": cannot be loaded: " + r.error);
-    if (const std::string problem = check_module(path, r.module); !problem.empty()) {
-        platform.close(r.module.handle);
-        throw HostError(problem);
-    }
-    const LINKAGE_VIEW* linkage = r.module.linkage;
-    panels_entry(r.module.import_table)->import_ptr = &recorder;
+    const OpenedModule module = open_checked_module(platform, path);
+    const LINKAGE_VIEW* linkage = module.linkage;
+    panels_entry(module.import_table)->import_ptr = &recorder;
     if (linkage->module_init != nullptr) linkage->module_init();
 
     inspect::InstalledMouseLists lists;
     recording = &lists;
     for (GAUGEHDR* g : gauge_table(linkage)) {
         if (g->version != GAUGE_HEADER_VERSION_610) continue;
-        if (g->install_routine != nullptr) g->install_routine(r.module.handle);
+        if (g->install_routine != nullptr) g->install_routine(module.handle);
         if (g->kill_routine != nullptr) g->kill_routine();
     }
     recording = nullptr;
@@ -92,7 +87,7 @@ inspect::Node inspect_module_document(ModulePlatform& platform, const std::strin
     const std::string name = std::filesystem::path(path).filename().string();
     inspect::Node out = inspect::inspect_module(linkage, name, lists);
     if (linkage->module_deinit != nullptr) linkage->module_deinit();
-    platform.close(r.module.handle);
+    platform.close(module.handle);
     return out;
 }
 

@@ -1,6 +1,7 @@
 // panelhost: the stand-in panel host. Exit codes: 0 done; 1 an expectation
 // failed, or a module, gauge or file could not be used; 2 a wrong command line,
-// or a syntax error in a script, panel configuration or trace.
+// or a syntax error in a script, panel configuration or trace. Whatever goes
+// wrong is thrown as host::Error and printed here once.
 
 #include <algorithm>
 #include <chrono>
@@ -8,16 +9,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "area_overlay.h"
 #include "command_line.h"
+#include "error.h"
 #include "gauge_survey.h"
 #include "inspect_module.h"
 #include "png_file.h"
 #include "render.h"
-#include "run_result.h"
 #include "script_runner.h"
 #include "session.h"
 #include "trace_player.h"
@@ -28,10 +30,7 @@ namespace {
 
 using namespace host;
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "panelhost: %s\n", message.c_str());
-    return 1;
-}
+void print_error(const Error& e) { std::fprintf(stderr, "panelhost: %s\n", format_error(e).c_str()); }
 
 void print_warnings(const Session& s) {
     for (const std::string& w : s.warnings()) std::fprintf(stderr, "panelhost: warning: %s\n", w.c_str());
@@ -45,19 +44,32 @@ HostOptions options_for(const CommandLine& c) {
 
 // The model file named with --model, else simulator-model.txt beside the program
 // if there is one.
-std::string prepare_model(Session& s, const CommandLine& c) {
+void load_model(const CommandLine& c, SimulatorModel& model) {
     std::string path = c.model_file;
     if (path.empty()) {
         const std::string beside = program_dir() + "/simulator-model.txt";
         if (std::ifstream(beside).good()) path = beside;
     }
-    if (!path.empty()) {
-        const ModelParse r = load_model_file(path, s.model());
-        if (!r.ok()) return r.error;
-    }
+    if (!path.empty()) load_model_file(path, model);
+}
+
+void prepare_model(Session& s, const CommandLine& c) {
+    load_model(c, s.model());
     for (const auto& [id, value] : c.variables) s.set_variable(id, value);
     for (uint32_t key : c.failures) s.set_failure(key, true);
-    return "";
+}
+
+// Runs f on the session; the session's warnings come first on standard error,
+// before the error line when f fails.
+template <typename F>
+void with_warnings(const Session& session, F&& f) {
+    try {
+        f();
+    } catch (...) {
+        print_warnings(session);
+        throw;
+    }
+    print_warnings(session);
 }
 
 // The gauges folder: --gauges DIR, else "gauges" beside panelhost.exe, so that
@@ -69,25 +81,25 @@ std::string gauges_dir(const CommandLine& c) {
 int render(const CommandLine& c) {
     Win32Platform platform;
     Session session(platform, options_for(c));
-    if (std::string e = prepare_model(session, c); !e.empty()) return fail(e);
-    const ModuleId module = session.load_module(c.positional[0]);
-    const GaugeId gauge = session.place_gauge(module, c.positional[1], 0, 0, c.scale);
-    session.run_cycles(c.cycles);
-    Image picture = c.scale == 1.0 ? session.gauge_image(gauge) : session.draw_panel();
-    const PIXPOINT size = session.gauge_size(gauge);
-    if (c.areas && size.x > 0 && size.y > 0) {
-        const GaugeOnPicture where{.x = 0,
-                                   .y = 0,
-                                   .scale_x = static_cast<double>(picture.width) / size.x,
-                                   .scale_y = static_cast<double>(picture.height) / size.y};
-        draw_mouse_areas(picture, session.mouse_areas(gauge), where, picture.bounds());
-    }
-    const std::string written = write_png(c.out_file, picture);
-    session.remove_gauge(gauge);
-    session.unload_module(module);
-    print_warnings(session);
-    if (!written.empty()) return fail(written);
-    return 0;
+    prepare_model(session, c);
+    with_warnings(session, [&] {
+        const ModuleId module = session.load_module(c.positional[0]);
+        const GaugeId gauge = session.place_gauge(module, c.positional[1], 0, 0, c.scale);
+        session.run_cycles(c.cycles);
+        Image picture = c.scale == 1.0 ? session.gauge_image(gauge) : session.draw_panel();
+        const PIXPOINT size = session.gauge_size(gauge);
+        if (c.areas && size.x > 0 && size.y > 0) {
+            const GaugeOnPicture where{.x = 0,
+                                       .y = 0,
+                                       .scale_x = static_cast<double>(picture.width) / size.x,
+                                       .scale_y = static_cast<double>(picture.height) / size.y};
+            draw_mouse_areas(picture, session.mouse_areas(gauge), where, picture.bounds());
+        }
+        write_png(c.out_file, picture);
+        session.remove_gauge(gauge);
+        session.unload_module(module);
+    });
+    return EXIT_DONE;
 }
 
 // Every variable an element of the placed gauges names gets a new value each
@@ -141,13 +153,13 @@ int bench(const CommandLine& c) {
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         if (entry.path().extension() == ".gau") files.push_back(entry.path().string());
     }
-    if (ec) return fail(dir + ": cannot list the folder (" + ec.message() + ")");
-    if (files.empty()) return fail(dir + ": no .gau files");
+    if (ec) throw Error{.file = dir, .message = "cannot list the folder (" + ec.message() + ")"};
+    if (files.empty()) throw Error{.file = dir, .message = "no .gau files"};
     std::sort(files.begin(), files.end());
 
     Win32Platform platform;
     Session session(platform, options_for(c));
-    if (std::string e = prepare_model(session, c); !e.empty()) return fail(e);
+    prepare_model(session, c);
     std::printf("one panel cycle = update, generate, draw; %.1f s per measurement\n", c.seconds);
     std::printf("%-14s %-24s %14s %14s\n", "module", "gauge", "steady/s", "moving/s");
     std::vector<ModuleId> modules;
@@ -155,8 +167,8 @@ int bench(const CommandLine& c) {
         ModuleId m = 0;
         try {
             m = session.load_module(file);
-        } catch (const HostError& e) {
-            std::fprintf(stderr, "panelhost: %s (left out)\n", e.what());
+        } catch (const Error& e) {
+            std::fprintf(stderr, "panelhost: %s (left out)\n", format_error(e).c_str());
             continue;
         }
         modules.push_back(m);
@@ -186,41 +198,29 @@ int bench(const CommandLine& c) {
     return 0;
 }
 
-int finish(const Session& session, const RunResult& result) {
-    print_warnings(session);
-    if (!result.error.empty()) std::fprintf(stderr, "panelhost: %s\n", result.error.c_str());
-    return result.exit_code;
-}
-
 int run(const CommandLine& c) {
     Win32Platform platform;
     Session session(platform, options_for(c));
-    if (std::string e = prepare_model(session, c); !e.empty()) return fail(e);
+    prepare_model(session, c);
     const ScriptOptions options{.gauges_dir = gauges_dir(c), .out_dir = c.out_dir};
-    return finish(session, run_script_file(session, c.positional[0], options));
+    with_warnings(session, [&] { run_script_file(session, c.positional[0], options); });
+    return EXIT_DONE;
 }
 
 int play(const CommandLine& c) {
     Win32Platform platform;
     Session session(platform, options_for(c));
-    if (std::string e = prepare_model(session, c); !e.empty()) return fail(e);
+    prepare_model(session, c);
     const TraceOptions options{.gauges_dir = gauges_dir(c), .out_dir = c.out_dir, .window = c.window, .areas = c.areas};
-    return finish(session, play_trace(session, c.positional[0], c.positional[1], options));
+    with_warnings(session, [&] { play_trace(session, c.positional[0], c.positional[1], options); });
+    return EXIT_DONE;
 }
 
 // The live window. The model and the failures of the command line start the
 // first of the window's sessions; each reload hands them on.
 int live_view(const CommandLine& c) {
     SimulatorModel model;
-    std::string model_path = c.model_file;
-    if (model_path.empty()) {
-        const std::string beside = program_dir() + "/simulator-model.txt";
-        if (std::ifstream(beside).good()) model_path = beside;
-    }
-    if (!model_path.empty()) {
-        const ModelParse r = load_model_file(model_path, model);
-        if (!r.ok()) return fail(r.error);
-    }
+    load_model(c, model);
     for (const auto& [id, value] : c.variables) model.set_variable(id, value);
     const ActiveFailures failures(c.failures.begin(), c.failures.end());
 
@@ -247,12 +247,13 @@ int inspect_file(const CommandLine& c) {
     Win32Platform platform;
     inspect::Node document = inspect_module_document(platform, c.positional[0]);
     Session session(platform, options_for(c));
-    if (std::string e = prepare_model(session, c); !e.empty()) return fail(e);
-    add_module_survey(document, session, c.positional[0]);
-    const std::string out = c.json ? inspect::render_json(document) : inspect::render_text(document);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    print_warnings(session);
-    return 0;
+    prepare_model(session, c);
+    with_warnings(session, [&] {
+        add_module_survey(document, session, c.positional[0]);
+        const std::string out = c.json ? inspect::render_json(document) : inspect::render_text(document);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    });
+    return EXIT_DONE;
 }
 
 int fonts(const CommandLine& c) {
@@ -272,13 +273,15 @@ int fonts(const CommandLine& c) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const ParsedCommandLine parsed = parse_command_line(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "panelhost: %s\n%s", parsed.error.c_str(), USAGE);
-        return 2;
+    CommandLine c;
+    try {
+        c = parse_command_line(args);
+    } catch (const Error& e) {
+        print_error(e);
+        std::fputs(USAGE, stderr);
+        return e.exit_code;
     }
     try {
-        const CommandLine& c = parsed.line;
         if (c.help) {
             std::fputs(help_text(c.command).c_str(), stdout);
             return 0;
@@ -290,9 +293,15 @@ int main(int argc, char** argv) {
         if (c.command == "inspect") return inspect_file(c);
         if (c.command == "bench") return bench(c);
         return fonts(c);
-    } catch (const std::exception& e) {
-        return fail(e.what());
     } catch (const Error& e) {
-        return fail(format_error(e));
+        print_error(e);
+        return e.exit_code;
+    } catch (const std::bad_alloc&) {
+        print_error(Error{.message = OUT_OF_MEMORY});
+        return EXIT_FAILED;
+    } catch (const std::exception& e) {
+        // Only a fault of the host itself ends here; it still gets one line.
+        print_error(Error{.message = e.what()});
+        return EXIT_FAILED;
     }
 }

@@ -18,6 +18,11 @@ constexpr double WINDOW_SPACING = 65536.0;
 // A point no gauge covers.
 constexpr std::pair<double, double> NOWHERE{-1e9, -1e9};
 
+// A session error, located at the panel line that caused it.
+Error at_line(const std::string& source, int line, const Error& e) {
+    return Error{.file = source, .line = static_cast<uint32_t>(line), .message = format_error(e), .exit_code = e.exit_code};
+}
+
 bool contains(const designer::PixelRect& r, designer::PixelPoint p) {
     return p.x >= r.x && p.y >= r.y && int64_t{p.x} - r.x < r.width && int64_t{p.y} - r.y < r.height;
 }
@@ -37,8 +42,9 @@ void Panel::add_config(const designer::PanelConfig& config, const std::string& s
 size_t Panel::add_window(std::optional<uint32_t> number, std::optional<designer::SizeMm> size_mm,
                          const std::string& source, int line) {
     if (number && window_numbered(*number) != nullptr) {
-        throw PanelError(designer::located(source, line,
-                                          "window " + std::to_string(*number) + " is already on the panel"));
+        throw Error{.file = source,
+                    .line = static_cast<uint32_t>(line),
+                    .message = "window " + std::to_string(*number) + " is already on the panel"};
     }
     PanelWindow w;
     w.number = number;
@@ -48,37 +54,41 @@ size_t Panel::add_window(std::optional<uint32_t> number, std::optional<designer:
     return windows_.size() - 1;
 }
 
-ModuleId Panel::module_for(const std::string& module, const std::string& where) {
+ModuleId Panel::module_for(const std::string& module, const std::string& source, int line) {
     if (auto found = modules_.find(module); found != modules_.end()) return found->second;
+    const auto where = static_cast<uint32_t>(line);
     // The parsers refuse such names already; a placement built any other way
     // still opens nothing outside the gauges folder.
     if (!designer::is_plain_module_name(module)) {
-        throw PanelError(where + "expected a module name without folders, found " + designer::in_quotes(module));
+        throw Error{.file = source,
+                    .line = where,
+                    .message = "expected a module name without folders, found " + designer::in_quotes(module)};
     }
     const std::filesystem::path file = designer::gauge_module_path(gauges_dir_, module);
     try {
         const ModuleId id = session_.load_module(file.generic_string());
         modules_.emplace(module, id);
         return id;
-    } catch (const HostError& e) {
+    } catch (const Error& e) {
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) {
-            throw PanelError(where + "unknown module '" + module + "': there is no " + file.generic_string());
+            throw Error{.file = source,
+                        .line = where,
+                        .message = "unknown module '" + module + "': there is no " + file.generic_string()};
         }
-        throw PanelError(where + e.what());
+        throw at_line(source, line, e);
     }
 }
 
 void Panel::place(size_t window, const designer::GaugePlacement& p, const std::string& source,
                   std::optional<size_t> index) {
-    const std::string where = source + ":" + std::to_string(p.line) + ": ";
-    const ModuleId module = module_for(p.module, where);
+    const ModuleId module = module_for(p.module, source, p.line);
     PanelWindow& w = windows_.at(window);
     GaugeId id = -1;
     try {
         id = session_.place_gauge(module, p.gauge_name, w.origin_x + p.x, p.y);
-    } catch (const HostError& e) {
-        throw PanelError(where + e.what());
+    } catch (const Error& e) {
+        throw at_line(source, p.line, e);
     }
     const PIXPOINT size = session_.gauge_size(id);
     PlacedGauge g;
@@ -140,7 +150,7 @@ const PanelWindow& Panel::window_of(const PlacedGauge& gauge) const {
             if (&g == &gauge) return w;
         }
     }
-    throw HostError("gauge \"" + gauge.name + "\" is on no window");
+    throw Error{.message = "gauge \"" + gauge.name + "\" is on no window"};
 }
 
 designer::PixelSize Panel::image_size(const PanelWindow& window) const {

@@ -19,11 +19,6 @@
 
 namespace host {
 
-// A panel error whose message already names the file and line.
-struct PanelError : HostError {
-    using HostError::HostError;
-};
-
 struct PlacedGauge {
     GaugeId id = -1;
     std::string name;
@@ -52,7 +47,7 @@ public:
     Panel(Session& session, std::filesystem::path gauges_dir);
 
     // Opens a window for each of the configuration's and places their gauges.
-    // Errors name the file and the line: "panel.cfg:4: no module file ...".
+    // Errors are thrown with the file and the line: "panel.cfg:4: unknown module ...".
     void add_config(const designer::PanelConfig& config, const std::string& source);
     // A new empty window; returns its place in windows().
     size_t add_window(std::optional<uint32_t> number, std::optional<designer::SizeMm> size_mm,
@@ -84,7 +79,7 @@ public:
     std::pair<double, double> session_point(const PlacedGauge& gauge, designer::PixelPoint pixel) const;
 
 private:
-    ModuleId module_for(const std::string& module, const std::string& where);
+    ModuleId module_for(const std::string& module, const std::string& source, int line);
     const PanelWindow& window_of(const PlacedGauge& gauge) const;
 
     Session& session_;

@@ -6,7 +6,9 @@
 #include <system_error>
 #include <type_traits>
 
+#include "error.h"
 #include "expectations.h"
+#include "files.h"
 #include "panel.h"
 #include "png_file.h"
 #include "text.h"
@@ -14,13 +16,6 @@
 namespace host {
 
 namespace {
-
-// Ends the run: a failed expectation or a command that cannot be carried out,
-// already located.
-struct Stop {
-    int exit_code;
-    std::string message;
-};
 
 class Runner {
 public:
@@ -38,11 +33,12 @@ public:
     }
 
 private:
-    [[noreturn]] void stop(const std::string& message, int code = EXIT_FAILED) const {
-        throw Stop{code, designer::located(source_, line_, message)};
+    [[noreturn]] void stop(const std::string& message) const {
+        throw Error{.file = source_, .line = static_cast<uint32_t>(line_), .message = message};
     }
-    void expect(const std::optional<std::string>& failure) const {
-        if (failure) stop(*failure);
+    // A mismatch is the check's result; here it ends the run.
+    void expect(const std::optional<std::string>& mismatch) const {
+        if (mismatch) stop(*mismatch);
     }
 
     std::filesystem::path beside_script(const std::string& path) const {
@@ -53,13 +49,8 @@ private:
     void execute(const designer::LoadPanel& c) {
         // Named with forward slashes, however the folder was joined to it.
         const std::string config_source = beside_script(c.path).generic_string();
-        const std::optional<std::string> text = designer::read_text_file(beside_script(c.path));
-        if (!text) stop(designer::error_message({config_source, 0, "cannot read the file"}));
-        const auto parsed = designer::parse_panel_config(*text, config_source);
-        if (const auto* e = std::get_if<designer::ParseError>(&parsed)) {
-            throw Stop{EXIT_USAGE, designer::error_message(*e)};
-        }
-        panel_.add_config(std::get<designer::PanelConfig>(parsed), config_source);
+        const designer::PanelConfig config = designer::parse_panel_config(read_file(config_source), config_source);
+        panel_.add_config(config, config_source);
     }
 
     void execute(const designer::PlaceGauge& c) {
@@ -111,8 +102,7 @@ private:
         if (!file.is_absolute()) file = (out_dir_.empty() ? folder_ : out_dir_) / file;
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        const std::string error = write_png(file.string(), picture);
-        if (!error.empty()) stop(error);
+        write_png(file.string(), picture);
     }
 
     // The element of the kind the command checks, counted from 1 in tree order.
@@ -169,34 +159,29 @@ private:
 
 }  // namespace
 
-RunResult run_script(Session& session, const designer::Script& script, const std::string& source,
-                     const std::filesystem::path& folder, const ScriptOptions& options) {
+void run_script(Session& session, const designer::Script& script, const std::string& source,
+                const std::filesystem::path& folder, const ScriptOptions& options) {
     Runner runner(session, source, folder, options);
     for (const designer::Command& command : script.commands) {
+        const auto line = static_cast<uint32_t>(command.line);
         try {
             runner.run(command);
-        } catch (const Stop& s) {
-            return {s.exit_code, s.message};
-        } catch (const PanelError& e) {
-            return {EXIT_FAILED, e.what()};
-        } catch (const HostError& e) {
-            return {EXIT_FAILED, designer::located(source, command.line, e.what())};
+        } catch (const Error& e) {
+            // An error with a line is located already (a panel.cfg line); any
+            // other is located at the command that ran into it.
+            if (e.line != 0) throw;
+            throw Error{.file = source, .line = line, .message = format_error(e), .exit_code = e.exit_code};
         } catch (const std::bad_alloc&) {
-            return {EXIT_FAILED, designer::located(source, command.line, OUT_OF_MEMORY)};
+            throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
         } catch (const std::length_error&) {
-            return {EXIT_FAILED, designer::located(source, command.line, OUT_OF_MEMORY)};
+            throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
         }
     }
-    return {};
 }
 
-RunResult run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options) {
-    const auto parsed = designer::load_script(file);
-    if (const auto* e = std::get_if<designer::ParseError>(&parsed)) {
-        return {e->line == 0 ? EXIT_FAILED : EXIT_USAGE, designer::error_message(*e)};
-    }
-    return run_script(session, std::get<designer::Script>(parsed), file.generic_string(), file.parent_path(),
-                      options);
+void run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options) {
+    const designer::Script script = designer::load_script(file);
+    run_script(session, script, file.generic_string(), file.parent_path(), options);
 }
 
 }  // namespace host

@@ -2,11 +2,11 @@
 
 // Runs a scenario script against a host session: places the gauges, drives
 // them as the simulator and a person would, and checks what they show. The
-// first failed expectation or unusable command ends the run.
+// first failed expectation or unusable command ends the run: it is thrown as
+// an Error located at its script line (or at the panel.cfg line it came from).
 
 #include <filesystem>
 
-#include "run_result.h"
 #include "script.h"
 #include "session.h"
 
@@ -19,10 +19,10 @@ struct ScriptOptions {
 
 // `source` is what messages call the script, `folder` where its relative
 // panel paths (and, without out_dir, snapshot paths) are taken from.
-RunResult run_script(Session& session, const designer::Script& script, const std::string& source,
-                     const std::filesystem::path& folder, const ScriptOptions& options);
+void run_script(Session& session, const designer::Script& script, const std::string& source,
+                const std::filesystem::path& folder, const ScriptOptions& options);
 
-// Reads and runs a script file; a syntax error gives EXIT_USAGE.
-RunResult run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options);
+// Reads and runs a script file; a syntax error has EXIT_USAGE.
+void run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options);
 
 }  // namespace host

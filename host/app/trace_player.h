@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "run_result.h"
 #include "session.h"
 
 namespace host {
@@ -24,7 +23,8 @@ struct TraceOptions {
 // "frame-0001.png" for the first row.
 std::string frame_name(size_t row);
 
-RunResult play_trace(Session& session, const std::filesystem::path& panel_file,
-                     const std::filesystem::path& trace_file, const TraceOptions& options);
+// Throws Error, located where there is a line, when a file cannot be used.
+void play_trace(Session& session, const std::filesystem::path& panel_file, const std::filesystem::path& trace_file,
+                const TraceOptions& options);
 
 }  // namespace host

@@ -30,4 +30,8 @@ struct Error {
 // "file:line: message", "file: message" without a line, "message" without a file.
 std::string format_error(const Error& error);
 
+// The message of an Error made from std::bad_alloc: a window or gauge drawn at
+// thousands of pixels each way does not fit a 32-bit process.
+inline constexpr const char* OUT_OF_MEMORY = "not enough memory for the pictures (a window or gauge drawn too large?)";
+
 }  // namespace host

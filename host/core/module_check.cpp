@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "error.h"
+
 namespace host {
 
 namespace {
@@ -12,6 +14,17 @@ std::string hex(uint32_t v) {
 }
 }  // namespace
 
+OpenedModule open_checked_module(ModulePlatform& platform, const std::string& path) {
+    const OpenedModule opened = platform.open(path);
+    try {
+        check_module(path, opened);
+    } catch (const Error&) {
+        platform.close(opened.handle);
+        throw;
+    }
+    return opened;
+}
+
 IMPORT_ENTRY* panels_entry(GAUGESIMPORT* imports) {
     if (imports == nullptr) return nullptr;
     IMPORT_ENTRY* entry = &imports->panels;
@@ -21,22 +34,17 @@ IMPORT_ENTRY* panels_entry(GAUGESIMPORT* imports) {
     return nullptr;
 }
 
-std::string check_module(const std::string& path, const OpenedModule& m) {
-    const std::string prefix = path + ": not a gauge module: ";
-    if (m.linkage == nullptr && m.import_table == nullptr) {
-        return prefix + "it exports neither Linkage nor ImportTable";
-    }
-    if (m.linkage == nullptr) return prefix + "it does not export Linkage";
-    if (m.import_table == nullptr) return prefix + "it does not export ImportTable";
+void check_module(const std::string& path, const OpenedModule& m) {
+    auto refuse = [&](const std::string& why) { throw Error{.file = path, .message = "not a gauge module: " + why}; };
+    if (m.linkage == nullptr && m.import_table == nullptr) refuse("it exports neither Linkage nor ImportTable");
+    if (m.linkage == nullptr) refuse("it does not export Linkage");
+    if (m.import_table == nullptr) refuse("it does not export ImportTable");
     if (m.linkage->module_id != LINKAGE_MODULE_ID) {
-        return prefix + "its module id is " + hex(m.linkage->module_id) + ", not " +
-               hex(LINKAGE_MODULE_ID);
+        refuse("its module id is " + hex(m.linkage->module_id) + ", not " + hex(LINKAGE_MODULE_ID));
     }
     if (panels_entry(m.import_table) == nullptr) {
-        return prefix + "its ImportTable has no entry " + hex(IMPORT_ID_PANELS) +
-               " for the host's table";
+        refuse("its ImportTable has no entry " + hex(IMPORT_ID_PANELS) + " for the host's table");
     }
-    return "";
 }
 
 std::vector<GAUGEHDR*> gauge_table(const LINKAGE_VIEW* linkage) {

@@ -15,9 +15,13 @@ namespace host {
 constexpr int MAX_GAUGES = 256;
 constexpr int MAX_IMPORT_ENTRIES = 64;
 
-// "" when the loaded file is a gauge module the host can drive; otherwise the one
-// message that says why not.
-std::string check_module(const std::string& path, const OpenedModule& module);
+// Returns when the loaded file is a gauge module the host can drive; otherwise
+// throws Error naming the file and saying why not.
+void check_module(const std::string& path, const OpenedModule& module);
+
+// Opens the file and checks it; a refused file is let go before the Error
+// leaves.
+OpenedModule open_checked_module(ModulePlatform& platform, const std::string& path);
 
 // The ImportTable entry that receives the host's table, or null.
 IMPORT_ENTRY* panels_entry(GAUGESIMPORT* imports);

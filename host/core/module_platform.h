@@ -22,15 +22,12 @@ struct OpenedModule {
     GAUGESIMPORT* import_table = nullptr;    // the export "ImportTable", or null
 };
 
-struct OpenResult {
-    OpenedModule module;
-    std::string error;  // why the file could not be loaded at all (without its name)
-};
-
 class ModulePlatform {
 public:
     virtual ~ModulePlatform() = default;
-    virtual OpenResult open(const std::string& path) = 0;
+    // Throws Error naming the file, with "cannot be loaded: " and the reason,
+    // when it cannot be loaded at all.
+    virtual OpenedModule open(const std::string& path) = 0;
     virtual void close(void* handle) = 0;
     // The bytes of bitmap resource `id` of the module `resources`, or nothing.
     virtual std::optional<std::span<const uint8_t>> bitmap(void* resources, int32_t id) = 0;

@@ -1,8 +1,9 @@
 #include "png_file.h"
 
-#include <fstream>
 #include <vector>
 
+#include "error.h"
+#include "files.h"
 #include "stb_image_write.h"
 
 namespace host {
@@ -14,18 +15,15 @@ void append(void* context, void* data, int size) {
 }
 }  // namespace
 
-std::string write_png(const std::string& path, const Image& image) {
-    if (image.width == 0 || image.height == 0) return path + ": nothing was drawn (empty image)";
+void write_png(const std::string& path, const Image& image) {
+    if (image.width == 0 || image.height == 0) throw Error{.file = path, .message = "nothing was drawn (empty image)"};
     const std::vector<uint8_t> rgba = straight_rgba(image);
     std::vector<unsigned char> png;
     if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, rgba.data(),
                                image.width * 4) == 0) {
-        return path + ": cannot encode the PNG";
+        throw Error{.file = path, .message = "cannot encode the PNG"};
     }
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!f) return path + ": cannot write the file";
-    return "";
+    write_file(path, png);
 }
 
 }  // namespace host

@@ -6,7 +6,8 @@
 
 namespace host {
 
-// Writes the image as an RGBA PNG file; returns "" or what went wrong.
-std::string write_png(const std::string& path, const Image& image);
+// Writes the image as an RGBA PNG file; throws Error naming the file when it
+// cannot.
+void write_png(const std::string& path, const Image& image);
 
 }  // namespace host

@@ -53,6 +53,11 @@ int32_t guarded(const char* operation, F&& f) noexcept {
     if (s == nullptr) return 0;
     try {
         f(*s);
+    } catch (const Error& e) {
+        try {
+            s->warn(std::string(operation) + ": " + format_error(e));
+        } catch (...) {
+        }
     } catch (const std::exception& e) {
         try {
             s->warn(std::string(operation) + ": " + e.what());
@@ -124,7 +129,7 @@ Session* Session::current() { return the_session; }
 
 Session::Session(ModulePlatform& platform, HostOptions options)
     : platform_(platform), fonts_(std::move(options.font_dirs)) {
-    if (the_session != nullptr) throw HostError("one host session per process");
+    if (the_session != nullptr) throw Error{.message = "one host session per process"};
     the_session = this;
 }
 
@@ -147,14 +152,14 @@ Session::Module& Session::module_ref(ModuleId id) const {
     for (const auto& m : modules_) {
         if (m->id == id) return *m;
     }
-    throw HostError("no module " + std::to_string(id) + " is loaded");
+    throw Error{.message = "no module " + std::to_string(id) + " is loaded"};
 }
 
 Session::Gauge& Session::gauge_ref(GaugeId id) const {
     for (const auto& g : gauges_) {
         if (g->id == id) return *g;
     }
-    throw HostError("no gauge " + std::to_string(id) + " is placed");
+    throw Error{.message = "no gauge " + std::to_string(id) + " is placed"};
 }
 
 Session::Gauge* Session::gauge_of(const GAUGEHDR* header) const {
@@ -177,17 +182,11 @@ Session::Gauge* Session::served(const ELEMENT_HEADER* element) const {
 }
 
 ModuleId Session::load_module(const std::string& path) {
-    OpenResult r = platform_.open(path);
-    if (!r.error.empty()) throw HostError(path + ": cannot be loaded: " + r.error);
-    const std::string problem = check_module(path, r.module);
-    if (!problem.empty()) {
-        platform_.close(r.module.handle);
-        throw HostError(problem);
-    }
+    const OpenedModule opened = open_checked_module(platform_, path);
     auto m = std::make_unique<Module>();
     m->id = next_module_++;
     m->path = path;
-    m->opened = r.module;
+    m->opened = opened;
     panels_entry(m->opened.import_table)->import_ptr = table();
     modules_.push_back(std::move(m));
     Module& loaded = *modules_.back();
@@ -236,7 +235,7 @@ bool usable_placement(double x, double y, double scale_x, double scale_y) {
 void Session::set_placement(GaugeId gauge, double x, double y, double scale_x, double scale_y) {
     Gauge& g = gauge_ref(gauge);
     if (!usable_placement(x, y, scale_x, scale_y)) {
-        throw HostError("gauge \"" + g.name + "\": position and scale must be finite, scale above 0");
+        throw Error{.message = "gauge \"" + g.name + "\": position and scale must be finite, scale above 0"};
     }
     g.x = x;
     g.y = y;
@@ -248,14 +247,14 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
                              double scale_x, double scale_y) {
     Module& m = module_ref(module);
     GAUGEHDR* h = find_gauge(m.opened.linkage, name);
-    if (h == nullptr) throw HostError(unknown_gauge_message(m.path, m.opened.linkage, name));
+    if (h == nullptr) throw Error{.message = unknown_gauge_message(m.path, m.opened.linkage, name)};
     if (gauge_of(h) != nullptr) {
-        throw HostError(m.path + ": gauge \"" + name +
-                        "\" is already placed (its records exist once per loaded module)");
+        throw Error{.file = m.path,
+                    .message = "gauge \"" + name + "\" is already placed (its records exist once per loaded module)"};
     }
-    if (own_root(h) == nullptr) throw HostError(m.path + ": gauge \"" + name + "\" has no root element");
+    if (own_root(h) == nullptr) throw Error{.file = m.path, .message = "gauge \"" + name + "\" has no root element"};
     if (!usable_placement(x, y, scale_x, scale_y)) {
-        throw HostError("gauge \"" + name + "\": position and scale must be finite, scale above 0");
+        throw Error{.message = "gauge \"" + name + "\": position and scale must be finite, scale above 0"};
     }
     if (h->version != GAUGE_HEADER_VERSION_610 && h->version != GAUGE_HEADER_VERSION_700) {
         warn(name + ": header version " + std::to_string(h->version) + " is driven as version 610");
@@ -558,8 +557,8 @@ std::vector<uint32_t> Session::looked_up_variables(GaugeId gauge) const { return
 ElementInfo Session::element(GaugeId gauge, size_t index) const {
     auto all = elements(gauge);
     if (index >= all.size()) {
-        throw HostError("gauge \"" + gauge_ref(gauge).name + "\" has no element " +
-                        std::to_string(index) + " (it has " + std::to_string(all.size()) + ")");
+        throw Error{.message = "gauge \"" + gauge_ref(gauge).name + "\" has no element " + std::to_string(index) +
+                               " (it has " + std::to_string(all.size()) + ")"};
     }
     return all[index];
 }

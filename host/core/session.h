@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "failures.h"
 #include "fonts.h"
 #include "gauge_tree.h"
@@ -24,10 +24,6 @@
 #include "simulator_model.h"
 
 namespace host {
-
-struct HostError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 struct HostOptions {
     std::vector<std::string> font_dirs = default_font_dirs();
@@ -70,7 +66,7 @@ public:
     static Session* current();
 
     // Loads and checks a module, stores the host's table into its ImportTable and
-    // calls module_init. Throws HostError with one message naming the file.
+    // calls module_init. Throws Error naming the file.
     ModuleId load_module(const std::string& path);
     // Removes the module's gauges, calls module_deinit and lets the file go.
     void unload_module(ModuleId module);
@@ -78,7 +74,7 @@ public:
 
     // Places a gauge at (x, y) of the panel, `scale` panel pixels per background
     // pixel: query, install (with the module's resource handle), initialize.
-    // An unknown name throws HostError listing the module's gauges.
+    // An unknown name throws Error listing the module's gauges.
     GaugeId place_gauge(ModuleId module, const std::string& name, double x = 0, double y = 0,
                         double scale = 1.0);
     // The same with a scale of its own for each axis, so that a gauge can be drawn

@@ -64,11 +64,6 @@ private:
 // the step; set stores the value.
 void apply(SimulatorModel& model, const EventAction& action);
 
-struct ModelParse {
-    std::string error;  // "FILE:LINE: what is wrong", or empty
-    bool ok() const { return error.empty(); }
-};
-
 // Reads the model file format into `model`:
 //   # a comment, to the end of the line; blank lines are ignored
 //   variable ID VALUE            the variable's value at start
@@ -78,12 +73,14 @@ struct ModelParse {
 //   help HELP_ID "text"          the tooltip text of a help number
 //   name EVENT "text"            what the event is called in the event log
 //   describe ID UNIT "text"      what variable ID is, in which unit (one word)
-// IDs and events are decimal or 0x hexadecimal; values are decimal numbers. An
+// IDs and events are decimal or 0x hexadecimal; values are finite numbers. An
 // event may have several lines; its actions apply in file order. A text is in
-// double quotes, where \" is a quote and \\ a backslash, and may hold '#'.
-ModelParse parse_model(const std::string& text, const std::string& file_name, SimulatorModel& model);
+// double quotes, where \" is a quote and \\ a backslash, and may hold '#'. A
+// wrong line throws Error with the file and line (exit code EXIT_FAILED: the
+// model is a file the host could not use, not a command the user typed).
+void parse_model(const std::string& text, const std::string& file_name, SimulatorModel& model);
 
-// Reads the file; a file that cannot be read is an error naming it.
-ModelParse load_model_file(const std::string& path, SimulatorModel& model);
+// Reads the file; a file that cannot be read throws Error naming it.
+void load_model_file(const std::string& path, SimulatorModel& model);
 
 }  // namespace host

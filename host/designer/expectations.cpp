@@ -83,8 +83,4 @@ std::optional<std::string> check(const ExpectCursor& expected, int32_t found_cur
     return "expected cursor " + name(expected.cursor) + ", found " + name(found_cursor);
 }
 
-std::string located(std::string_view source, int line, std::string_view message) {
-    return std::string(source) + ":" + std::to_string(line) + ": " + std::string(message);
-}
-
 }  // namespace designer

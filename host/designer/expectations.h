@@ -13,7 +13,9 @@
 namespace designer {
 
 // Each returns nothing when the found value meets the expectation, else the
-// failure without its location, e.g. expected text "HDG", found "   ".
+// mismatch without its location, e.g. expected text "HDG", found "   ". A
+// mismatch is what the check found, not a failure of the check, so it is a
+// value here; the script runner turns it into the run's host::Error.
 // Numbers match when they differ by at most the tolerance; a NaN matches only
 // an expected nan. Angles are compared round the circle: 359 is within 2 of 1.
 std::optional<std::string> check(const ExpectText& expected, std::string_view found_text);
@@ -24,8 +26,5 @@ std::optional<std::string> check(const ExpectVariable& expected, double found_va
 std::optional<std::string> check(const ExpectEvents& expected, std::span<const uint32_t> found_events);
 std::optional<std::string> check(const ExpectHelp& expected, uint32_t found_help_id);  // 0: none
 std::optional<std::string> check(const ExpectCursor& expected, int32_t found_cursor);  // -1: none
-
-// "hdg.script:9: expected text "HDG", found "   ""
-std::string located(std::string_view source, int line, std::string_view message);
 
 }  // namespace designer

@@ -1,5 +1,8 @@
 #include "panel_config.h"
 
+#include "error.h"
+#include "files.h"
+#include "numbers.h"
 #include "text.h"
 
 #include <algorithm>
@@ -30,7 +33,7 @@ std::optional<uint32_t> numbered_name(std::string_view name, std::string_view pr
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
-    return parse_uint32(digits);
+    return host::parse_uint32(digits);
 }
 
 std::vector<std::string_view> split_commas(std::string_view text) {
@@ -47,11 +50,11 @@ class Parser {
 public:
     Parser(std::string_view source) : source_(source) {}
 
-    Parsed<PanelConfig> run(std::string_view text) {
+    PanelConfig run(std::string_view text) {
         std::vector<std::string_view> lines = split_lines(text);
         for (size_t i = 0; i < lines.size(); ++i) {
             line_ = static_cast<int>(i) + 1;
-            if (!take_line(without_comment(lines[i]))) return *error_;
+            take_line(without_comment(lines[i]));
         }
         for (PanelWindow& window : config_.windows) {
             auto title = std::find_if(titles_.begin(), titles_.end(),
@@ -62,19 +65,21 @@ public:
     }
 
 private:
-    bool fail(std::string what) {
-        error_ = ParseError{std::string(source_), line_, std::move(what)};
-        return false;
+    [[noreturn]] void fail(std::string what) const {
+        throw host::Error{.file = std::string(source_),
+                          .line = static_cast<uint32_t>(line_),
+                          .message = std::move(what),
+                          .exit_code = host::EXIT_USAGE};
     }
 
-    bool take_line(std::string_view line) {
-        if (line.empty()) return true;
+    void take_line(std::string_view line) {
+        if (line.empty()) return;
         if (line.front() == '[') return take_section(line);
         size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
             if (section_ == Section::window) return fail("expected \"key=value\"");
             if (numbered_name(first_word(line), "gauge")) return fail(gauge_outside_window());
-            return true;  // stray text outside a window, ignored like an unknown key
+            return;  // stray text outside a window, ignored like an unknown key
         }
         Line entry{trim(line.substr(0, equals)), trim(line.substr(equals + 1))};
         switch (section_) {
@@ -82,15 +87,14 @@ private:
         case Section::titles:
             if (auto number = numbered_name(entry.key, "window")) {
                 titles_.emplace_back(*number, std::string(entry.value));
-                return true;
+                return;
             }
             [[fallthrough]];
         case Section::none:
             if (numbered_name(entry.key, "gauge")) return fail(gauge_outside_window());
-            return true;
-        case Section::other: return true;
+            return;
+        case Section::other: return;
         }
-        return true;
     }
 
     static std::string_view first_word(std::string_view line) {
@@ -99,7 +103,7 @@ private:
 
     static std::string gauge_outside_window() { return "expected gauge lines inside a [WindowNN] section"; }
 
-    bool take_section(std::string_view line) {
+    void take_section(std::string_view line) {
         if (line.back() != ']') return fail("expected \"]\" at the end of the section name");
         std::string_view name = trim(line.substr(1, line.size() - 2));
         if (equals_ignoring_case(name, "window titles")) {
@@ -116,32 +120,30 @@ private:
         } else {
             section_ = Section::other;
         }
-        return true;
     }
 
-    bool take_window_key(const Line& entry) {
+    void take_window_key(const Line& entry) {
         PanelWindow& window = config_.windows.back();
         if (auto number = numbered_name(entry.key, "gauge")) return take_gauge(window, *number, entry);
         std::string key = to_lower(entry.key);
         if (key == "size_mm") {
             std::vector<std::string_view> fields = split_commas(entry.value);
-            std::optional<int32_t> width = parse_int32(fields[0]);
-            std::optional<int32_t> height = fields.size() == 2 ? parse_int32(fields[1]) : std::nullopt;
+            std::optional<int32_t> width = host::parse_int32(fields[0]);
+            std::optional<int32_t> height = fields.size() == 2 ? host::parse_int32(fields[1]) : std::nullopt;
             if (!width || !height) return fail("expected \"size_mm=width,height\"");
             if (!in_size_range(*width) || !in_size_range(*height)) {
                 return fail("expected size_mm from 1 to " + std::to_string(max_panel_units) + ", found " +
                             in_quotes(entry.value));
             }
             window.size_mm = SizeMm{*width, *height};
-            return true;
+            return;
         }
         window.other_settings.push_back(WindowSetting{key, std::string(entry.value), line_});
-        return true;
     }
 
     static bool in_size_range(int32_t value) { return value >= 1 && value <= max_panel_units; }
 
-    bool take_gauge(PanelWindow& window, uint32_t number, const Line& entry) {
+    void take_gauge(PanelWindow& window, uint32_t number, const Line& entry) {
         for (const GaugePlacement& other : window.gauges) {
             if (other.number == number) {
                 return fail("duplicate " + to_lower(entry.key) + " (first on line " +
@@ -165,7 +167,7 @@ private:
         std::optional<int32_t> numbers[4];
         for (size_t i = 1; i < fields.size(); ++i) {
             const char* name = names[i - 1];
-            numbers[i - 1] = parse_int32(fields[i]);
+            numbers[i - 1] = host::parse_int32(fields[i]);
             if (!numbers[i - 1]) {
                 return fail(std::string("expected a whole number for ") + name + ", found " + in_quotes(fields[i]));
             }
@@ -183,7 +185,6 @@ private:
         placement.width = numbers[2];
         placement.height = numbers[3];
         window.gauges.push_back(std::move(placement));
-        return true;
     }
 
     std::string_view source_;
@@ -191,19 +192,16 @@ private:
     Section section_ = Section::none;
     PanelConfig config_;
     std::vector<std::pair<uint32_t, std::string>> titles_;
-    std::optional<ParseError> error_;
 };
 
 }  // namespace
 
-Parsed<PanelConfig> parse_panel_config(std::string_view text, std::string_view source_name) {
+PanelConfig parse_panel_config(std::string_view text, std::string_view source_name) {
     return Parser(source_name).run(text);
 }
 
-Parsed<PanelConfig> load_panel_config(const std::filesystem::path& file) {
-    std::optional<std::string> text = read_text_file(file);
-    if (!text) return ParseError{file.string(), 0, "cannot read the file"};
-    return parse_panel_config(*text, file.string());
+PanelConfig load_panel_config(const std::filesystem::path& file) {
+    return parse_panel_config(host::read_file(file.string()), file.string());
 }
 
 bool is_plain_module_name(std::string_view module) {

@@ -2,7 +2,6 @@
 // The simulator's panel configuration (panel.cfg), the part of it the host reads:
 // the window titles, each window's size_mm and its gauge placements.
 
-#include "parse_error.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -55,10 +54,12 @@ struct PanelConfig {
     std::vector<PanelWindow> windows;  // in the order of their sections
 };
 
-// source_name is what errors call the file ("panel.cfg").
-Parsed<PanelConfig> parse_panel_config(std::string_view text, std::string_view source_name);
-// Reads and parses a file; errors name it as given.
-Parsed<PanelConfig> load_panel_config(const std::filesystem::path& file);
+// source_name is what errors call the file ("panel.cfg"). A syntax error throws
+// host::Error with the file, the line and EXIT_USAGE.
+PanelConfig parse_panel_config(std::string_view text, std::string_view source_name);
+// Reads and parses a file; errors name it as given. A file that cannot be read
+// throws host::Error with EXIT_FAILED.
+PanelConfig load_panel_config(const std::filesystem::path& file);
 
 // A module name is a file name in the gauges folder and never a way out of it:
 // not empty, not "." or "..", without a slash, backslash or colon, without control

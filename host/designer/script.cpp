@@ -1,5 +1,8 @@
 #include "script.h"
 
+#include "error.h"
+#include "files.h"
+#include "numbers.h"
 #include "text.h"
 
 #include <cmath>
@@ -147,7 +150,7 @@ private:
     }
 
     uint32_t whole(std::string_view what, uint32_t lowest = 0) {
-        std::optional<uint32_t> value = number(what, parse_uint32);
+        std::optional<uint32_t> value = number(what, host::parse_uint32);
         if (!failed() && *value < lowest) {
             --next_;
             fail(std::string("expected ") + std::string(what) + " from " + std::to_string(lowest));
@@ -155,9 +158,9 @@ private:
         return value.value_or(0);
     }
 
-    int32_t signed_whole(std::string_view what) { return number(what, parse_int32).value_or(0); }
+    int32_t signed_whole(std::string_view what) { return number(what, host::parse_int32).value_or(0); }
 
-    double real(std::string_view what) { return number(what, parse_double).value_or(0.0); }
+    double real(std::string_view what) { return number(what, host::parse_double).value_or(0.0); }
 
     double tolerance() {
         if (failed() || !peek_word("within")) return 0.0;
@@ -179,7 +182,7 @@ private:
         if (failed() || !peek_word("in")) return at;
         ++next_;
         const Token* after = peek(1);
-        if (peek_word("window") && after && after->kind == TokenKind::word && parse_uint32(after->text)) {
+        if (peek_word("window") && after && after->kind == TokenKind::word && host::parse_uint32(after->text)) {
             ++next_;
             at.frame = PointFrame::window;
             at.window = whole("a window number");
@@ -217,7 +220,7 @@ private:
             fail(std::string(what));
             return ref;
         }
-        std::optional<uint32_t> index = parse_uint32(index_text);
+        std::optional<uint32_t> index = host::parse_uint32(index_text);
         if (!index || *index == 0) {
             --next_;
             fail("expected an element number from 1 after \"#\"");
@@ -416,19 +419,24 @@ private:
 
 }  // namespace
 
-Parsed<Script> parse_script(std::string_view text, std::string_view source_name) {
+Script parse_script(std::string_view text, std::string_view source_name) {
     Script script;
     uint32_t gauge_lines = 0;
     std::vector<std::string_view> lines = split_lines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
         int line_number = static_cast<int>(i) + 1;
-        auto error = [&](std::string what) { return ParseError{std::string(source_name), line_number, std::move(what)}; };
+        auto error = [&](std::string what) {
+            return host::Error{.file = std::string(source_name),
+                               .line = static_cast<uint32_t>(line_number),
+                               .message = std::move(what),
+                               .exit_code = host::EXIT_USAGE};
+        };
         auto tokens = tokenize(lines[i]);
-        if (auto* failure = std::get_if<Failure>(&tokens)) return error(failure->what);
+        if (auto* failure = std::get_if<Failure>(&tokens)) throw error(failure->what);
         auto& words = std::get<std::vector<Token>>(tokens);
         if (words.empty()) continue;
         auto body = LineParser(lines[i], std::move(words), gauge_lines).run();
-        if (auto* failure = std::get_if<Failure>(&body)) return error(failure->what);
+        if (auto* failure = std::get_if<Failure>(&body)) throw error(failure->what);
         auto& command = std::get<CommandBody>(body);
         if (auto* place = std::get_if<PlaceGauge>(&command)) {
             place->placement.line = line_number;
@@ -439,10 +447,8 @@ Parsed<Script> parse_script(std::string_view text, std::string_view source_name)
     return script;
 }
 
-Parsed<Script> load_script(const std::filesystem::path& file) {
-    std::optional<std::string> text = read_text_file(file);
-    if (!text) return ParseError{file.string(), 0, "cannot read the file"};
-    return parse_script(*text, file.string());
+Script load_script(const std::filesystem::path& file) {
+    return parse_script(host::read_file(file.string()), file.string());
 }
 
 }  // namespace designer

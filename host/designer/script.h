@@ -4,7 +4,6 @@
 // click) and checks what a person would look at.
 
 #include "panel_config.h"
-#include "parse_error.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -145,7 +144,9 @@ struct Script {
     std::vector<Command> commands;  // in file order
 };
 
-Parsed<Script> parse_script(std::string_view text, std::string_view source_name);
-Parsed<Script> load_script(const std::filesystem::path& file);
+// A syntax error throws host::Error with the file, the line and EXIT_USAGE; a
+// file that cannot be read, with EXIT_FAILED.
+Script parse_script(std::string_view text, std::string_view source_name);
+Script load_script(const std::filesystem::path& file);
 
 }  // namespace designer

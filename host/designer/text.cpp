@@ -1,9 +1,6 @@
 #include "text.h"
 
 #include <charconv>
-#include <fstream>
-#include <limits>
-#include <sstream>
 
 namespace designer {
 
@@ -12,24 +9,6 @@ namespace {
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool has_hex_prefix(std::string_view text) {
-    return text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-}
-
-template <class Int>
-std::optional<Int> parse_whole(std::string_view text) {
-    int base = 10;
-    if (has_hex_prefix(text)) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    if (text.empty()) return std::nullopt;
-    Int value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -72,33 +51,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
-std::optional<uint32_t> parse_uint32(std::string_view text) { return parse_whole<uint32_t>(text); }
-
-std::optional<int32_t> parse_int32(std::string_view text) {
-    // A minus sign goes with decimal only: "-0x10" is more likely a typo than meant.
-    if (text.starts_with('-') && has_hex_prefix(text.substr(1))) return std::nullopt;
-    return parse_whole<int32_t>(text);
-}
-
-std::optional<double> parse_double(std::string_view text) {
-    if (has_hex_prefix(text)) {
-        auto whole = parse_whole<uint32_t>(text);
-        if (!whole) return std::nullopt;
-        return static_cast<double>(*whole);
-    }
-    // from_chars also takes "infinity" and "nan(...)"; the short spellings are enough.
-    if (equals_ignoring_case(text, "nan")) return std::numeric_limits<double>::quiet_NaN();
-    if (equals_ignoring_case(text, "inf")) return std::numeric_limits<double>::infinity();
-    if (equals_ignoring_case(text, "-inf")) return -std::numeric_limits<double>::infinity();
-    if (text.empty() || !(text[0] == '-' || text[0] == '.' || (text[0] >= '0' && text[0] <= '9'))) {
-        return std::nullopt;
-    }
-    double value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::string format_double(double value) {
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -130,15 +82,6 @@ std::string in_quotes(std::string_view text) {
         }
     }
     return result + "\"";
-}
-
-std::optional<std::string> read_text_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return content.str();
 }
 
 }  // namespace designer

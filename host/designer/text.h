@@ -2,8 +2,6 @@
 // Small text helpers the three parsers share.
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +17,6 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 // UTF-8 byte order mark; line i of the result is file line i + 1.
 std::vector<std::string_view> split_lines(std::string_view text);
 
-// Numbers as users write them: decimal, or 0x hex for whole numbers. The whole
-// text must be the number.
-std::optional<uint32_t> parse_uint32(std::string_view text);
-std::optional<int32_t> parse_int32(std::string_view text);
-// Decimal with optional fraction and exponent, 0x hex whole numbers, nan, inf, -inf.
-std::optional<double> parse_double(std::string_view text);
-
 // A double in the shortest form that reads back as the same value.
 std::string format_double(double value);
 // "0x10106"
@@ -33,8 +24,5 @@ std::string format_hex(uint32_t value);
 // Text in double quotes, with \" \\ and \xNN for bytes outside printable ASCII,
 // so that a message shows exactly which characters were found.
 std::string in_quotes(std::string_view text);
-
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> read_text_file(const std::filesystem::path& file);
 
 }  // namespace designer

@@ -1,5 +1,8 @@
 #include "trace.h"
 
+#include "error.h"
+#include "files.h"
+#include "numbers.h"
 #include "text.h"
 
 #include <algorithm>
@@ -28,27 +31,32 @@ bool is_skipped(std::string_view line) {
 
 }  // namespace
 
-Parsed<Trace> parse_trace(std::string_view text, std::string_view source_name) {
-    auto error = [&](int line, std::string what) { return ParseError{std::string(source_name), line, std::move(what)}; };
+Trace parse_trace(std::string_view text, std::string_view source_name) {
+    auto error = [&](int line, std::string what) {
+        return host::Error{.file = std::string(source_name),
+                           .line = static_cast<uint32_t>(line),
+                           .message = std::move(what),
+                           .exit_code = host::EXIT_USAGE};
+    };
     std::vector<std::string_view> lines = split_lines(text);
     size_t i = 0;
     while (i < lines.size() && is_skipped(lines[i])) ++i;
-    if (i == lines.size()) return error(static_cast<int>(i) + 1, std::string(header_usage));
+    if (i == lines.size()) throw error(static_cast<int>(i) + 1, std::string(header_usage));
 
     Trace trace;
     int header_line = static_cast<int>(i) + 1;
     std::vector<std::string_view> header = split_fields(lines[i]);
     if (!equals_ignoring_case(header[0], "time") || header.size() < 2) {
-        return error(header_line, std::string(header_usage) + ", found " + in_quotes(trim(lines[i])));
+        throw error(header_line, std::string(header_usage) + ", found " + in_quotes(trim(lines[i])));
     }
     for (size_t column = 1; column < header.size(); ++column) {
-        std::optional<uint32_t> id = parse_uint32(header[column]);
+        std::optional<uint32_t> id = host::parse_uint32(header[column]);
         if (!id || *id == 0) {
-            return error(header_line, "expected a variable number in column " + std::to_string(column + 1) +
+            throw error(header_line, "expected a variable number in column " + std::to_string(column + 1) +
                                           ", found " + in_quotes(header[column]));
         }
         if (std::find(trace.variables.begin(), trace.variables.end(), *id) != trace.variables.end()) {
-            return error(header_line, "duplicate variable " + std::to_string(*id) + " in column " +
+            throw error(header_line, "duplicate variable " + std::to_string(*id) + " in column " +
                                           std::to_string(column + 1));
         }
         trace.variables.push_back(*id);
@@ -59,23 +67,23 @@ Parsed<Trace> parse_trace(std::string_view text, std::string_view source_name) {
         if (is_skipped(lines[i])) continue;
         std::vector<std::string_view> fields = split_fields(lines[i]);
         if (fields.size() != header.size()) {
-            return error(line, "expected " + std::to_string(header.size()) + " values as in the header, found " +
+            throw error(line, "expected " + std::to_string(header.size()) + " values as in the header, found " +
                                    std::to_string(fields.size()));
         }
         TraceRow row{.line = line};
-        std::optional<double> time = parse_double(fields[0]);
+        std::optional<double> time = host::parse_double(fields[0]);
         if (!time || !std::isfinite(*time)) {
-            return error(line, "expected a time in seconds in column 1, found " + in_quotes(fields[0]));
+            throw error(line, "expected a time in seconds in column 1, found " + in_quotes(fields[0]));
         }
         if (!trace.rows.empty() && !(*time > trace.rows.back().time)) {
-            return error(line, "expected a time after " + format_double(trace.rows.back().time) + ", found " +
+            throw error(line, "expected a time after " + format_double(trace.rows.back().time) + ", found " +
                                    in_quotes(fields[0]));
         }
         row.time = *time;
         for (size_t column = 1; column < fields.size(); ++column) {
-            std::optional<double> value = parse_double(fields[column]);
+            std::optional<double> value = host::parse_double(fields[column]);
             if (!value) {
-                return error(line, "expected a number in column " + std::to_string(column + 1) + " (variable " +
+                throw error(line, "expected a number in column " + std::to_string(column + 1) + " (variable " +
                                        std::to_string(trace.variables[column - 1]) + "), found " +
                                        in_quotes(fields[column]));
             }
@@ -83,14 +91,12 @@ Parsed<Trace> parse_trace(std::string_view text, std::string_view source_name) {
         }
         trace.rows.push_back(std::move(row));
     }
-    if (trace.rows.empty()) return error(static_cast<int>(lines.size()) + 1, "expected at least one sample row");
+    if (trace.rows.empty()) throw error(static_cast<int>(lines.size()) + 1, "expected at least one sample row");
     return trace;
 }
 
-Parsed<Trace> load_trace(const std::filesystem::path& file) {
-    std::optional<std::string> text = read_text_file(file);
-    if (!text) return ParseError{file.string(), 0, "cannot read the file"};
-    return parse_trace(*text, file.string());
+Trace load_trace(const std::filesystem::path& file) {
+    return parse_trace(host::read_file(file.string()), file.string());
 }
 
 }  // namespace designer

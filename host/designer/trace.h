@@ -2,7 +2,6 @@
 // Flight traces: CSV files of simulator variables over time, which the host
 // plays one row per panel cycle.
 
-#include "parse_error.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +21,9 @@ struct Trace {
     std::vector<TraceRow> rows;       // at least one
 };
 
-Parsed<Trace> parse_trace(std::string_view text, std::string_view source_name);
-Parsed<Trace> load_trace(const std::filesystem::path& file);
+// A syntax error throws host::Error with the file, the line and EXIT_USAGE; a
+// file that cannot be read, with EXIT_FAILED.
+Trace parse_trace(std::string_view text, std::string_view source_name);
+Trace load_trace(const std::filesystem::path& file);
 
 }  // namespace designer

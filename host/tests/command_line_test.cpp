@@ -1,42 +1,74 @@
 #include <gtest/gtest.h>
 
 #include "command_line.h"
+#include "error.h"
 
 namespace {
 
 using host::parse_command_line;
 
+// The one line a wrong command line is refused with; "" when it is taken.
+std::string mistake(const std::vector<std::string>& args) {
+    try {
+        parse_command_line(args);
+    } catch (const host::Error& e) {
+        EXPECT_EQ(e.exit_code, host::EXIT_USAGE);
+        EXPECT_EQ(e.file, "");
+        return host::format_error(e);
+    }
+    return "";
+}
+
 TEST(CommandLine, RenderWithEveryOption) {
     const auto p = parse_command_line({"render", "climb.gau", "ZEL CLIMB", "--set", "364=1", "--set",
                                        "65=-256.5", "--fail", "20", "--cycles", "3", "--font-dir", "/f",
                                        "--model", "m.txt", "--scale", "2", "--out", "x.png"});
-    ASSERT_EQ(p.error, "");
-    EXPECT_EQ(p.line.positional, (std::vector<std::string>{"climb.gau", "ZEL CLIMB"}));
-    ASSERT_EQ(p.line.variables.size(), 2u);
-    EXPECT_EQ(p.line.variables[1].first, 65u);
-    EXPECT_EQ(p.line.variables[1].second, -256.5);
-    EXPECT_EQ(p.line.failures, (std::vector<uint32_t>{20}));
-    EXPECT_EQ(p.line.cycles, 3);
-    EXPECT_EQ(p.line.scale, 2.0);
-    EXPECT_EQ(p.line.out_file, "x.png");
-    EXPECT_EQ(p.line.model_file, "m.txt");
-    EXPECT_EQ(p.line.font_dirs, (std::vector<std::string>{"/f"}));
-    EXPECT_EQ(parse_command_line({"render", "a.gau", "G", "--set", "0x10=2", "--out", "o"}).line.variables[0].first, 16u);
+    EXPECT_EQ(p.positional, (std::vector<std::string>{"climb.gau", "ZEL CLIMB"}));
+    ASSERT_EQ(p.variables.size(), 2u);
+    EXPECT_EQ(p.variables[1].first, 65u);
+    EXPECT_EQ(p.variables[1].second, -256.5);
+    EXPECT_EQ(p.failures, (std::vector<uint32_t>{20}));
+    EXPECT_EQ(p.cycles, 3);
+    EXPECT_EQ(p.scale, 2.0);
+    EXPECT_EQ(p.out_file, "x.png");
+    EXPECT_EQ(p.model_file, "m.txt");
+    EXPECT_EQ(p.font_dirs, (std::vector<std::string>{"/f"}));
+}
+
+// The same numbers as in scripts and every file: decimal or 0x hex, a leading
+// zero never octal.
+TEST(CommandLine, NumbersAreDecimalOrHexNeverOctal) {
+    const struct {
+        const char* set;
+        uint32_t id;
+        double value;
+    } cases[] = {
+        {"010=1", 10, 1},     {"0x10=2", 16, 2},    {"0X1f=0x10", 31, 16}, {"0106=08", 106, 8},
+        {"65=-256.5", 65, -256.5}, {"7=1e3", 7, 1000}, {"7=.5", 7, 0.5},
+    };
+    for (const auto& c : cases) {
+        const auto line = parse_command_line({"render", "a.gau", "G", "--set", c.set, "--out", "o"});
+        ASSERT_EQ(line.variables.size(), 1u) << c.set;
+        EXPECT_EQ(line.variables[0].first, c.id) << c.set;
+        EXPECT_EQ(line.variables[0].second, c.value) << c.set;
+    }
+    EXPECT_EQ(parse_command_line({"render", "a.gau", "G", "--fail", "010", "--out", "o"}).failures,
+              (std::vector<uint32_t>{10}));
+    EXPECT_EQ(parse_command_line({"render", "a.gau", "G", "--cycles", "010", "--out", "o"}).cycles, 10);
+    EXPECT_EQ(parse_command_line({"play", "p.cfg", "t.csv", "--window", "010", "--out-dir", "d"}).window, 10u);
 }
 
 TEST(CommandLine, ViewOfAPanelOrOneGauge) {
     const auto panel = parse_command_line({"view", "panel.cfg", "--gauges", "g", "--window", "2", "--scale", "1.5",
                                            "--rate", "30", "--record", "r.script", "--model", "m.txt"});
-    ASSERT_EQ(panel.error, "");
-    EXPECT_EQ(panel.line.positional, (std::vector<std::string>{"panel.cfg"}));
-    EXPECT_EQ(panel.line.window, 2u);
-    EXPECT_EQ(panel.line.scale, 1.5);
-    EXPECT_EQ(panel.line.rate, 30.0);
-    EXPECT_EQ(panel.line.record_file, "r.script");
+    EXPECT_EQ(panel.positional, (std::vector<std::string>{"panel.cfg"}));
+    EXPECT_EQ(panel.window, 2u);
+    EXPECT_EQ(panel.scale, 1.5);
+    EXPECT_EQ(panel.rate, 30.0);
+    EXPECT_EQ(panel.record_file, "r.script");
     const auto gauge = parse_command_line({"view", "climb.gau", "ZEL CLIMB"});
-    ASSERT_EQ(gauge.error, "");
-    EXPECT_EQ(gauge.line.rate, 18.0);  // the simulator's own rate
-    EXPECT_EQ(gauge.line.positional.size(), 2u);
+    EXPECT_EQ(gauge.rate, 18.0);  // the simulator's own rate
+    EXPECT_EQ(gauge.positional.size(), 2u);
 }
 
 TEST(CommandLine, MistakesAreOneLineEach) {
@@ -64,8 +96,15 @@ TEST(CommandLine, MistakesAreOneLineEach) {
         {{"view", "a.gau", "G", "--window", "1"}, "--window is for a panel configuration"},
         {{"run", "s.script", "--record", "r.script"}, "--rate and --record are for view"},
         {{"render", "a.gau", "G", "--out", "o", "--window", "1"}, "--window is for play and view"},
+        {{"render", "a.gau", "G", "--set", "+5=1", "--out", "o"}, "--set wants ID=VALUE, got '+5=1'"},
+        {{"render", "a.gau", "G", "--set", "5=", "--out", "o"}, "--set wants ID=VALUE, got '5='"},
+        {{"render", "a.gau", "G", "--set", "0x=1", "--out", "o"}, "--set wants ID=VALUE, got '0x=1'"},
+        {{"render", "a.gau", "G", "--set", "4294967296=1", "--out", "o"},
+         "--set wants ID=VALUE, got '4294967296=1'"},
+        {{"render", "a.gau", "G", "--scale", "0x", "--out", "o"}, "--scale wants a number above 0, got '0x'"},
+        {{"render", "a.gau", "G", "--out", "o"}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_command_line(c.args).error, c.error);
+    for (const auto& c : cases) EXPECT_EQ(mistake(c.args), c.error);
 }
 
 }  // namespace

@@ -75,6 +75,11 @@ panelhost_wine_test(panelhost_panel_unknown_module STATUS 1
 panelhost_wine_test(panelhost_window_too_large STATUS 1
     ERROR "too-large\\.script:5: not enough memory for the pictures"
     ARGS run Z:${scripts}/too-large.script --out-dir Z:${designer_out}/too-large)
+panelhost_wine_test(panelhost_numbers_never_octal
+    ARGS run Z:${scripts}/leading-zeros.script --set 010=1 --out-dir Z:${designer_out}/leading-zeros)
+panelhost_wine_test(panelhost_numbers_never_octal_fails STATUS 1
+    ERROR "leading-zeros\\.script:4: expected variable 8 = 0, found 1$"
+    ARGS run Z:${scripts}/leading-zeros.script --set 010=1 --set 8=1 --out-dir Z:${designer_out}/leading-zeros)
 panelhost_wine_test(panelhost_command_line_mistake STATUS 2
     EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost render"
     ARGS play a.cfg b.csv)

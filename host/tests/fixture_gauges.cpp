@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bitmap_bytes.h"
+#include "error.h"
 #include "module_exports.h"
 #include "standard_routines.h"
 
@@ -316,10 +317,10 @@ Platform::Platform() {
     no_import.opened = {&no_import, reinterpret_cast<LINKAGE_VIEW*>(&dial_linkage), nullptr};
 }
 
-host::OpenResult Platform::open(const std::string& path) {
+host::OpenedModule Platform::open(const std::string& path) {
     auto it = files_.find(path);
-    if (it == files_.end()) return {{}, "no such file"};
-    return {it->second.opened, ""};
+    if (it == files_.end()) throw host::Error{.file = path, .message = "cannot be loaded: no such file"};
+    return it->second.opened;
 }
 
 void Platform::close(void*) { ++closes; }

@@ -63,7 +63,7 @@ extern ELEMENT_STRING shared_text;
 class Platform : public host::ModulePlatform {
 public:
     Platform();
-    host::OpenResult open(const std::string& path) override;
+    host::OpenedModule open(const std::string& path) override;
     void close(void* handle) override;
     std::optional<std::span<const uint8_t>> bitmap(void* resources, int32_t id) override;
 

@@ -109,8 +109,7 @@ TEST_F(SurveyTest, EveryElementWithItsScriptNameKindVariablesAndValue) {
 }
 
 TEST_F(SurveyTest, VariablesReadIncludeTheLookedUpOneWithNamesAndUnits) {
-    ASSERT_TRUE(host::parse_model("describe 10 ft/min \"climb rate\"\ndescribe 12 flag \"power\"\n", "m.txt",
-                                  session->model()).ok());
+    host::parse_model("describe 10 ft/min \"climb rate\"\ndescribe 12 flag \"power\"\n", "m.txt", session->model());
     session->set_variable(12, 1.0);
     const Node gauge = survey_of_dial();
     const Node& rows = field(gauge, "variables_read");
@@ -188,18 +187,24 @@ TEST_F(SurveyTest, ScriptWrittenFromTheSurveyPasses) {
     EXPECT_EQ(expectations, 4);
     fresh();
     session->set_variable(10, 25.0);
-    const auto parsed = designer::parse_script(script, "survey.script");
-    ASSERT_TRUE(std::holds_alternative<designer::Script>(parsed)) << script;
-    const host::RunResult passed =
-        host::run_script(*session, std::get<designer::Script>(parsed), "survey.script", ".", {});
-    EXPECT_EQ(passed.exit_code, 0) << passed.error << "\n" << script;
+    const designer::Script parsed = designer::parse_script(script, "survey.script");
+    // The error the run ends with, "" when it runs through.
+    const auto run = [&] {
+        try {
+            host::run_script(*session, parsed, "survey.script", ".", {});
+        } catch (const host::Error& e) {
+            EXPECT_EQ(e.exit_code, host::EXIT_FAILED);
+            return host::format_error(e);
+        }
+        return std::string();
+    };
+    const std::string passed = run();
+    EXPECT_EQ(passed, "") << script;
 
     fresh();
     session->set_variable(10, 26.0);  // the needle moves off the surveyed value
-    const host::RunResult failed =
-        host::run_script(*session, std::get<designer::Script>(parsed), "survey.script", ".", {});
-    EXPECT_EQ(failed.exit_code, 1);
-    EXPECT_NE(failed.error.find("survey.script:"), std::string::npos) << failed.error;
+    const std::string failed = run();
+    EXPECT_NE(failed.find("survey.script:"), std::string::npos) << failed;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ TEST(ModuleCheck, RefusesWithOneMessageNamingTheFile) {
     GAUGESIMPORT no_panels = {{0x0E, nullptr}, {0, nullptr}};
     const struct {
         host::OpenedModule module;
-        const char* message;
+        const char* message;  // "" when the module is accepted
     } cases[] = {
         {{nullptr, nullptr, nullptr}, "m.gau: not a gauge module: it exports neither Linkage nor ImportTable"},
         {{nullptr, nullptr, &ImportTable}, "m.gau: not a gauge module: it does not export Linkage"},
@@ -23,7 +23,17 @@ TEST(ModuleCheck, RefusesWithOneMessageNamingTheFile) {
          "m.gau: not a gauge module: its ImportTable has no entry 0xF for the host's table"},
         {{nullptr, &right_id, &ImportTable}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(host::check_module("m.gau", c.module), c.message);
+    for (const auto& c : cases) {
+        std::string message;
+        try {
+            host::check_module("m.gau", c.module);
+        } catch (const host::Error& e) {
+            EXPECT_EQ(e.file, "m.gau");
+            EXPECT_EQ(e.exit_code, host::EXIT_FAILED);
+            message = host::format_error(e);
+        }
+        EXPECT_EQ(message, c.message);
+    }
 }
 
 TEST(ModuleCheck, RefusedFilesAreLetGoAndNothingInThemIsCalled) {
@@ -34,15 +44,15 @@ TEST(ModuleCheck, RefusedFilesAreLetGoAndNothingInThemIsCalled) {
         try {
             session.load_module(file);
             ADD_FAILURE() << file << " was accepted";
-        } catch (const host::HostError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(file, 0), 0u) << e.what();
+        } catch (const host::Error& e) {
+            EXPECT_EQ(e.file, file) << host::format_error(e);
         }
     }
     EXPECT_EQ(std::string("missing.gau: cannot be loaded: no such file"), [&] {
         try {
             session.load_module("missing.gau");
-        } catch (const host::HostError& e) {
-            return std::string(e.what());
+        } catch (const host::Error& e) {
+            return host::format_error(e);
         }
         return std::string();
     }());
@@ -60,8 +70,8 @@ TEST(ModuleCheck, UnknownGaugeListsTheModulesGauges) {
     try {
         session.place_gauge(m, "Third");
         ADD_FAILURE();
-    } catch (const host::HostError& e) {
-        EXPECT_STREQ(e.what(), "shared.gau has no gauge \"Third\"; its gauges are \"Shared\", \"Second\"");
+    } catch (const host::Error& e) {
+        EXPECT_EQ(host::format_error(e), "shared.gau has no gauge \"Third\"; its gauges are \"Shared\", \"Second\"");
     }
     session.unload_module(m);
     EXPECT_EQ(fixture::record().deinits, 1);

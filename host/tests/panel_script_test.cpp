@@ -17,18 +17,30 @@ namespace {
 
 using designer::PixelRect;
 
+// How a script ended, as the command line would print it.
+struct Outcome {
+    int exit_code = host::EXIT_DONE;
+    std::string error;  // format_error() of what was thrown; "" when the script ran through
+};
+
 struct PanelTest : SessionFixture<> {
-    host::RunResult run(const std::string& text) {
-        const auto parsed = designer::parse_script(text, "t.script");
-        if (const auto* e = std::get_if<designer::ParseError>(&parsed)) return {host::EXIT_USAGE, e->what};
-        return host::run_script(*session, std::get<designer::Script>(parsed), "t.script", ".", {});
+    Outcome run(const std::string& text) {
+        try {
+            host::run_script(*session, designer::parse_script(text, "t.script"), "t.script", ".", {});
+        } catch (const host::Error& e) {
+            return {e.exit_code, host::format_error(e)};
+        }
+        return {};
     }
 };
 
 designer::PanelConfig config(const std::string& text) {
-    auto parsed = designer::parse_panel_config(text, "panel.cfg");
-    EXPECT_TRUE(std::holds_alternative<designer::PanelConfig>(parsed));
-    return std::get<designer::PanelConfig>(parsed);
+    try {
+        return designer::parse_panel_config(text, "panel.cfg");
+    } catch (const host::Error& e) {
+        ADD_FAILURE() << host::format_error(e);
+        return {};
+    }
 }
 
 // The dial (40 x 40) on a line of each form; the click at the window pixel over
@@ -81,14 +93,15 @@ TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
     try {
         panel.add_config(config("[Window00]\ngauge00=dial!Dial, 0, 0\n\ngauge01=dial!Dail, 0, 0\n"), "panel.cfg");
         FAIL() << "no error";
-    } catch (const host::PanelError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("panel.cfg:4: dial.gau has no gauge \"Dail\"", 0), 0u) << e.what();
+    } catch (const host::Error& e) {
+        EXPECT_EQ(host::format_error(e).rfind("panel.cfg:4: dial.gau has no gauge \"Dail\"", 0), 0u)
+            << host::format_error(e);
     }
     try {
         panel.add_config(config("[Window01]\ngauge00=nope!Dial, 0, 0\n"), "panel.cfg");
         FAIL() << "no error";
-    } catch (const host::PanelError& e) {
-        EXPECT_STREQ(e.what(), "panel.cfg:2: unknown module 'nope': there is no nope.gau");
+    } catch (const host::Error& e) {
+        EXPECT_EQ(host::format_error(e), "panel.cfg:2: unknown module 'nope': there is no nope.gau");
     }
 }
 
@@ -99,8 +112,8 @@ TEST_F(PanelTest, APlacementMadeInCodeOpensNothingOutsideTheGaugesFolder) {
     try {
         panel.place(window, placement, "t.script");
         FAIL() << "placed";
-    } catch (const host::PanelError& e) {
-        EXPECT_STREQ(e.what(), "t.script:3: expected a module name without folders, found \"../dial\"");
+    } catch (const host::Error& e) {
+        EXPECT_EQ(host::format_error(e), "t.script:3: expected a module name without folders, found \"../dial\"");
     }
 }
 
@@ -123,7 +136,7 @@ TEST_F(PanelTest, ScriptThatPassesThenOneThatFailsAtItsLine) {
                   .error,
               "");
     fresh();
-    const host::RunResult failed = run(placed + "click 45,5 in Dial\nexpect events 0x999\n");
+    const Outcome failed = run(placed + "click 45,5 in Dial\nexpect events 0x999\n");
     EXPECT_EQ(failed.exit_code, host::EXIT_FAILED);
     EXPECT_EQ(failed.error, "t.script:5: expected events 0x999, found none");
 }

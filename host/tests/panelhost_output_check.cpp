@@ -69,9 +69,7 @@ TEST(PanelhostOutput, GaugesArePlacedAtTheSizesTheirLinesGive) {
 }
 
 TEST(PanelhostOutput, ATracePlaysIntoOneFramePerRow) {
-    const auto trace = designer::load_trace(CLIMB_TRACE);
-    ASSERT_TRUE(std::holds_alternative<designer::Trace>(trace));
-    const size_t rows = std::get<designer::Trace>(trace).rows.size();
+    const size_t rows = designer::load_trace(CLIMB_TRACE).rows.size();
     auto frame = [](size_t n) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%04zu.png", n);

@@ -33,9 +33,9 @@ TEST_F(SessionScaleTest, EachAxisHasItsOwnScale) {
     session->set_placement(g, 0, 0, 1.0, 3.0);
     EXPECT_EQ(session->at_point(5.5, 29.5).y, 9);
     EXPECT_EQ(session->draw_panel().height, 120);
-    EXPECT_THROW(session->set_placement(g, 0, 0, 0.0, 1.0), host::HostError);
+    EXPECT_THROW(session->set_placement(g, 0, 0, 0.0, 1.0), host::Error);
     EXPECT_THROW(session->place_gauge(session->load_module("shared.gau"), "Shared", 0, 0, 1.0, -1.0),
-                 host::HostError);
+                 host::Error);
 }
 
 }  // namespace

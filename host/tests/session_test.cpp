@@ -95,7 +95,7 @@ TEST_F(SessionTest, GaugeWhoseRoutinesServeAnotherGaugeIsStillDriven) {
     EXPECT_EQ(session->gauge_size(second).x, 30);
     EXPECT_EQ(session->gauge_image(second).at(5, 5), host::opaque(60, 60, 60));
     EXPECT_FALSE(session->warnings().empty());
-    EXPECT_THROW(session->place_gauge(m, "Second"), host::HostError);  // records exist once
+    EXPECT_THROW(session->place_gauge(m, "Second"), host::Error);  // records exist once
 }
 
 // Both placed: the routines "Second" shares with "Shared" act on Shared's root,
@@ -249,7 +249,7 @@ TEST_F(SessionTest, LookupVarOfAFreeStandingRecord) {
 TEST(SessionOnePerProcess, SecondSessionIsRefused) {
     fixture::Platform platform;
     Session first(platform);
-    EXPECT_THROW(Session second(platform), host::HostError);
+    EXPECT_THROW(Session second(platform), host::Error);
 }
 
 }  // namespace

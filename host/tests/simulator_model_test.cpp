@@ -1,15 +1,27 @@
 #include <gtest/gtest.h>
 
+#include "error.h"
 #include "simulator_model.h"
 
 namespace {
 
 using host::SimulatorModel;
 
+// The message a model text is refused with, or "" when it is read.
+std::string model_error(const std::string& text) {
+    SimulatorModel scratch;
+    try {
+        host::parse_model(text, "m.txt", scratch);
+    } catch (const host::Error& e) {
+        EXPECT_EQ(e.exit_code, host::EXIT_FAILED) << text;
+        return host::format_error(e);
+    }
+    return "";
+}
+
 TEST(SimulatorModel, ShippedFileDrivesTheAutopilotEvents) {
     SimulatorModel m;
-    const host::ModelParse r = host::load_model_file(HOST_MODEL_FILE, m);
-    ASSERT_TRUE(r.ok()) << r.error;
+    host::load_model_file(HOST_MODEL_FILE, m);
     const struct {
         uint32_t event;
         uint32_t variable;
@@ -25,7 +37,7 @@ TEST(SimulatorModel, ShippedFileDrivesTheAutopilotEvents) {
     };
     for (const auto& c : cases) {
         SimulatorModel fresh;
-        ASSERT_TRUE(host::load_model_file(HOST_MODEL_FILE, fresh).ok());
+        host::load_model_file(HOST_MODEL_FILE, fresh);
         fresh.send(c.event);
         EXPECT_EQ(fresh.variable(c.variable), c.after_once) << std::hex << c.event;
         fresh.send(c.event);
@@ -44,10 +56,10 @@ TEST(SimulatorModel, ShippedFileDrivesTheAutopilotEvents) {
 
 TEST(SimulatorModel, DescribeLinesGiveAVariableANameAndAUnit) {
     SimulatorModel m;
-    ASSERT_TRUE(host::parse_model("describe 418 raw \"oil pressure, engine 1 # 20000 is 100 PSI\"  # gauge\n"
-                                  "describe 0x41 m/s*256 \"vertical speed\"\ndescribe 0x41 ft/min \"again\"\n"
-                                  "describe 7 raw \"raw\"\n",
-                                  "m.txt", m).ok());
+    host::parse_model("describe 418 raw \"oil pressure, engine 1 # 20000 is 100 PSI\"  # gauge\n"
+                      "describe 0x41 m/s*256 \"vertical speed\"\ndescribe 0x41 ft/min \"again\"\n"
+                      "describe 7 raw \"raw\"\n",
+                      "m.txt", m);
     const host::VariableName* oil = m.variable_name(418);
     ASSERT_NE(oil, nullptr);
     EXPECT_EQ(oil->name, "oil pressure, engine 1 # 20000 is 100 PSI");  // '#' in quotes is text
@@ -65,7 +77,7 @@ TEST(SimulatorModel, DescribeLinesGiveAVariableANameAndAUnit) {
 // variables and climb's free-standing ones.
 TEST(SimulatorModel, ShippedFileDescribesEveryVariableTheModulesRead) {
     SimulatorModel m;
-    ASSERT_TRUE(host::load_model_file(HOST_MODEL_FILE, m).ok());
+    host::load_model_file(HOST_MODEL_FILE, m);
     const struct {
         const char* module;
         std::vector<uint32_t> ids;
@@ -88,8 +100,7 @@ TEST(SimulatorModel, ShippedFileDescribesEveryVariableTheModulesRead) {
 
 TEST(SimulatorModel, FormatAndItsErrors) {
     SimulatorModel m;
-    ASSERT_TRUE(host::parse_model("variable 364 1   # power\n\nevent 7 set 9 2.5\nevent 7 add 9 1\n",
-                                  "m.txt", m).ok());
+    host::parse_model("variable 364 1   # power\n\nevent 7 set 9 2.5\nevent 7 add 9 1\n", "m.txt", m);
     EXPECT_EQ(m.variable(364), 1.0);
     EXPECT_EQ(m.variable(1), 0.0);  // never set
     m.send(7);
@@ -123,14 +134,10 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         {"help x \"Arm\"\n", "m.txt:1: bad help number 'x'"},
         {"name -7 \"HDG\"\n", "m.txt:1: bad event number '-7'"},
     };
-    for (const auto& b : bad) {
-        SimulatorModel scratch;
-        EXPECT_EQ(host::parse_model(b.text, "m.txt", scratch).error, b.error);
-    }
+    for (const auto& b : bad) EXPECT_EQ(model_error(b.text), b.error);
     // Numbers are decimal or 0x hexadecimal; leading zeros change nothing.
     SimulatorModel padded;
-    ASSERT_TRUE(host::parse_model("variable 0106 1\nvariable 010 2\nevent 0X10 set 0x0A 3\n", "m.txt",
-                                  padded).ok());
+    host::parse_model("variable 0106 1\nvariable 010 2\nevent 0X10 set 0x0A 3\n", "m.txt", padded);
     EXPECT_EQ(padded.variable(106), 1.0);
     EXPECT_EQ(padded.variable(10), 2.0);
     padded.send(16);
@@ -139,10 +146,10 @@ TEST(SimulatorModel, FormatAndItsErrors) {
     // Texts for tooltips and the event log: quoted, so '#' and escaped quotes
     // belong to the text and a comment may follow.
     SimulatorModel named;
-    ASSERT_TRUE(host::parse_model("help 0xa439 \"Autothrottle # arm\"  # the switch\n"
-                                  "name 0x10106 \"HDG \\\"heading\\\" \\\\\"\n"
-                                  "help 7 \"\"\n",
-                                  "m.txt", named).ok());
+    host::parse_model("help 0xa439 \"Autothrottle # arm\"  # the switch\n"
+                      "name 0x10106 \"HDG \\\"heading\\\" \\\\\"\n"
+                      "help 7 \"\"\n",
+                      "m.txt", named);
     EXPECT_EQ(named.help_text(0xa439), "Autothrottle # arm");
     EXPECT_EQ(named.event_name(0x10106), "HDG \"heading\" \\");
     EXPECT_EQ(named.help_text(7), "");
@@ -150,8 +157,12 @@ TEST(SimulatorModel, FormatAndItsErrors) {
     EXPECT_EQ(named.event_name(0xa439), "");  // help numbers and events are apart
 
     SimulatorModel missing;
-    EXPECT_EQ(host::load_model_file("/nonexistent/model.txt", missing).error,
-              "/nonexistent/model.txt: cannot read the simulator model file");
+    try {
+        host::load_model_file("/nonexistent/model.txt", missing);
+        ADD_FAILURE() << "a missing model file was read";
+    } catch (const host::Error& e) {
+        EXPECT_EQ(host::format_error(e), "/nonexistent/model.txt: cannot read the simulator model file");
+    }
 }
 
 }  // namespace

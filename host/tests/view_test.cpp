@@ -45,11 +45,11 @@ void write_file(const fs::path& file, const std::string& text) {
 // the fixture module of its name, anything else is refused as a broken build.
 struct FilePlatform : fixture::Platform {
     std::vector<std::string> opened;
-    host::OpenResult open(const std::string& path) override {
+    host::OpenedModule open(const std::string& path) override {
         std::ifstream f(path, std::ios::binary);
         std::string content;
-        if (!f || !std::getline(f, content)) return {{}, "no such file"};
-        if (content != "module") return {{}, "not a DLL"};
+        if (!f || !std::getline(f, content)) throw host::Error{.file = path, .message = "cannot be loaded: no such file"};
+        if (content != "module") throw host::Error{.file = path, .message = "cannot be loaded: not a DLL"};
         opened.push_back(path);
         return fixture::Platform::open(fs::path(path).filename().string());
     }
@@ -209,20 +209,27 @@ TEST(ViewRecorder, RecordedSessionReplaysAndAnEditedExpectationFails) {
     EXPECT_NE(expectations.find("expect text \"Dial\"#1 = \"AB\"\n"), std::string::npos) << expectations;
     EXPECT_NE(expectations.find("expect picture \"Dial\"#1 = 0\n"), std::string::npos) << expectations;
 
+    struct Outcome {
+        int exit_code = host::EXIT_DONE;
+        std::string error;
+    };
     const auto replay = [&](const std::string& text) {
         fixture::reset();
         host::Session s(platform);
-        const auto parsed = designer::parse_script(text, "rec.script");
-        if (const auto* e = std::get_if<designer::ParseError>(&parsed)) return host::RunResult{2, e->what};
-        return host::run_script(s, std::get<designer::Script>(parsed), "rec.script", ".", {});
+        try {
+            host::run_script(s, designer::parse_script(text, "rec.script"), "rec.script", ".", {});
+        } catch (const host::Error& e) {
+            return Outcome{e.exit_code, host::format_error(e)};
+        }
+        return Outcome{};
     };
-    const host::RunResult green = replay(script);
+    const Outcome green = replay(script);
     EXPECT_EQ(green.exit_code, 0) << green.error << "\n" << script;
 
     std::string edited = script;
     const std::string needle_line = "expect needle \"Dial\"#1 = 25.5";
     edited.replace(edited.find(needle_line), needle_line.size(), "expect needle \"Dial\"#1 = 26");
-    const host::RunResult red = replay(edited);
+    const Outcome red = replay(edited);
     EXPECT_EQ(red.exit_code, 1);
     EXPECT_NE(red.error.find("expected needle"), std::string::npos) << red.error;
 }
@@ -230,11 +237,9 @@ TEST(ViewRecorder, RecordedSessionReplaysAndAnEditedExpectationFails) {
 TEST(ViewRecorder, TextsAreQuotedAsScriptsReadThem) {
     EXPECT_EQ(script_quoted("ZEL10 Autopilot Panel"), "\"ZEL10 Autopilot Panel\"");
     EXPECT_EQ(script_quoted("a \"b\" \\c"), "\"a \\\"b\\\" \\\\c\"");
-    const auto parsed = designer::parse_script("expect text " + script_quoted("g \"x\"") + "#1 = " +
-                                                   script_quoted(" \\ \"q\" ") + "\n",
-                                               "q.script");
-    ASSERT_TRUE(std::holds_alternative<designer::Script>(parsed));
-    const auto& body = std::get<designer::Script>(parsed).commands.at(0).body;
+    const designer::Script parsed = designer::parse_script(
+        "expect text " + script_quoted("g \"x\"") + "#1 = " + script_quoted(" \\ \"q\" ") + "\n", "q.script");
+    const auto& body = parsed.commands.at(0).body;
     const auto& expect = std::get<designer::ExpectText>(body);
     EXPECT_EQ(expect.element.gauge_name, "g \"x\"");
     EXPECT_EQ(expect.text, " \\ \"q\" ");

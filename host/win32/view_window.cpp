@@ -427,9 +427,8 @@ struct ViewWindow {
         const PanelWindow* w = live.window();
         if (w == nullptr) return;
         const std::filesystem::path file = numbered_beside(options.shown_file, ".png");
-        std::string problem;
-        if (auto e = attempt([&] { problem = write_png(file.string(), live.panel().draw(*w, areas)); })) problem = *e;
-        say(problem.empty() ? "snapshot " + file.generic_string() : problem);
+        const auto problem = attempt([&] { write_png(file.string(), live.panel().draw(*w, areas)); });
+        say(problem ? *problem : "snapshot " + file.generic_string());
     }
 
     void zoom_by(int direction) {

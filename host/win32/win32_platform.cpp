@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "error.h"
+
 namespace host {
 
 Win32Platform::Win32Platform() {
@@ -26,22 +28,13 @@ std::string system_message(DWORD code) {
 }
 }  // namespace
 
-OpenResult Win32Platform::open(const std::string& path) {
-    OpenResult r;
+OpenedModule Win32Platform::open(const std::string& path) {
+    auto refuse = [&](const std::string& why) { throw Error{.file = path, .message = "cannot be loaded: " + why}; };
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        r.error = "no such file";
-        return r;
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        r.error = "it is a folder";
-        return r;
-    }
+    if (attributes == INVALID_FILE_ATTRIBUTES) refuse("no such file");
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) refuse("it is a folder");
     HMODULE h = LoadLibraryA(path.c_str());
-    if (h == nullptr) {
-        r.error = system_message(GetLastError());
-        return r;
-    }
+    if (h == nullptr) refuse(system_message(GetLastError()));
     // The headers lie in the image's first page, which is always mapped.
     try {
         Opened& o = opened_[h];
@@ -50,13 +43,13 @@ OpenResult Win32Platform::open(const std::string& path) {
     } catch (const Error& e) {
         opened_.erase(h);
         FreeLibrary(h);
-        r.error = e.message;
-        return r;
+        refuse(e.message);
     }
-    r.module.handle = h;
-    r.module.linkage = reinterpret_cast<LINKAGE_VIEW*>(GetProcAddress(h, "Linkage"));
-    r.module.import_table = reinterpret_cast<GAUGESIMPORT*>(GetProcAddress(h, "ImportTable"));
-    return r;
+    OpenedModule m;
+    m.handle = h;
+    m.linkage = reinterpret_cast<LINKAGE_VIEW*>(GetProcAddress(h, "Linkage"));
+    m.import_table = reinterpret_cast<GAUGESIMPORT*>(GetProcAddress(h, "ImportTable"));
+    return m;
 }
 
 void Win32Platform::close(void* handle) {

@@ -16,7 +16,7 @@ namespace host {
 class Win32Platform : public ModulePlatform {
 public:
     Win32Platform();
-    OpenResult open(const std::string& path) override;
+    OpenedModule open(const std::string& path) override;
     void close(void* handle) override;
     std::optional<std::span<const uint8_t>> bitmap(void* resources, int32_t id) override;
     ModuleMemory memory(void* handle) override;

@@ -67,13 +67,13 @@ void LivePanel::place_panel() {
     originals_ = {source_.panel_file};
     modules_.clear();
     source_name_ = source_.panel_file.generic_string();
-    const auto parsed = designer::load_panel_config(source_.panel_file);
-    if (const auto* e = std::get_if<designer::ParseError>(&parsed)) {
-        file_errors_.push_back(designer::error_message(*e));
+    std::optional<designer::PanelConfig> loaded;
+    if (auto e = attempt([&] { loaded = designer::load_panel_config(source_.panel_file); })) {
+        file_errors_.push_back(*e);
         watch_.watch(originals_);
         return;
     }
-    const designer::PanelConfig& config = std::get<designer::PanelConfig>(parsed);
+    const designer::PanelConfig& config = *loaded;
     for (const designer::PanelWindow& w : config.windows) {
         for (const designer::GaugePlacement& p : w.gauges) {
             const bool known = std::find(modules_.begin(), modules_.end(), p.module) != modules_.end();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "numbers.h"
 #include "text.h"
 
 namespace host::view {
@@ -32,11 +33,11 @@ std::optional<VariableEdit> parse_variable_edit(const std::string& typed) {
     VariableEdit edit;
     std::string_view value_text = text;
     if (const size_t eq = text.find('='); eq != std::string_view::npos) {
-        edit.id = designer::parse_uint32(designer::trim(text.substr(0, eq)));
+        edit.id = parse_uint32(designer::trim(text.substr(0, eq)));
         if (!edit.id) return std::nullopt;
         value_text = designer::trim(text.substr(eq + 1));
     }
-    const std::optional<double> value = designer::parse_double(value_text);
+    const std::optional<double> value = parse_double(value_text);
     if (!value) return std::nullopt;
     edit.value = *value;
     return edit;

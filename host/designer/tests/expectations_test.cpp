@@ -1,5 +1,7 @@
 #include "expectations.h"
 
+#include "error.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -23,7 +25,8 @@ TEST(Expectations, TextMatchesExactlyAndShowsWhatWasFound) {
 }
 
 TEST(Expectations, LocatedMessageNamesScriptAndLine) {
-    EXPECT_EQ(located("hdg.script", 9, *check(ExpectText{{"talvik", 6}, "HDG"}, "   ")),
+    const host::Error stop{.file = "hdg.script", .line = 9, .message = *check(ExpectText{{"talvik", 6}, "HDG"}, "   ")};
+    EXPECT_EQ(host::format_error(stop),
               "hdg.script:9: expected text \"HDG\", found \"   \"");
 }
 

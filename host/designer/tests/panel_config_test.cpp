@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "refusal.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -9,18 +11,17 @@ namespace designer {
 namespace {
 
 PanelConfig parsed(std::string_view text) {
-    Parsed<PanelConfig> result = parse_panel_config(text, "panel.cfg");
-    if (auto* error = std::get_if<ParseError>(&result)) {
-        ADD_FAILURE() << error_message(*error);
+    try {
+        return parse_panel_config(text, "panel.cfg");
+    } catch (const host::Error& e) {
+        ADD_FAILURE() << host::format_error(e);
         return {};
     }
-    return std::get<PanelConfig>(std::move(result));
 }
 
 std::string error_of(std::string_view text) {
-    Parsed<PanelConfig> result = parse_panel_config(text, "panel.cfg");
-    if (auto* error = std::get_if<ParseError>(&result)) return error_message(*error);
-    return "no error";
+    const std::string message = refusal([&] { parse_panel_config(text, "panel.cfg"); });
+    return message.empty() ? "no error" : message;
 }
 
 // Every form of gauge line, both comment kinds, mixed-case names and keys, stray
@@ -180,14 +181,12 @@ TEST(PanelConfig, LoadNamesTheFileInErrors) {
     std::filesystem::create_directories(dir);
     std::filesystem::path file = dir / "panel.cfg";
     std::ofstream(file) << "[Window00]\ngauge00=climb\n";
-    Parsed<PanelConfig> result = load_panel_config(file);
-    ASSERT_TRUE(std::holds_alternative<ParseError>(result));
-    EXPECT_EQ(error_message(std::get<ParseError>(result)),
+    EXPECT_EQ(refusal([&] { load_panel_config(file); }),
               file.string() + ":2: expected \"module!Gauge Name, x, y\"");
 
-    Parsed<PanelConfig> missing = load_panel_config(dir / "missing.cfg");
-    ASSERT_TRUE(std::holds_alternative<ParseError>(missing));
-    EXPECT_EQ(std::get<ParseError>(missing).line, 0);
+    // A file that cannot be read is no syntax error: no line, exit code 1.
+    EXPECT_EQ(refusal([&] { load_panel_config(dir / "missing.cfg"); }, host::EXIT_FAILED),
+              (dir / "missing.cfg").string() + ": cannot read the file");
 }
 
 // A module name only ever names a file inside the gauges folder: both the

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <random>
 
+#include "error.h"
+
 namespace designer {
 namespace {
 
@@ -22,20 +24,24 @@ constexpr std::string_view script_seed =
     "snapshot \"o.png\" window 1 areas\n";
 constexpr std::string_view trace_seed = "time,65,364\n0,1,2\n0.5,nan,0x10\n1,-1e3,4\n";
 
-template <class T>
-void check_outcome(const Parsed<T>& result, std::string_view input) {
-    if (auto* error = std::get_if<ParseError>(&result)) {
-        int lines = static_cast<int>(std::count(input.begin(), input.end(), '\n')) + 2;
-        EXPECT_GE(error->line, 1);
-        EXPECT_LE(error->line, lines);
-        EXPECT_FALSE(error->what.empty());
+template <class Parse>
+void check_outcome(Parse&& parse, std::string_view input) {
+    try {
+        parse();
+    } catch (const host::Error& error) {
+        const auto lines = static_cast<uint32_t>(std::count(input.begin(), input.end(), '\n')) + 2;
+        EXPECT_EQ(error.file, "f");
+        EXPECT_GE(error.line, 1u);
+        EXPECT_LE(error.line, lines);
+        EXPECT_EQ(error.exit_code, host::EXIT_USAGE);
+        EXPECT_FALSE(error.message.empty());
     }
 }
 
 void parse_all(const std::string& input) {
-    check_outcome(parse_panel_config(input, "f"), input);
-    check_outcome(parse_script(input, "f"), input);
-    check_outcome(parse_trace(input, "f"), input);
+    check_outcome([&] { parse_panel_config(input, "f"); }, input);
+    check_outcome([&] { parse_script(input, "f"); }, input);
+    check_outcome([&] { parse_trace(input, "f"); }, input);
 }
 
 // Bytes the grammars care about, so that mutations reach deep into each parser.
@@ -67,16 +73,16 @@ TEST(Robustness, RandomBytesNeverCrashTheParsers) {
 
 TEST(Robustness, MutatedGoodFilesNeverCrashTheParsers) {
     for (std::string_view seed : {panel_seed, script_seed, trace_seed}) {
-        check_outcome(parse_panel_config(seed, "f"), seed);
+        check_outcome([&] { parse_panel_config(seed, "f"); }, seed);
         std::mt19937 random(static_cast<unsigned>(seed.size()));
         for (int round = 0; round < 3000; ++round) parse_all(mutated(seed, random));
     }
 }
 
 TEST(Robustness, TheSeedsThemselvesParse) {
-    EXPECT_TRUE(std::holds_alternative<PanelConfig>(parse_panel_config(panel_seed, "f")));
-    EXPECT_TRUE(std::holds_alternative<Script>(parse_script(script_seed, "f")));
-    EXPECT_TRUE(std::holds_alternative<Trace>(parse_trace(trace_seed, "f")));
+    EXPECT_NO_THROW(parse_panel_config(panel_seed, "f"));
+    EXPECT_NO_THROW(parse_script(script_seed, "f"));
+    EXPECT_NO_THROW(parse_trace(trace_seed, "f"));
 }
 
 }  // namespace

@@ -4,16 +4,18 @@
 
 #include <cmath>
 
+#include "refusal.h"
+
 namespace designer {
 namespace {
 
 Script parsed(std::string_view text) {
-    Parsed<Script> result = parse_script(text, "hdg.script");
-    if (auto* error = std::get_if<ParseError>(&result)) {
-        ADD_FAILURE() << error_message(*error);
+    try {
+        return parse_script(text, "hdg.script");
+    } catch (const host::Error& e) {
+        ADD_FAILURE() << host::format_error(e);
         return {};
     }
-    return std::get<Script>(std::move(result));
 }
 
 template <class T>
@@ -228,9 +230,7 @@ const BadScript bad_scripts[] = {
 
 TEST(Script, SyntaxErrorsNameFileLineAndWhatWasExpected) {
     for (const BadScript& bad : bad_scripts) {
-        Parsed<Script> result = parse_script(bad.text, "hdg.script");
-        ASSERT_TRUE(std::holds_alternative<ParseError>(result)) << bad.text;
-        EXPECT_EQ(error_message(std::get<ParseError>(result)), bad.message);
+        EXPECT_EQ(refusal([&] { parse_script(bad.text, "hdg.script"); }), bad.message) << bad.text;
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include <cmath>
 
+#include "refusal.h"
+
 namespace designer {
 namespace {
 
 TEST(Trace, ReadsHeaderAndRows) {
-    Parsed<Trace> result = parse_trace(
+    const Trace trace = parse_trace(
         "# climb out\r\n"
         "time, 65 ,0x16C\r\n"
         "0,0,1\r\n"
@@ -16,8 +18,6 @@ TEST(Trace, ReadsHeaderAndRows) {
         "0.5, 256, -3.25e2\r\n"
         "1,nan,0x10\r\n",
         "climb.csv");
-    ASSERT_TRUE(std::holds_alternative<Trace>(result)) << error_message(std::get<ParseError>(result));
-    const Trace& trace = std::get<Trace>(result);
     EXPECT_EQ(trace.variables, (std::vector<uint32_t>{65, 364}));
     ASSERT_EQ(trace.rows.size(), 3u);
     EXPECT_EQ(trace.rows[0].line, 3);
@@ -53,9 +53,7 @@ const BadTrace bad_traces[] = {
 
 TEST(Trace, ErrorsNameFileAndLine) {
     for (const BadTrace& bad : bad_traces) {
-        Parsed<Trace> result = parse_trace(bad.text, "t.csv");
-        ASSERT_TRUE(std::holds_alternative<ParseError>(result)) << bad.text;
-        EXPECT_EQ(error_message(std::get<ParseError>(result)), bad.message);
+        EXPECT_EQ(refusal([&] { parse_trace(bad.text, "t.csv"); }), bad.message) << bad.text;
     }
 }
 

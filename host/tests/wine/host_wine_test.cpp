@@ -21,8 +21,8 @@ std::string refusal(const std::string& path) {
     host::Session session(platform);
     try {
         session.load_module(path);
-    } catch (const host::HostError& e) {
-        return e.what();
+    } catch (const host::Error& e) {
+        return host::format_error(e);
     }
     return "(accepted)";
 }
@@ -53,8 +53,8 @@ TEST(Loading, UnknownGaugeNameListsTheGauges) {
     try {
         climb.place("ZEL DESCENT");
         ADD_FAILURE() << "an unknown gauge was placed";
-    } catch (const host::HostError& e) {
-        EXPECT_EQ(std::string(e.what()),
+    } catch (const host::Error& e) {
+        EXPECT_EQ(host::format_error(e),
                   host_test::module_file("climb") + " has no gauge \"ZEL DESCENT\"; its gauges are \"ZEL CLIMB\"");
     }
 }

@@ -26,18 +26,18 @@ host::Image modepanel_bitmap(ShippedModule& m, int32_t id) {
 // The image_flags of the twelve lamps, read from the module's own records as
 // the loaded module holds them.
 std::vector<uint32_t> lamp_flags(ShippedModule& m) {
-    const host::OpenResult opened = m.platform.open(host_test::module_file("modepanel"));
+    const host::OpenedModule opened = m.platform.open(host_test::module_file("modepanel"));
     std::vector<uint32_t> flags;
-    if (opened.module.linkage == nullptr) {
+    if (opened.linkage == nullptr) {
         ADD_FAILURE() << "modepanel.gau has no Linkage";
         return flags;
     }
-    const GAUGEHDR* header = linkage_gauge_table(opened.module.linkage)[0];
+    const GAUGEHDR* header = linkage_gauge_table(opened.linkage)[0];
     const ELEMENT_HEADER* background = header->elements_list[0];
     for (ELEMENT_HEADER* const* lamp = background->next_element; *lamp != nullptr; ++lamp) {
         flags.push_back((*lamp)->image_flags);
     }
-    m.platform.close(opened.module.handle);
+    m.platform.close(opened.handle);
     return flags;
 }
 

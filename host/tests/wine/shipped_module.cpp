@@ -22,8 +22,11 @@ std::string module_file(const std::string& name) { return dist + "/gauges/" + na
 ShippedModule::ShippedModule(const std::string& name) {
     host::HostOptions options;
     session = std::make_unique<host::Session>(platform, options);
-    const host::ModelParse model = host::load_model_file(dist + "/simulator-model.txt", session->model());
-    EXPECT_TRUE(model.ok()) << model.error;
+    try {
+        host::load_model_file(dist + "/simulator-model.txt", session->model());
+    } catch (const host::Error& e) {
+        ADD_FAILURE() << host::format_error(e);
+    }
     module = session->load_module(module_file(name));
 }
 
@@ -45,15 +48,17 @@ host::GaugeId ShippedModule::place(const std::string& gauge, double x, double y,
 }
 
 void ShippedModule::save(host::GaugeId gauge, const std::string& name) const {
-    const std::string error = host::write_png(scratch + "/" + name + ".png", session->gauge_image(gauge));
-    EXPECT_EQ(error, "");
+    try {
+        host::write_png(scratch + "/" + name + ".png", session->gauge_image(gauge));
+    } catch (const host::Error& e) {
+        ADD_FAILURE() << host::format_error(e);
+    }
 }
 
 host::Image shipped_bitmap(ShippedModule& m, const std::string& name, int32_t id) {
-    const host::OpenResult opened = m.platform.open(module_file(name));
-    EXPECT_EQ(opened.error, "");
+    const host::OpenedModule opened = m.platform.open(module_file(name));
     host::Image image;
-    const auto bytes = m.platform.bitmap(opened.module.handle, id);
+    const auto bytes = m.platform.bitmap(opened.handle, id);
     if (bytes) {
         host::DecodedBitmap decoded = host::decode_dib(*bytes);
         EXPECT_TRUE(decoded.ok()) << name << " bitmap " << id << ": " << decoded.error;
@@ -61,7 +66,7 @@ host::Image shipped_bitmap(ShippedModule& m, const std::string& name, int32_t id
     } else {
         ADD_FAILURE() << name << ".gau has no bitmap " << id;
     }
-    m.platform.close(opened.module.handle);
+    m.platform.close(opened.handle);
     return image;
 }
 
