@@ -2,7 +2,7 @@
 #   make demo   builds everything and runs the main job
 #   make test   builds everything and runs every test
 #   make dist   builds everything and the release zip, dist/<project>-<version>.zip
-#   make fuzz   builds everything and runs the callback sweep (testing/fuzz/README.md)
+#   make fuzz   builds everything, runs the callback sweep and the fuzz targets (testing/fuzz/README.md)
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)

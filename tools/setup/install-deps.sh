@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need and this machine
 # lacks. Safe to run again: it does nothing when everything is there.
+# Usage: install-deps.sh [fuzz] [coverage]: also what make fuzz (clang and its
+# libFuzzer) or make coverage (gcovr) needs; make test needs neither.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,13 @@ packages=(
     imagemagick zip unzip
     xvfb xdotool x11-utils
 )
+for extra in "$@"; do
+    case $extra in
+        fuzz) packages+=(clang libclang-rt-14-dev) ;;
+        coverage) packages+=(gcovr) ;;
+        *) echo "install-deps.sh: unknown group '$extra' (fuzz, coverage)" >&2; exit 2 ;;
+    esac
+done
 
 installed() {
     [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]

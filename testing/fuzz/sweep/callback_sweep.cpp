@@ -100,7 +100,8 @@ void sweep_values(CallbackCount& count, const std::vector<double>& specials,
 }
 
 void sweep_gauge(GAUGEHDR& gauge, GAUGESIMPORT& import_table, const Options& options,
-                 const std::vector<double>& specials, Report& report) {
+                 const std::vector<double>& specials, uint32_t& number, Report& report) {
+    const auto in_this_part = [&] { return number++ % options.parts == options.part; };
     import_table.panels.import_ptr = host_table();
     HostState& host = host_state();
     host.specials = &specials;
@@ -123,7 +124,7 @@ void sweep_gauge(GAUGEHDR& gauge, GAUGESIMPORT& import_table, const Options& opt
     for (size_t i = 0; i < elements.size(); ++i) {
         ELEMENT_HEADER* e = elements[i];
         const char* slot = callback_slot(e);
-        if (slot == nullptr) continue;
+        if (slot == nullptr || !in_this_part()) continue;
         CallbackCount count;
         count.name = gauge_name + ": " + kind_name(e->element_type) + " " + std::to_string(i) +
                      " " + slot;
@@ -139,6 +140,7 @@ void sweep_gauge(GAUGEHDR& gauge, GAUGESIMPORT& import_table, const Options& opt
     std::vector<MouseCallback> functions = mouse_functions(lists);
     const std::vector<int32_t> special_ints = special_int32s();
     for (size_t i = 0; i < functions.size(); ++i) {
+        if (!in_this_part()) continue;
         CallbackCount count;
         count.name = gauge_name + ": mouse function " + std::to_string(i);
         for (int32_t x : special_ints) {
@@ -156,7 +158,7 @@ void sweep_gauge(GAUGEHDR& gauge, GAUGESIMPORT& import_table, const Options& opt
         report.callbacks.push_back(count);
     }
 
-    if (gauge.update_routine) {
+    if (gauge.update_routine && in_this_part()) {
         CallbackCount count;
         count.name = gauge_name + ": update_routine";
         sweep_values(count, specials, options, [&](double v) {
@@ -199,10 +201,9 @@ Report sweep_module(GAUGEHDR* const* gauge_table, GAUGESIMPORT& import_table,
     for (double t : options.thresholds) add_neighbours(specials, t);
     host_state().random = Random{options.seed};
     Report report;
-    for (int i = 0; gauge_table[i] != nullptr; ++i) {
-        if (options.only_gauge < 0 || options.only_gauge == i) {
-            sweep_gauge(*gauge_table[i], import_table, options, specials, report);
-        }
+    uint32_t number = 0;
+    for (GAUGEHDR* const* g = gauge_table; *g != nullptr; ++g) {
+        sweep_gauge(**g, import_table, options, specials, number, report);
     }
     return report;
 }

@@ -20,7 +20,10 @@ namespace sweep {
 struct Options {
     uint64_t random_calls = 100000;  // per callback, after the special values
     uint64_t seed = 1;
-    int only_gauge = -1;  // index in the gauge table, or -1 for all of them
+    // The callbacks of the module, numbered in sweep order, are shared out into
+    // `parts` parts; this run sweeps those whose number % parts is `part`.
+    uint32_t part = 0;
+    uint32_t parts = 1;
     // Inputs at which a callback of this module changes its behaviour, in the
     // units the callback is given; each is passed with its neighbours.
     std::vector<double> thresholds;

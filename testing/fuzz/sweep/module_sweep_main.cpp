@@ -1,12 +1,10 @@
-// One module's callback sweep: MODULE_sweep [--calls N] [--seed S] [--gauge I]
+// One module's callback sweep: MODULE_sweep [--calls N] [--seed S] [--part P --parts K]
 // N random calls per callback after the special values (default 100000), from
-// seed S (default 1), for every gauge or only gauge I of the gauge table.
-// MODULE_sweep --count prints the number of gauges. Prints one line per callback and the totals; exits 1 when
+// seed S (default 1), for every callback or only part P of K (0 <= P < K). Prints one line per callback and the totals; exits 1 when
 // any text buffer was overrun or left without its zero.
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include MODULE_HEADER
@@ -16,12 +14,6 @@
 #include "module_thresholds.h"
 
 int main(int argc, char** argv) {
-    int gauges = 0;
-    while (Linkage.gauge_table[gauges] != nullptr) ++gauges;
-    if (argc == 2 && std::strcmp(argv[1], "--count") == 0) {
-        std::printf("%d\n", gauges);
-        return 0;
-    }
     sweep::Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view flag = argv[i];
@@ -30,13 +22,18 @@ int main(int argc, char** argv) {
             options.random_calls = value;
         } else if (flag == "--seed") {
             options.seed = value;
-        } else if (flag == "--gauge" && value < static_cast<unsigned long long>(gauges)) {
-            options.only_gauge = static_cast<int>(value);
+        } else if (flag == "--part" && value < 1000) {
+            options.part = static_cast<uint32_t>(value);
+        } else if (flag == "--parts" && value >= 1 && value <= 1000) {
+            options.parts = static_cast<uint32_t>(value);
         } else {
-            std::fprintf(stderr, "usage: %s [--calls N] [--seed S] [--gauge 0..%d] | --count\n",
-                         argv[0], gauges - 1);
+            std::fprintf(stderr, "usage: %s [--calls N] [--seed S] [--part P --parts K]\n", argv[0]);
             return 2;
         }
+    }
+    if (options.part >= options.parts) {
+        std::fprintf(stderr, "%s: --part must be below --parts\n", argv[0]);
+        return 2;
     }
     options.thresholds = sweep::thresholds_of(MODULE_NAME);
     for (double t : sweep::scale_values(Linkage.gauge_table)) options.thresholds.push_back(t);

@@ -1,9 +1,11 @@
 // The sweep's own checks, against a small module of faulty gauges: each fault is
 // counted against the callback that made it, and nothing against the rest.
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,31 @@ TEST(CallbackSweep, TheSameSeedGivesTheSameSweep) {
         EXPECT_EQ(first.callbacks[i].overlong, second.callbacks[i].overlong);
         EXPECT_EQ(first.callbacks[i].calls, second.callbacks[i].calls);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CallbackSweep, PartsTogetherSweepEveryCallbackOnce) {
+    sweep::Options whole;
+    whole.random_calls = 10;
+    std::vector<std::string> expected;
+    for (const sweep::CallbackCount& c : sweep::sweep_module(gauge_table, ImportTable, whole).callbacks) {
+        expected.push_back(c.name);
+    }
+    std::vector<std::string> swept;
+    for (uint32_t part = 0; part < 3; ++part) {
+        sweep::Options options = whole;
+        options.part = part;
+        options.parts = 3;
+        const sweep::Report report = sweep::sweep_module(gauge_table, ImportTable, options);
+        EXPECT_FALSE(report.callbacks.empty()) << "part " << part;
+        for (const sweep::CallbackCount& c : report.callbacks) swept.push_back(c.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(swept.begin(), swept.end());
+    EXPECT_EQ(swept, expected);
 }
 
 }  // namespace
