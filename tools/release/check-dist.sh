@@ -78,6 +78,7 @@ done <<<"$rows"
 
 # The panel.cfg lines: sixteen different gauges, and the panel loads from the
 # zip's own modules.
+if grep -q ';' "$top/panel.cfg-lines.txt"; then fail "panel.cfg-lines.txt has a comment after a value"; fi
 placed=$(tr -d '\r' <"$top/panel.cfg-lines.txt" | grep -E '^gauge[0-9]+=' | sed -E 's/^gauge[0-9]+=([^,]*),.*/\1/' | sort -u | wc -l)
 [ "$placed" -eq 16 ] || fail "panel.cfg-lines.txt places $placed different gauges, not 16"
 printf 'panel panel.cfg-lines.txt\ncycles 1\n' >"$top/load.script"

@@ -26,7 +26,9 @@ sed "s/@VERSION@/$version/g" "$source_dir/tools/release/READ-ME.txt.in" | crlf >
     echo "// Turboprop panel gauges $version: all sixteen gauges, for the aircraft's panel.cfg."
     echo "// Paste each window's gaugeNN= lines into the window of the same purpose"
     echo "// (READ-ME.txt says how). Gauges with a readout are drawn at their own size."
-    grep -v '^//' "$source_dir/examples/aircraft.cfg"
+    # Without the example's notes: a comment after a value is not read the same
+    # by every panel.cfg reader.
+    grep -v '^//' "$source_dir/examples/aircraft.cfg" | sed -E 's/[[:space:]]*;.*$//'
 } | crlf >"$top/panel.cfg-lines.txt"
 
 (cd "$top" && sha256sum gauges/*.gau panel.cfg-lines.txt READ-ME.txt >SHA256SUMS)
