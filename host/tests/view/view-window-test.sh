@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The live window under a virtual X server of its own: opens the example panel,
 # clicks HDG, hovers the autothrottle switch, types variables into the side pane,
-# records all that and replays it with `panelhost run`; tries the A and S keys;
+# records all that and replays it with `panelhost run`; tries the A, S, P and N keys;
 # puts another build of a module, a broken file and the good one back under the
 # open window; shows one gauge alone. What the screen shows is compared pixel
 # for pixel with what `run` and `render` draw. Every wait polls with a bound;
@@ -66,12 +66,16 @@ set 65 = 1700
 cycles 1
 snapshot climb.png
 SCRIPT
-cat >"$out/areas.script" <<SCRIPT
+cat >"$out/keys.script" <<SCRIPT
 panel $(z "$examples/panel.cfg")
 cycles 1
 snapshot areas.png areas
+set 364 = 1
+set 65 = 1700
+cycles 1
+snapshot climbing.png
 SCRIPT
-headless run "$(z "$out/areas.script")" --gauges "$(z "$gauges")" || fail "the reference with click areas"
+headless run "$(z "$out/keys.script")" --gauges "$(z "$gauges")" || fail "the references for the keys"
 headless run "$(z "$out/reference.script")" --gauges "$(z "$gauges")" || fail "the reference pictures"
 # The panel with the other build of the switch.
 other_gauges=$out/other-gauges
@@ -164,7 +168,8 @@ headless run "$(z "$out/edited.script")" --gauges "$(z "$gauges")" >"$out/edited
 grep -q 'expected text "NAV", found "HDG"' "$out/edited.log" || fail "unexpected failure: $(cat "$out/edited.log")"
 
 # 5. Keys: A outlines the click areas as `run` does; S writes a snapshot beside
-# the panel file (a copy of the example's, so the source tree stays clean).
+# the panel file (a copy of the example's, so the source tree stays clean); P
+# pauses and N runs one cycle.
 cp "$examples/panel.cfg" "$out/panel.cfg"
 open_view --panel "$out/panel.cfg"
 xdotool windowfocus --sync "$wid" key a
@@ -176,6 +181,24 @@ for _ in $(seq 60); do  # until it is there and whole
 done
 "$screen_check" match "$out/panel-view-1.png" "$out/areas.png" 0 0 || fail "S did not write the panel as shown"
 xdotool key a
+wait_for_picture "$out/before.png"
+# P pauses: values typed in change nothing drawn until N runs one cycle. Two
+# seconds are some 36 cycles at the simulator's rate.
+xdotool key p Tab
+xdotool type --delay 20 "364=1"
+xdotool key Return
+xdotool type --delay 20 "65=1700"
+xdotool key Return Tab
+sleep 2
+shot
+"$screen_check" match "$out/shot.png" "$out/before.png" $panel_x $panel_y >/dev/null || fail "a cycle ran while paused"
+xdotool key n
+wait_for_picture "$out/climbing.png"
+xdotool key p Tab
+xdotool type --delay 20 "364=0"
+xdotool key Return
+xdotool type --delay 20 "65=0"
+xdotool key Return Tab
 wait_for_picture "$out/before.png"
 close_view
 
