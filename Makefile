@@ -6,6 +6,8 @@
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)
+# The Windows tree, built from inside the native build, takes its parallelism from here.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
 .PHONY: all demo test dist fuzz setup build native win32 clean
 
@@ -14,16 +16,17 @@ all: build
 setup:
 	@bash tools/setup/install-deps.sh
 
-# The native build draws the artwork that the Windows build embeds, so it goes first.
+# One build: the native tree draws the artwork and builds the tools and tests,
+# then builds the Windows tree (modules, panelhost, Windows test programs) from
+# its own build (cmake/windows_build.cmake). The same as
+# `cmake --workflow --preset test` without the tests.
 native: setup
 	@cmake --preset native >/dev/null
 	@cmake --build --preset native -j $(JOBS)
 
 win32: native
-	@cmake --preset win32 >/dev/null
-	@cmake --build --preset win32 -j $(JOBS)
 
-build: win32
+build: native
 
 test: build
 	@ctest --preset native -j $(JOBS)

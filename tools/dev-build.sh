@@ -10,8 +10,8 @@ shift
 root=$PWD/build/dev/$name
 common=(-DGAUGE_ART_DIR="$root/art" -DGAUGE_DIST_DIR="$root/dist")
 
-cmake --preset native -B "$root/native" "${common[@]}" -DGAUGE_WIN32_BUILD_DIR="$root/win32" >/dev/null
-cmake --build "$root/native" -j "${JOBS:-6}"
-cmake --preset win32 -B "$root/win32" "${common[@]}" >/dev/null
-cmake --build "$root/win32" -j "${JOBS:-6}"
+# The native build builds its Windows tree, $root/win32, too.
+cmake --preset native -B "$root/native" "${common[@]}" -DGAUGE_WIN32_BUILD_DIR="$root/win32" \
+    -DGAUGE_TOOL_DIR="$root/tools" >/dev/null
+CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-6} cmake --build "$root/native" -j "${JOBS:-6}"
 ctest --test-dir "$root/native" --output-on-failure -j "${JOBS:-6}" "$@"
