@@ -42,7 +42,8 @@ struct GAUGEHDR {
     // Called once after install: element_list_initialize (root).
     GaugeRoutine initialize_routine;
     // Called every panel cycle: element_list_update (root), which refreshes the
-    // variables and calls the element callbacks.
+    // variables and calls the element callbacks. A gauge's own update routine may
+    // first compute the values its callbacks read.
     GaugeRoutine update_routine;
     // Called every panel cycle after update: element_list_generate (root, value),
     // the value passed on unchanged.
