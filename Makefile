@@ -3,13 +3,14 @@
 #   make test   builds everything and runs every test
 #   make dist   builds everything and the release zip, dist/<project>-<version>.zip
 #   make fuzz   builds everything, runs the callback sweep and the fuzz targets (testing/fuzz/README.md)
+#   make coverage  statement and branch coverage of the frame, the modules and the host (tools/coverage.sh)
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)
 # The Windows tree, built from inside the native build, takes its parallelism from here.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: all demo test dist fuzz setup build native win32 clean
+.PHONY: all demo test dist fuzz coverage setup build native win32 clean
 
 all: build
 
@@ -40,6 +41,9 @@ dist: build
 
 fuzz: build
 	@JOBS=$(JOBS) bash testing/fuzz/run-fuzz.sh
+
+coverage: build
+	@JOBS=$(JOBS) bash tools/coverage.sh
 
 clean:
 	rm -rf build dist out
