@@ -46,7 +46,9 @@ constexpr CommandHelp COMMAND_HELP[] = {
              "  --scale S        draws the gauge S times its size\n"
              "  --areas          outlines the mouse rectangles, labelled with event, fn or help id\n"
              "  --model FILE     the simulator model (default: simulator-model.txt beside panelhost)\n"
-             "  --font-dir DIR   looks for font files in DIR first\n"},
+             "  --font-dir DIR   looks for font files in DIR first\n"
+             "  --call-timeout S how long one call into module code may take before it is\n"
+             "                   stopped as hung (default 5; every command that loads modules)\n"},
     {.command = "run",
      .text = "panelhost run SCRIPT [options]\n"
              "  Runs a scenario script: places gauges, drives them, clicks them, checks them.\n"
@@ -156,6 +158,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             const std::optional<double> d = parse_double(v);
             if (!d || !(*d > 0) || !std::isfinite(*d) || *d > 1000) wrong(a + " wants a number above 0, got '" + v + "'");
             (a == "--seconds" ? c.seconds : c.scale) = *d;
+        } else if (a == "--call-timeout") {
+            const std::string& v = value();
+            const std::optional<double> d = parse_double(v);
+            if (!d || !(*d > 0) || *d > 3600) wrong("--call-timeout wants seconds above 0, at most 3600, got '" + v + "'");
+            c.call_timeout = *d;
         } else if (a == "--font-dir") {
             c.font_dirs.push_back(value());
         } else if (a == "--model") {

@@ -24,6 +24,7 @@ struct CommandLine {
     double scale = 1.0;                                  // --scale S
     double rate = 18.0;                                  // --rate HZ
     std::string record_file;                             // --record FILE.script
+    double call_timeout = 5.0;                           // --call-timeout SECONDS
     std::string out_dir;                                 // --out-dir DIR
     std::optional<uint32_t> window;                      // --window N
     bool areas = false;                                  // --areas

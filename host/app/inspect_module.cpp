@@ -73,20 +73,28 @@ inspect::Node inspect_module_document(ModulePlatform& platform, const std::strin
     const OpenedModule module = open_checked_module(platform, path);
     const LINKAGE_VIEW* linkage = module.linkage;
     panels_entry(module.import_table)->import_ptr = &recorder;
-    if (linkage->module_init != nullptr) linkage->module_init();
+    // The module's code runs under the platform's guard; after a fault in it
+    // the file is not let go (its entry point would run again).
+    auto run = [&](const std::string* gauge, const char* routine, auto&& body) {
+        platform.call(ModuleCall{.module = module.handle, .file = &path, .gauge = gauge, .routine = routine}, body);
+    };
+    if (ModuleHook init = linkage->module_init) run(nullptr, "module_init", [&] { init(); });
 
     inspect::InstalledMouseLists lists;
     recording = &lists;
     for (GAUGEHDR* g : gauge_table(linkage)) {
         if (g->version != GAUGE_HEADER_VERSION_610) continue;
-        if (g->install_routine != nullptr) g->install_routine(module.handle);
-        if (g->kill_routine != nullptr) g->kill_routine();
+        const std::string gauge = g->gauge_name != nullptr ? g->gauge_name : "";
+        if (auto install = g->install_routine) {
+            run(&gauge, "install_routine", [&] { install(module.handle); });
+        }
+        if (auto kill = g->kill_routine) run(&gauge, "kill_routine", [&] { kill(); });
     }
     recording = nullptr;
 
     const std::string name = std::filesystem::path(path).filename().string();
     inspect::Node out = inspect::inspect_module(linkage, name, lists);
-    if (linkage->module_deinit != nullptr) linkage->module_deinit();
+    if (ModuleHook deinit = linkage->module_deinit) run(nullptr, "module_deinit", [&] { deinit(); });
     platform.close(module.handle);
     return out;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ std::string gauges_dir(const CommandLine& c) {
 }
 
 int render(const CommandLine& c) {
-    Win32Platform platform;
+    Win32Platform platform(c.call_timeout);
     Session session(platform, options_for(c));
     prepare_model(session, c);
     with_warnings(session, [&] {
@@ -157,12 +158,13 @@ int bench(const CommandLine& c) {
     if (files.empty()) throw Error{.file = dir, .message = "no .gau files"};
     std::sort(files.begin(), files.end());
 
-    Win32Platform platform;
+    Win32Platform platform(c.call_timeout);
     Session session(platform, options_for(c));
     prepare_model(session, c);
     std::printf("one panel cycle = update, generate, draw; %.1f s per measurement\n", c.seconds);
     std::printf("%-14s %-24s %14s %14s\n", "module", "gauge", "steady/s", "moving/s");
     std::vector<ModuleId> modules;
+    std::set<ModuleId> left_out;
     for (const std::string& file : files) {
         ModuleId m = 0;
         try {
@@ -174,16 +176,24 @@ int bench(const CommandLine& c) {
         modules.push_back(m);
         const std::string module_name = std::filesystem::path(file).stem().string();
         for (const std::string& name : session.gauge_names(m)) {
-            const GaugeId g = session.place_gauge(m, name);
-            const double steady = cycles_per_second(session, c.seconds, false);
-            const double moving = cycles_per_second(session, c.seconds, true);
-            std::printf("%-14s %-24s %14.0f %14.0f\n", module_name.c_str(), name.c_str(), steady, moving);
-            session.remove_gauge(g);
+            // A gauge that faults is left out (with its module); the rest go on.
+            try {
+                const GaugeId g = session.place_gauge(m, name);
+                const double steady = cycles_per_second(session, c.seconds, false);
+                const double moving = cycles_per_second(session, c.seconds, true);
+                std::printf("%-14s %-24s %14.0f %14.0f\n", module_name.c_str(), name.c_str(), steady, moving);
+                session.remove_gauge(g);
+            } catch (const Error& e) {
+                std::fprintf(stderr, "panelhost: %s (left out)\n", format_error(e).c_str());
+                left_out.insert(m);
+                break;
+            }
         }
     }
     double x = 0;
     int placed = 0;
     for (ModuleId m : modules) {
+        if (left_out.count(m) != 0) continue;
         for (const std::string& name : session.gauge_names(m)) {
             const GaugeId g = session.place_gauge(m, name, x, 0);
             x += session.gauge_size(g).x;
@@ -199,7 +209,7 @@ int bench(const CommandLine& c) {
 }
 
 int run(const CommandLine& c) {
-    Win32Platform platform;
+    Win32Platform platform(c.call_timeout);
     Session session(platform, options_for(c));
     prepare_model(session, c);
     const ScriptOptions options{.gauges_dir = gauges_dir(c), .out_dir = c.out_dir};
@@ -208,7 +218,7 @@ int run(const CommandLine& c) {
 }
 
 int play(const CommandLine& c) {
-    Win32Platform platform;
+    Win32Platform platform(c.call_timeout);
     Session session(platform, options_for(c));
     prepare_model(session, c);
     const TraceOptions options{.gauges_dir = gauges_dir(c), .out_dir = c.out_dir, .window = c.window, .areas = c.areas};
@@ -233,7 +243,7 @@ int live_view(const CommandLine& c) {
         source.module_file = c.positional[0];
         source.gauge_name = c.positional[1];
     }
-    Win32Platform platform;
+    Win32Platform platform(c.call_timeout);
     view::LivePanel live(platform, options_for(c), source, view::private_copies_folder());
     live.load(model, failures);
     const view::WindowOptions options{
@@ -244,7 +254,7 @@ int live_view(const CommandLine& c) {
 // The module's records, then what each gauge shows and reads after one panel
 // cycle with the model's starting values and the --set values.
 int inspect_file(const CommandLine& c) {
-    Win32Platform platform;
+    Win32Platform platform(c.call_timeout);
     inspect::Node document = inspect_module_document(platform, c.positional[0]);
     Session session(platform, options_for(c));
     prepare_model(session, c);

@@ -93,31 +93,45 @@ void set_image_data(ELEMENT_HEADER* e, InstalledBitmap* b) {
 // The gauge's background is drawn whole, so that a gauge is a complete
 // rectangle; in every other element's bitmap pure black is not drawn.
 std::unique_ptr<Image> load_bitmap(void* resources, int32_t id, bool is_root, const TreeServices& s) {
-    auto image = std::make_unique<Image>();
+    const std::string name = "bitmap " + std::to_string(id);
     std::optional<std::span<const uint8_t>> bytes;
     try {
         if (s.bitmap) bytes = s.bitmap(resources, id);
     } catch (const Error& e) {
-        s.warn("bitmap " + std::to_string(id) + ": " + e.message);
-        return image;
+        throw Error{.message = name + ": " + e.message};
     }
-    if (!bytes) {
-        s.warn("bitmap " + std::to_string(id) + " is not among the module's resources");
-        return image;
-    }
+    if (!bytes) throw Error{.message = name + " is not among the module's resources"};
     DecodedBitmap d = decode_dib(*bytes);
-    if (!d.ok()) {
-        s.warn("bitmap " + std::to_string(id) + ": " + d.error);
-        return image;
-    }
+    if (!d.ok()) throw Error{.message = name + ": " + d.error};
     if (!is_root) make_black_transparent(d.image);
-    *image = std::move(d.image);
-    return image;
+    return std::make_unique<Image>(std::move(d.image));
+}
+
+// An element's callback, called as module code.
+template <typename F>
+double call_back(const TreeServices& s, const char* callback, size_t element, F&& f) {
+    double v = 0;
+    auto body = [&] { v = f(); };
+    if (s.call) {
+        s.call(callback, element, [](void* c) { (*static_cast<decltype(body)*>(c))(); }, &body);
+    } else {
+        body();
+    }
+    return v;
 }
 
 }  // namespace
 
 void GaugeTree::install(ELEMENT_HEADER* root, void* resources, const TreeServices& services) {
+    try {
+        install_records(root, resources, services);
+    } catch (...) {
+        kill();  // nothing half-installed is left for the module to write through
+        throw;
+    }
+}
+
+void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const TreeServices& services) {
     if (root_ != nullptr) kill();
     root_ = root;
     order_ = unique_elements(root);
@@ -217,9 +231,11 @@ const ElementNode* GaugeTree::node(const ELEMENT_HEADER* e) const {
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
-void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failures) {
-    for (ElementNode* node : order_nodes_) {
-        ElementNode& n = *node;
+void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failures,
+                       const TreeServices& services) {
+    for (size_t index = 0; index < order_nodes_.size(); ++index) {
+        ElementNode& n = *order_nodes_[index];
+        const size_t number = index + 1;
         ELEMENT_HEADER* e = n.element;
         n.effect = failure_effect(e->failure_systems, failures);
         const bool v700 = is_version_700(e);
@@ -228,8 +244,13 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 ELEMENT_NEEDLE* needle = as_needle(e);
                 refresh(needle->source_var, model);
                 double v = needle->source_var.id != 0 ? needle->source_var.var_value : 0.0;
-                if (v700 && needle->element_callback) v = needle->element_callback(e);
-                if (!v700 && needle->value_callback) v = needle->value_callback(&needle->source_var);
+                if (v700 && needle->element_callback) {
+                    v = call_back(services, "element_callback", number, [&] { return needle->element_callback(e); });
+                }
+                if (!v700 && needle->value_callback) {
+                    v = call_back(services, "value_callback", number,
+                                  [&] { return needle->value_callback(&needle->source_var); });
+                }
                 const auto size = static_cast<uint32_t>(n.scale.size());
                 if (n.effect == FailureEffect::dead) v = scale_rest_value(n.scale.data(), size);
                 n.value = v;
@@ -242,8 +263,13 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 ELEMENT_ICON* icon = as_icon(e);
                 refresh(icon->source_var, model);
                 double v = icon->source_var.id != 0 ? icon->source_var.var_value : 0.0;
-                if (v700 && icon->element_callback) v = icon->element_callback(e);
-                if (!v700 && icon->value_callback) v = icon->value_callback(&icon->source_var);
+                if (v700 && icon->element_callback) {
+                    v = call_back(services, "element_callback", number, [&] { return icon->element_callback(e); });
+                }
+                if (!v700 && icon->value_callback) {
+                    v = call_back(services, "value_callback", number,
+                                  [&] { return icon->value_callback(&icon->source_var); });
+                }
                 n.value = v;
                 n.picture = n.effect == FailureEffect::dead
                                 ? -1
@@ -256,8 +282,13 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 ELEMENT_STRING* s = as_string(e);
                 for (MODULE_VAR& var : s->source_var) refresh(var, model);
                 double v = s->source_var[0].id != 0 ? s->source_var[0].var_value : 0.0;
-                if (v700 && s->element_callback) v = s->element_callback(e);
-                if (!v700 && s->value_callback) v = s->value_callback(v);
+                if (v700 && s->element_callback) {
+                    v = call_back(services, "element_callback", number, [&] { return s->element_callback(e); });
+                }
+                if (!v700 && s->value_callback) {
+                    const double given = v;
+                    v = call_back(services, "value_callback", number, [&] { return s->value_callback(given); });
+                }
                 // A callback that wrote no terminator still ends inside the buffer.
                 if (n.text) n.text[n.text_size - 1] = '\0';
                 n.value = v;

@@ -73,6 +73,10 @@ struct TreeServices {
     std::function<std::optional<std::span<const uint8_t>>(void* resources, int32_t id)> bitmap;
     std::function<void(const std::string&)> warn;
     FontLibrary* fonts = nullptr;
+    // Runs an element's callback (`callback` names its slot, `element` is the
+    // element's number in tree order from 1) as a call into module code, under
+    // its guard. Unset: the callback is called directly.
+    std::function<void(const char* callback, size_t element, void (*body)(void*), void* context)> call;
 };
 
 class GaugeTree {
@@ -81,10 +85,12 @@ public:
 
     // Install: every element record reached from `root` (each once, however many
     // lists name it) gets its bitmaps, its text buffer and its scale directions.
+    // Installs all or nothing: an element whose bitmap is missing or cannot be
+    // used throws Error ("bitmap 4096: ...") and leaves no record installed.
     void install(ELEMENT_HEADER* root, void* resources, const TreeServices& services);
-    // Refreshes variables, calls callbacks by the header's version, applies
-    // failures and the results.
-    void update(const SimulatorModel& model, const ActiveFailures& failures);
+    // Refreshes variables, calls callbacks by the header's version (through
+    // services.call), applies failures and the results.
+    void update(const SimulatorModel& model, const ActiveFailures& failures, const TreeServices& services);
     void compose();
     // Draws what changed since the last plot. The hidden bit is read here.
     void plot(const TreeServices& services);
@@ -102,6 +108,7 @@ public:
     bool drawn_at_last_plot(const ELEMENT_HEADER* e) const;
 
 private:
+    void install_records(ELEMENT_HEADER* root, void* resources, const TreeServices& services);
     ELEMENT_HEADER* root_ = nullptr;
     std::map<const ELEMENT_HEADER*, ElementNode> nodes_;
     std::vector<ELEMENT_HEADER*> order_;

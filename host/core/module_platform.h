@@ -9,9 +9,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "gauge_header.h"
 #include "layout_checks.h"
+#include "module_call.h"
 #include "module_memory.h"
 
 namespace host {
@@ -36,6 +38,27 @@ public:
     virtual ModuleMemory memory(void* handle) {
         (void)handle;
         return ModuleMemory::anywhere();
+    }
+
+    // Runs `body(context)`, which calls into the module's code, under the
+    // platform's fault guard and watchdog: a fault, or a call that does not
+    // return within the call timeout, throws Error{.file, .message = "WHAT:
+    // FAULT"}. Without a guard (the native build, where module code is the
+    // host's own program) the body simply runs.
+    virtual void call_module(const ModuleCall& call, void (*body)(void*), void* context) {
+        (void)call;
+        body(context);
+    }
+    // Ends the innermost call_module() at once, so that it throws `error`: for
+    // host code that module code called and that must not return into it.
+    // Natively the error is thrown from here, through the module's code, which
+    // is the host's own there.
+    [[noreturn]] virtual void abandon_call(const Error& error) { throw error; }
+
+    template <typename F>
+    void call(const ModuleCall& c, F&& f) {
+        using Body = std::remove_reference_t<F>;
+        call_module(c, [](void* context) { (*static_cast<Body*>(context))(); }, &f);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "module_check.h"
 #include "mouse_hit.h"
@@ -13,6 +14,8 @@ struct Session::Module {
     ModuleId id = 0;
     std::string path;
     OpenedModule opened;
+    // Its code faulted or hung: it is not called again, its gauges are gone.
+    bool stopped = false;
 };
 
 struct Session::Gauge {
@@ -41,23 +44,27 @@ namespace {
 enum Stage { QUERY, INSTALL, INITIALIZE, UPDATE, GENERATE, PLOT, KILL };
 constexpr const char* STAGE_NAMES[] = {"query", "install", "initialize", "update",
                                        "generate", "draw", "kill"};
+constexpr const char* ROUTINE_NAMES[] = {"query_routine",  "install_routine",  "initialize_routine",
+                                         "update_routine", "generate_routine", "draw_routine",
+                                         "kill_routine"};
 constexpr unsigned bit(int stage) { return 1u << stage; }
 
 Session* the_session = nullptr;
 
-// The table's operations must never let an exception into module code, which
-// has no unwind information: every failure becomes a warning.
+// The table's operations never let an exception into module code, which has
+// no unwind information. An operation that cannot do its job for the gauge (a
+// bitmap that cannot be used, a fault in a callback it called) ends the
+// module's routine at once through the platform, which then throws the error
+// where the host called the routine; anything else becomes a warning.
 template <typename F>
-int32_t guarded(const char* operation, F&& f) noexcept {
+int32_t guarded(const char* operation, F&& f) {
     Session* s = the_session;
     if (s == nullptr) return 0;
+    std::optional<Error> stop;
     try {
         f(*s);
     } catch (const Error& e) {
-        try {
-            s->warn(std::string(operation) + ": " + format_error(e));
-        } catch (...) {
-        }
+        stop = e;
     } catch (const std::exception& e) {
         try {
             s->warn(std::string(operation) + ": " + e.what());
@@ -65,6 +72,7 @@ int32_t guarded(const char* operation, F&& f) noexcept {
         }
     } catch (...) {
     }
+    if (stop) s->abandon_routine(*stop);
     return 0;
 }
 
@@ -135,11 +143,12 @@ Session::Session(ModulePlatform& platform, HostOptions options)
 
 Session::~Session() {
     while (!modules_.empty()) {
+        const size_t before = modules_.size();
         try {
             unload_module(modules_.back()->id);
         } catch (...) {
-            modules_.pop_back();
         }
+        if (modules_.size() == before) modules_.pop_back();
     }
     the_session = nullptr;
 }
@@ -190,7 +199,9 @@ ModuleId Session::load_module(const std::string& path) {
     panels_entry(m->opened.import_table)->import_ptr = table();
     modules_.push_back(std::move(m));
     Module& loaded = *modules_.back();
-    if (loaded.opened.linkage->module_init != nullptr) loaded.opened.linkage->module_init();
+    if (ModuleHook init = loaded.opened.linkage->module_init) {
+        call_module(loaded, nullptr, "module_init", 0, [&] { init(); });
+    }
     return loaded.id;
 }
 
@@ -199,10 +210,76 @@ void Session::unload_module(ModuleId id) {
     for (size_t i = gauges_.size(); i-- > 0;) {
         if (gauges_[i]->module == &m) remove_gauge(gauges_[i]->id);
     }
-    if (m.opened.linkage->module_deinit != nullptr) m.opened.linkage->module_deinit();
-    platform_.close(m.opened.handle);
+    if (ModuleHook deinit = m.opened.linkage->module_deinit; deinit != nullptr && !m.stopped) {
+        try {
+            call_module(m, nullptr, "module_deinit", 0, [&] { deinit(); });
+        } catch (...) {
+            forget_module(m);
+            throw;
+        }
+    }
+    forget_module(m);
+}
+
+// A module whose code faulted or hung is not let go: unloading runs its entry
+// point again, in whatever state the fault left it. It stays mapped until the
+// process ends.
+void Session::forget_module(Module& m) {
+    if (!m.stopped) platform_.close(m.opened.handle);
     modules_.erase(std::find_if(modules_.begin(), modules_.end(),
                                 [&](const auto& p) { return p.get() == &m; }));
+}
+
+void Session::stop_module(Module& m) {
+    m.stopped = true;
+    for (size_t i = gauges_.size(); i-- > 0;) {
+        if (gauges_[i]->module == &m) drop_gauge(*gauges_[i]);
+    }
+}
+
+// Gone without its kill routine: host side only.
+void Session::drop_gauge(Gauge& g) {
+    if (running_ == &g) running_ = nullptr;
+    g.tree.kill();
+    g.header->host_data = nullptr;
+    live_.erase(&g);
+    gauges_.erase(std::find_if(gauges_.begin(), gauges_.end(),
+                               [&](const auto& p) { return p.get() == &g; }));
+}
+
+template <typename F>
+void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t element, F&& body,
+                          const char* element_kind) {
+    if (m.stopped) {
+        throw Error{.file = m.path, .message = (g ? g->name + ": " : "") + routine +
+                                              ": not called: the module was stopped after a fault"};
+    }
+    const ModuleCall call{.module = m.opened.handle,
+                          .file = &m.path,
+                          .gauge = g != nullptr ? &g->name : nullptr,
+                          .routine = routine,
+                          .element = element,
+                          .element_kind = element_kind};
+    try {
+        platform_.call(call, body);
+    } catch (const Error&) {
+        // Ended by the host (abandoning_) the module did nothing wrong; ended by
+        // the guard, its code faulted or hung.
+        if (!abandoning_) m.stopped = true;
+        abandoning_ = false;
+        throw;
+    }
+}
+
+void Session::abandon_routine(const Error& error) {
+    abandoning_ = true;
+    platform_.abandon_call(error);
+    throw error;  // a platform's abandon_call does not return; this keeps that promise here too
+}
+
+Error Session::gauge_error(const Gauge& g, const Error& e) const {
+    if (!e.file.empty()) return e;
+    return Error{.file = g.module->path, .message = g.name + ": " + e.message, .exit_code = e.exit_code};
 }
 
 std::vector<std::string> Session::gauge_names(ModuleId module) const {
@@ -215,6 +292,9 @@ const TreeServices& Session::services(Gauge& g) {
         s.bitmap = [this](void* resources, int32_t id) { return platform_.bitmap(resources, id); };
         s.warn = [this, &g](const std::string& m) { warn(g.name + ": " + m); };
         s.fonts = &fonts_;
+        s.call = [this, &g](const char* callback, size_t element, void (*body)(void*), void* context) {
+            call_module(*g.module, &g, callback, element, [&] { body(context); });
+        };
         g.services_ready = true;
     }
     return g.services;
@@ -307,18 +387,40 @@ PIXPOINT Session::gauge_size(GaugeId gauge) const { return gauge_ref(gauge).tree
 // not reach the host's operation for this gauge (it acted on another gauge's
 // root), is made up for by the host doing the operation on the gauge's own root.
 void Session::run_routine(Gauge& g, int stage) {
+    Module* const m = g.module;
+    Gauge* const outer = running_;
+    try {
+        run_stage(g, stage);
+    } catch (const Error&) {
+        running_ = outer;
+        // After a fault or a hang nothing of the module is called again; a
+        // gauge the host refused (a bitmap it cannot use) is only that gauge.
+        if (m->stopped) {
+            stop_module(*m);
+        } else {
+            drop_gauge(g);
+        }
+        throw;
+    }
+}
+
+void Session::run_stage(Gauge& g, int stage) {
     GAUGEHDR* h = g.header;
     g.reached = 0;
     Gauge* const outer = running_;
     running_ = &g;
+    Module& m = *g.module;
+    const char* routine = ROUTINE_NAMES[stage];
     switch (stage) {
-        case QUERY: if (h->query_routine) h->query_routine(); break;
-        case INSTALL: if (h->install_routine) h->install_routine(g.module->opened.handle); break;
-        case INITIALIZE: if (h->initialize_routine) h->initialize_routine(); break;
-        case UPDATE: if (h->update_routine) h->update_routine(); break;
-        case GENERATE: if (h->generate_routine) h->generate_routine(0); break;
-        case PLOT: if (h->draw_routine) h->draw_routine(); break;
-        case KILL: if (h->kill_routine) h->kill_routine(); break;
+        case QUERY: if (auto r = h->query_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
+        case INSTALL:
+            if (auto r = h->install_routine) call_module(m, &g, routine, 0, [&] { r(m.opened.handle); });
+            break;
+        case INITIALIZE: if (auto r = h->initialize_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
+        case UPDATE: if (auto r = h->update_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
+        case GENERATE: if (auto r = h->generate_routine) call_module(m, &g, routine, 0, [&] { r(0); }); break;
+        case PLOT: if (auto r = h->draw_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
+        case KILL: if (auto r = h->kill_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
         default: break;
     }
     running_ = outer;
@@ -327,13 +429,17 @@ void Session::run_routine(Gauge& g, int stage) {
         warn(g.name + ": its " + STAGE_NAMES[stage] +
              " routine did not reach the host for this gauge; the host did that step itself");
         ELEMENT_HEADER* root = own_root(h);
-        switch (stage) {
-            case INSTALL: g.tree.install(root, g.module->opened.handle, services(g)); break;
-            case UPDATE: g.tree.update(model_, failures_); break;
-            case GENERATE: g.tree.compose(); break;
-            case PLOT: g.tree.plot(services(g)); break;
-            case KILL: g.tree.kill(); break;
-            default: break;
+        try {
+            switch (stage) {
+                case INSTALL: g.tree.install(root, g.module->opened.handle, services(g)); break;
+                case UPDATE: g.tree.update(model_, failures_, services(g)); break;
+                case GENERATE: g.tree.compose(); break;
+                case PLOT: g.tree.plot(services(g)); break;
+                case KILL: g.tree.kill(); break;
+                default: break;
+            }
+        } catch (const Error& e) {
+            throw gauge_error(g, e);
         }
     }
     // A version-700 header names its mouse list; the host installs it itself.
@@ -381,7 +487,11 @@ void Session::op_install(ELEMENT_HEADER* root, void* resources) {
     Gauge* g = served(root);
     if (g == nullptr) return;
     g->reached |= bit(INSTALL);
-    g->tree.install(root, resources, services(*g));
+    try {
+        g->tree.install(root, resources, services(*g));
+    } catch (const Error& e) {
+        throw gauge_error(*g, e);
+    }
 }
 
 void Session::op_initialize(ELEMENT_HEADER* root) {
@@ -392,7 +502,7 @@ void Session::op_update(ELEMENT_HEADER* root) {
     Gauge* g = served(root);
     if (g == nullptr || !g->tree.installed()) return;
     g->reached |= bit(UPDATE);
-    g->tree.update(model_, failures_);
+    g->tree.update(model_, failures_, services(*g));
 }
 
 void Session::op_generate(ELEMENT_HEADER* root, uint32_t) {
@@ -483,8 +593,16 @@ bool Session::click(double x, double y) {
     if (hit.child == nullptr || hit.child->mouse_flags == 0) return false;
     if (hit.child->event_id != 0) {
         model_.send(hit.child->event_id);
-    } else if (hit.child->mouse_function != nullptr) {
-        hit.child->mouse_function(gx, gy);
+    } else if (auto function = hit.child->mouse_function) {
+        Gauge& target = const_cast<Gauge&>(*g);
+        Module* const m = target.module;
+        const auto record = static_cast<size_t>(hit.child - target.mouse_list) + 1;
+        try {
+            call_module(*m, &target, "mouse_function", record, [&] { function(gx, gy); }, "mouse record");
+        } catch (const Error&) {
+            if (m->stopped) stop_module(*m);
+            throw;
+        }
     }
     return true;
 }

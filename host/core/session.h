@@ -140,6 +140,11 @@ public:
     void warn(const std::string& message);
     FontLibrary& fonts() { return fonts_; }
 
+    ModulePlatform& platform() { return platform_; }
+    // For the table's operations: ends the running routine with `error`, which
+    // its caller then throws (the module's code does not go on).
+    [[noreturn]] void abandon_routine(const Error& error);
+
     // The host's table, as stored into every module's ImportTable.
     static PANELS* table();
 
@@ -170,6 +175,16 @@ private:
     Module& module_ref(ModuleId id) const;
     const TreeServices& services(Gauge& g);
     void run_routine(Gauge& g, int stage);
+    void run_stage(Gauge& g, int stage);
+    // Every call into a module's code: under the platform's guard; a fault or
+    // a hang in it stops the module.
+    template <typename F>
+    void call_module(Module& m, const Gauge* g, const char* routine, size_t element, F&& body,
+                     const char* element_kind = "element");
+    void stop_module(Module& m);
+    void forget_module(Module& m);
+    void drop_gauge(Gauge& g);
+    Error gauge_error(const Gauge& g, const Error& e) const;
     void run_cycle(Gauge& g);
     void kill_gauge(Gauge& g);
     const Gauge* gauge_at(double x, double y, int& gx, int& gy) const;
@@ -182,6 +197,7 @@ private:
     std::vector<std::unique_ptr<Gauge>> gauges_;
     std::set<const Gauge*> live_;
     Gauge* running_ = nullptr;  // the gauge whose routine is running, if any
+    bool abandoning_ = false;   // the host is ending the running routine itself
     std::vector<std::string> warnings_;
     std::set<std::string> warned_;
     std::set<uint32_t> looked_up_;

@@ -325,6 +325,15 @@ host::OpenedModule Platform::open(const std::string& path) {
 
 void Platform::close(void*) { ++closes; }
 
+void Platform::set_bitmap(const std::string& file, int32_t id, std::vector<uint8_t> bytes) {
+    auto& bitmaps = files_.at(file).bitmaps;
+    if (bytes.empty()) {
+        bitmaps.erase(id);
+    } else {
+        bitmaps[id] = std::move(bytes);
+    }
+}
+
 std::optional<std::span<const uint8_t>> Platform::bitmap(void* resources, int32_t id) {
     auto* file = static_cast<File*>(resources);
     auto it = file->bitmaps.find(id);

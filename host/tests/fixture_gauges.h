@@ -66,6 +66,8 @@ public:
     host::OpenedModule open(const std::string& path) override;
     void close(void* handle) override;
     std::optional<std::span<const uint8_t>> bitmap(void* resources, int32_t id) override;
+    // Gives a file one more bitmap, or takes one away (empty bytes).
+    void set_bitmap(const std::string& file, int32_t id, std::vector<uint8_t> bytes);
 
     std::map<int32_t, int> bitmap_loads;
     int closes = 0;

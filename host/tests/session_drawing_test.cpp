@@ -6,6 +6,7 @@
 #include <numbers>
 #include <limits>
 
+#include "bitmap_bytes.h"
 #include "fixture_gauges.h"
 #include "session.h"
 #include "session_fixture.h"
@@ -134,6 +135,9 @@ TEST_F(DrawingTest, RecordsAtTheEndsOfTheIntegerRangeStayOffTheGauge) {
     fixture::dial_needle.header.ofs = {lo, hi};
     fixture::dial_icon.header.position = {hi, hi};
     fixture::dial_icon.header.resource_id = hi;  // its second picture's number wraps
+    for (int32_t id : {hi, static_cast<int32_t>(static_cast<uint32_t>(hi) + 3u)}) {
+        platform.set_bitmap("dial.gau", id, host_test::dib_solid(6, 6, fixture::ICON_RED));
+    }
     fixture::dial_text.header.position = {hi, hi};
     fixture::dial_mouse[1].relative_box = {lo, lo, 10, 10};
 

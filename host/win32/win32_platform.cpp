@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include "error.h"
+#include "fault_guard.h"
 
 namespace host {
 
-Win32Platform::Win32Platform() {
+Win32Platform::Win32Platform(double call_timeout) {
     // No dialog box for a file that is not a DLL or lacks what it imports.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    set_call_timeout(call_timeout);
 }
 
 namespace {
@@ -33,8 +35,20 @@ OpenedModule Win32Platform::open(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) refuse("no such file");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) refuse("it is a folder");
-    HMODULE h = LoadLibraryA(path.c_str());
-    if (h == nullptr) refuse(system_message(GetLastError()));
+    // The module's entry point runs inside LoadLibrary.
+    HMODULE h = nullptr;
+    DWORD load_error = 0;
+    const ModuleCall entry{.file = &path, .routine = "DllMain"};
+    auto load = [&] {
+        h = LoadLibraryA(path.c_str());
+        load_error = GetLastError();
+    };
+    run_guarded({.call = &entry, .through_loader = true}, [](void* c) { (*static_cast<decltype(load)*>(c))(); },
+                &load);
+    if (h == nullptr) {
+        const std::string fault = last_loader_fault();
+        refuse(fault.empty() ? system_message(load_error) : "DllMain: " + fault);
+    }
     // The headers lie in the image's first page, which is always mapped.
     try {
         Opened& o = opened_[h];
@@ -77,6 +91,18 @@ ModuleMemory Win32Platform::memory(void* handle) {
     for (const ImageSection& s : l.sections) ranges.push_back({base + s.address, base + s.address + s.size, s.writable});
     return ModuleMemory(std::move(ranges));
 }
+
+void Win32Platform::call_module(const ModuleCall& call, void (*body)(void*), void* context) {
+    GuardedCall guarded{.call = &call};
+    auto found = opened_.find(call.module);
+    if (found != opened_.end()) {
+        guarded.code_begin = reinterpret_cast<uintptr_t>(call.module);
+        guarded.code_end = guarded.code_begin + found->second.layout.image_size;
+    }
+    run_guarded(guarded, body, context);
+}
+
+void Win32Platform::abandon_call(const Error& error) { abandon_guarded_call(error); }
 
 std::string program_dir() {
     char buffer[MAX_PATH] = {};

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "fault_guard.h"
 #include "module_platform.h"
 #include "pe_image.h"
 
@@ -15,11 +16,14 @@ namespace host {
 
 class Win32Platform : public ModulePlatform {
 public:
-    Win32Platform();
+    // `call_timeout`: how long a call into module code may take.
+    explicit Win32Platform(double call_timeout = DEFAULT_CALL_TIMEOUT_SECONDS);
     OpenedModule open(const std::string& path) override;
     void close(void* handle) override;
     std::optional<std::span<const uint8_t>> bitmap(void* resources, int32_t id) override;
     ModuleMemory memory(void* handle) override;
+    void call_module(const ModuleCall& call, void (*body)(void*), void* context) override;
+    [[noreturn]] void abandon_call(const Error& error) override;
 
 private:
     // By module handle. A file opened twice is one image with one handle, let go

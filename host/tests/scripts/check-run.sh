@@ -54,7 +54,9 @@ if [ "$got" -ne "$status" ]; then
     ok=1
 fi
 for re in "${expects[@]}"; do
-    if ! cat "$out" "$err" | grep -Eq -- "$re"; then
+    # grep reads the files itself: through a pipe, grep -q ends at its first
+    # match and the writer's SIGPIPE would count as no match under pipefail.
+    if ! grep -Eq -- "$re" "$out" "$err"; then
         echo "check-run.sh: no line matches: $re" >&2
         ok=1
     fi

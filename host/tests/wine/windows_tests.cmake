@@ -9,7 +9,8 @@ add_windows_test(host_wine_test
     tests/wine/talvik_host_test.cpp
     tests/wine/throttlearm_host_test.cpp
     tests/wine/pixel_hash_test.cpp
-    win32/win32_platform.cpp)
+    win32/win32_platform.cpp
+    win32/fault_guard.cpp)
 target_link_libraries(host_wine_test PRIVATE host_core)
 target_include_directories(host_wine_test PRIVATE win32 tests/wine)
 
@@ -41,3 +42,18 @@ target_link_options(view_other_throttlearm PRIVATE -Wl,--disable-auto-image-base
 add_custom_command(TARGET view_other_throttlearm POST_BUILD
     COMMAND ${GAUGE_TOOL_DIR}/module_finish $<TARGET_FILE:view_other_throttlearm>
     VERBATIM)
+
+# Modules whose code faults or hangs in one chosen place, for the fault guard
+# and the watchdog (tests/faults.cmake runs panelhost.exe on them).
+set(misbehaviours init_faults init_hangs update_faults update_hangs callback_faults callback_hangs)
+set(misbehaviour_number 1)
+foreach(behaviour ${misbehaviours})
+    add_library(host_${behaviour} SHARED tests/wine/misbehaving_module.cpp tests/wine/misbehaving_module.rc
+                ${CMAKE_SOURCE_DIR}/frame/import_table.cpp ${CMAKE_SOURCE_DIR}/frame/module.def)
+    target_link_libraries(host_${behaviour} PRIVATE frame_headers project_warnings)
+    target_link_options(host_${behaviour} PRIVATE -static)
+    target_compile_definitions(host_${behaviour} PRIVATE MISBEHAVIOUR=${misbehaviour_number})
+    set_target_properties(host_${behaviour} PROPERTIES PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${behaviour})
+    add_dependencies(host_wine_test host_${behaviour})
+    math(EXPR misbehaviour_number "${misbehaviour_number} + 1")
+endforeach()

@@ -1,0 +1,247 @@
+#include "fault_guard.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cmath>
+#include <optional>
+
+namespace host {
+namespace {
+
+// One active guarded call, on the guarded thread's stack.
+struct Frame {
+    void* resume[5] = {};  // __builtin_setjmp: frame pointer, resume address, stack pointer
+    void* handler_chain = nullptr;  // the thread's exception-handler chain at the call
+    uint32_t mxcsr = 0;
+    uint16_t fpu_control = 0;
+    const GuardedCall* call = nullptr;
+    Frame* outer = nullptr;
+    // What ended it; written by the exception handler or the watchdog, which
+    // must not allocate (the thread may have stopped inside the heap).
+    bool faulted = false;
+    bool timed_out = false;
+    uint32_t code = 0;
+    uint32_t access = 0;
+    uintptr_t address = 0;
+};
+
+Frame* volatile innermost = nullptr;
+DWORD guarded_thread_id = 0;
+HANDLE guarded_thread = nullptr;
+std::atomic<uint32_t> outermost_serial{0};  // 0 while no guarded call is active
+std::atomic<ULONGLONG> outermost_started{0};
+std::atomic<ULONGLONG> timeout_ms{static_cast<ULONGLONG>(DEFAULT_CALL_TIMEOUT_SECONDS * 1000)};
+double timeout_seconds = DEFAULT_CALL_TIMEOUT_SECONDS;
+uint32_t next_serial = 0;
+std::optional<Error> abandoning;  // the error abandon_guarded_call() passes to its call
+std::string loader_fault;
+
+constexpr ULONGLONG GRACE_MS = 2000;     // to catch a hung call in the module's own code
+constexpr DWORD WATCH_INTERVAL_MS = 20;
+
+void* handler_chain() {
+    void* p;
+    asm volatile("movl %%fs:0, %0" : "=r"(p));
+    return p;
+}
+
+// Where a redirected thread resumes: on the guarded call's own stack, below the
+// point it was called from, with the state the call began with.
+extern "C" __attribute__((noinline, noreturn, used)) void resume_guarded_call() {
+    Frame* f = innermost;
+    void* chain = f->handler_chain;
+    asm volatile("movl %0, %%fs:0" : : "r"(chain) : "memory");
+    asm volatile("fninit\n\tcld");
+    asm volatile("fldcw %0" : : "m"(f->fpu_control));
+    asm volatile("ldmxcsr %0" : : "m"(f->mxcsr));
+    __builtin_longjmp(f->resume, 1);
+}
+
+void redirect(CONTEXT& c, const Frame& f) {
+    const auto sp = reinterpret_cast<uintptr_t>(f.resume[2]);
+    // Well below the saved point, so that nothing the call left there is in the
+    // way; the slot below stands for a return address.
+    c.Esp = static_cast<DWORD>(((sp - 1024) & ~uintptr_t{15}) - 4);
+    c.Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&resume_guarded_call));
+}
+
+LONG CALLBACK on_exception(EXCEPTION_POINTERS* p) {
+    Frame* f = innermost;
+    if (f == nullptr || GetCurrentThreadId() != guarded_thread_id) return EXCEPTION_CONTINUE_SEARCH;
+    const EXCEPTION_RECORD& r = *p->ExceptionRecord;
+    if (!is_fault_code(r.ExceptionCode) || f->faulted) return EXCEPTION_CONTINUE_SEARCH;
+    f->faulted = true;
+    f->code = r.ExceptionCode;
+    if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2) {
+        f->access = static_cast<uint32_t>(r.ExceptionInformation[0]);
+        f->address = r.ExceptionInformation[1];
+    } else {
+        f->address = reinterpret_cast<uintptr_t>(r.ExceptionAddress);
+    }
+    if (f->call->through_loader) return EXCEPTION_CONTINUE_SEARCH;
+    redirect(*p->ContextRecord, *f);
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// Appends without allocating: the watchdog's last message is written while
+// the guarded thread, stopped anywhere, may hold the heap's lock.
+void append(char* out, size_t size, const char* text) {
+    size_t n = 0;
+    while (n + 1 < size && out[n] != '\0') ++n;
+    for (; n + 1 < size && *text != '\0'; ++n, ++text) out[n] = *text;
+    out[n] = '\0';
+}
+
+[[noreturn]] void end_process_with(const Frame& f, const char* why) {
+    char line[1024] = "panelhost: ";
+    const ModuleCall& c = *f.call->call;
+    if (c.file != nullptr) {
+        append(line, sizeof line, c.file->c_str());
+        append(line, sizeof line, ": ");
+    }
+    if (c.gauge != nullptr) {
+        append(line, sizeof line, c.gauge->c_str());
+        append(line, sizeof line, ": ");
+    }
+    append(line, sizeof line, c.routine);
+    if (c.element > 0) {
+        char number[24];
+        char* at = number + sizeof number - 1;
+        *at = '\0';
+        for (size_t n = c.element; n > 0 && at > number; n /= 10) *--at = static_cast<char>('0' + n % 10);
+        append(line, sizeof line, " of ");
+        append(line, sizeof line, c.element_kind);
+        append(line, sizeof line, " #");
+        append(line, sizeof line, at);
+    }
+    append(line, sizeof line, why);
+    append(line, sizeof line, "\r\n");
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(lstrlenA(line)), &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), 1);
+    for (;;) Sleep(INFINITE);
+}
+
+DWORD WINAPI watchdog(void* started) {
+    // Under Wine a process that ends while one of its threads is still starting
+    // can fault in that thread: the guarded thread waits for this.
+    SetEvent(static_cast<HANDLE>(started));
+    char why[96];
+    for (;;) {
+        Sleep(WATCH_INTERVAL_MS);
+        const uint32_t serial = outermost_serial.load();
+        if (serial == 0) continue;
+        const ULONGLONG elapsed = GetTickCount64() - outermost_started.load();
+        const ULONGLONG limit = timeout_ms.load();
+        if (elapsed < limit) continue;
+        if (SuspendThread(guarded_thread) == static_cast<DWORD>(-1)) continue;
+        CONTEXT c{};
+        c.ContextFlags = CONTEXT_FULL;
+        Frame* f = innermost;
+        if (GetThreadContext(guarded_thread, &c) && outermost_serial.load() == serial && f != nullptr &&
+            !f->faulted && !f->timed_out) {
+            const bool in_module = c.Eip >= f->call->code_begin && c.Eip < f->call->code_end;
+            if (in_module && !f->call->through_loader) {
+                f->timed_out = true;
+                redirect(c, *f);
+                SetThreadContext(guarded_thread, &c);
+            } else if (f->call->through_loader || elapsed >= limit + GRACE_MS) {
+                why[0] = '\0';
+                append(why, sizeof why, ": did not return within the call timeout and could not be stopped");
+                end_process_with(*f, why);
+            }
+        }
+        ResumeThread(guarded_thread);
+    }
+}
+
+// The handler and the watchdog, once, for the thread of the first guarded call.
+bool ensure_installed() {
+    static bool installed = false;
+    if (installed) return GetCurrentThreadId() == guarded_thread_id;
+    installed = true;
+    guarded_thread_id = GetCurrentThreadId();
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &guarded_thread,
+                    THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, 0);
+    AddVectoredExceptionHandler(1, on_exception);
+    HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, watchdog, started, 0, nullptr);
+    if (thread != nullptr) {
+        WaitForSingleObject(started, INFINITE);
+        CloseHandle(thread);
+    }
+    CloseHandle(started);
+    return true;
+}
+
+// Returns false when the body returned, true when the thread was sent back here.
+__attribute__((noinline)) bool enter(Frame& f, void (*body)(void*), void* context) {
+    if (__builtin_setjmp(f.resume) != 0) return true;
+    innermost = &f;
+    body(context);
+    return false;
+}
+
+void leave(Frame& f, bool outermost) {
+    innermost = f.outer;
+    if (outermost) outermost_serial.store(0);
+}
+
+}  // namespace
+
+void set_call_timeout(double seconds) {
+    timeout_seconds = seconds;
+    timeout_ms.store(static_cast<ULONGLONG>(std::llround(seconds * 1000.0)));
+}
+
+void run_guarded(const GuardedCall& call, void (*body)(void*), void* context) {
+    if (!ensure_installed()) {
+        body(context);  // only the panel thread is guarded
+        return;
+    }
+    Frame f;
+    f.call = &call;
+    f.outer = innermost;
+    f.handler_chain = handler_chain();
+    asm volatile("fnstcw %0" : "=m"(f.fpu_control));
+    asm volatile("stmxcsr %0" : "=m"(f.mxcsr));
+    const bool outermost = f.outer == nullptr;
+    if (outermost) {
+        outermost_started.store(GetTickCount64());
+        outermost_serial.store(++next_serial == 0 ? ++next_serial : next_serial);
+    }
+    if (call.through_loader) loader_fault.clear();
+    bool resumed = false;
+    try {
+        resumed = enter(f, body, context);
+    } catch (...) {
+        leave(f, outermost);
+        throw;
+    }
+    leave(f, outermost);
+    if (call.through_loader && f.faulted) {
+        loader_fault = describe_fault(f.code, f.access, f.address);
+    }
+    if (!resumed) return;
+    if (abandoning) {
+        const Error e = std::move(*abandoning);
+        abandoning.reset();
+        throw e;
+    }
+    const std::string fault = f.timed_out ? "did not return within " + seconds_text(timeout_seconds)
+                                          : describe_fault(f.code, f.access, f.address);
+    throw Error{.file = call.call->file != nullptr ? *call.call->file : "",
+                .message = call.call->what() + ": " + fault};
+}
+
+std::string last_loader_fault() { return loader_fault; }
+
+void abandon_guarded_call(const Error& error) {
+    Frame* f = innermost;
+    if (f == nullptr || GetCurrentThreadId() != guarded_thread_id) throw error;
+    abandoning = error;
+    resume_guarded_call();
+}
+
+}  // namespace host

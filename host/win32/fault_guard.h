@@ -1,0 +1,62 @@
+#pragma once
+
+// The fault guard and watchdog around calls into module code. A module is
+// compiled without any unwind information the host could use, so a fault in it
+// cannot be caught the C++ way. Instead, just before the call the guard saves
+// where to resume (stack, frame, resume address, the exception-handler chain
+// and the floating-point state); a vectored exception handler that sees a fault
+// on the guarded thread while a guarded call is active writes down what
+// happened and redirects the thread to that point, and the call then throws
+// host::Error. A watchdog thread does the same to a call that has not returned
+// within the call timeout: it suspends the thread and redirects it, but only
+// while the thread is executing the module's own code, never while it is in
+// the host or the system (which may hold locks the host needs again). A call
+// that cannot be stopped that way within a further grace time ends the
+// process with its message and exit code 1.
+//
+// Guarded calls nest: module code calls the host, which calls module code
+// again (a routine, then the element callbacks). The innermost active call is
+// the one a fault or a timeout ends.
+
+#include <cstdint>
+#include <string>
+
+#include "error.h"
+#include "fault_text.h"
+#include "module_call.h"
+
+namespace host {
+
+// A call as the guard sees it: the code range of the module it runs (the
+// watchdog stops a hung call only there) and how it is named.
+struct GuardedCall {
+    uintptr_t code_begin = 0;
+    uintptr_t code_end = 0;
+    const ModuleCall* call = nullptr;
+    // A call into the system's loader (LoadLibrary, FreeLibrary), which calls
+    // the module's entry point inside its own exception handler: a fault there
+    // is written down and left to the loader, never redirected past it, and a
+    // hang there ends the process.
+    bool through_loader = false;
+};
+
+// The default time a call may take before the watchdog ends it.
+constexpr double DEFAULT_CALL_TIMEOUT_SECONDS = 5.0;
+
+void set_call_timeout(double seconds);
+
+// Runs `call` under the guard. Throws Error{.file, .message = "WHAT: FAULT"}
+// ("access violation reading 0x00000033", "did not return within 5 s").
+// Through the loader, returns normally and leaves the fault written down for
+// last_loader_fault().
+void run_guarded(const GuardedCall& call, void (*body)(void*), void* context);
+
+// What the last call through the loader met, "" when nothing.
+std::string last_loader_fault();
+
+// Ends the innermost guarded call at once, as a fault would, so that it throws
+// `error`. For host code that module code called and that must not return
+// into it. Without an active guarded call it throws `error` where it is.
+[[noreturn]] void abandon_guarded_call(const Error& error);
+
+}  // namespace host
