@@ -5,6 +5,7 @@
 #include "elements.h"
 #include "inspect.h"
 #include "module_check.h"
+#include "record_check.h"
 #include "panels.h"
 #include "render.h"
 #include "session.h"
@@ -72,6 +73,16 @@ std::string inspect_module_file(ModulePlatform& platform, const std::string& pat
 inspect::Node inspect_module_document(ModulePlatform& platform, const std::string& path) {
     const OpenedModule module = open_checked_module(platform, path);
     const LINKAGE_VIEW* linkage = module.linkage;
+    // Every record the inspection follows leads into the module.
+    for (GAUGEHDR* g : gauge_table(linkage)) {
+        try {
+            check_gauge_records(platform.memory(module.handle), g);
+        } catch (const Error& e) {
+            const std::string message = std::string(g->gauge_name) + ": " + e.message;
+            platform.close(module.handle);
+            throw Error{.file = path, .message = message};
+        }
+    }
     panels_entry(module.import_table)->import_ptr = &recorder;
     // The module's code runs under the platform's guard; after a fault in it
     // the file is not let go (its entry point would run again).

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "error.h"
+#include "record_check.h"
 
 namespace host {
 
@@ -17,10 +18,18 @@ std::string hex(uint32_t v) {
 OpenedModule open_checked_module(ModulePlatform& platform, const std::string& path) {
     const OpenedModule opened = platform.open(path);
     try {
+        // The exports may point anywhere in a damaged file: checked before read.
+        const ModuleMemory memory = platform.memory(opened.handle);
+        if (opened.linkage != nullptr) memory.check_readable(opened.linkage, sizeof(LINKAGE_VIEW), "the Linkage record");
+        if (opened.import_table != nullptr) {
+            memory.check_readable(opened.import_table, sizeof(IMPORT_ENTRY), "the ImportTable");
+        }
         check_module(path, opened);
-    } catch (const Error&) {
+        check_module_records(memory, opened.linkage, opened.import_table);
+    } catch (const Error& e) {
         platform.close(opened.handle);
-        throw;
+        if (!e.file.empty()) throw;
+        throw Error{.file = path, .message = e.message};
     }
     return opened;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "module_check.h"
+#include "record_check.h"
 #include "mouse_hit.h"
 
 namespace host {
@@ -332,6 +333,11 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
         throw Error{.file = m.path,
                     .message = "gauge \"" + name + "\" is already placed (its records exist once per loaded module)"};
     }
+    try {
+        check_gauge_records(platform_.memory(m.opened.handle), h);
+    } catch (const Error& e) {
+        throw Error{.file = m.path, .message = name + ": " + e.message};
+    }
     if (own_root(h) == nullptr) throw Error{.file = m.path, .message = "gauge \"" + name + "\" has no root element"};
     if (!usable_placement(x, y, scale_x, scale_y)) {
         throw Error{.message = "gauge \"" + name + "\": position and scale must be finite, scale above 0"};
@@ -529,6 +535,11 @@ void Session::op_kill(ELEMENT_HEADER* root) {
 void Session::op_mouse_install(MOUSERECT* list, GAUGEHDR* header, PIXPOINT* size) {
     Gauge* g = served(header);
     if (g == nullptr) return;
+    try {
+        check_mouse_records(platform_.memory(g->module->opened.handle), list);
+    } catch (const Error& e) {
+        throw gauge_error(*g, e);
+    }
     g->mouse_list = list;
     g->mouse_size = size != nullptr ? *size : g->tree.size();
 }

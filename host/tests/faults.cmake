@@ -2,6 +2,17 @@
 # is panelhost.exe under Wine with the one line it must print and its exit code.
 # None may end in a crash dump, a hang or a success.
 set(misbehaving_dir ${GAUGE_WIN32_BUILD_DIR}/host)
+
+# Splits a table row "A|B|C" into the variables named.
+function(table_row row first second third)
+    string(REPLACE "|" ";" row_fields "${row}")
+    list(GET row_fields 0 value)
+    set(${first} "${value}" PARENT_SCOPE)
+    list(GET row_fields 1 value)
+    set(${second} "${value}" PARENT_SCOPE)
+    list(GET row_fields 2 value)
+    set(${third} "${value}" PARENT_SCOPE)
+endfunction()
 set(faults_out ${CMAKE_CURRENT_BINARY_DIR}/faults-out)
 
 # name | module | the line on standard error (after "panelhost: ", the module's path)
@@ -13,10 +24,7 @@ set(fault_cases
     "callback_faults|callback_faults|Misbehaving: value_callback of element #2: access violation writing 0x00000010"
     "callback_hangs|callback_hangs|Misbehaving: value_callback of element #2: did not return within 1 s")
 foreach(case ${fault_cases})
-    string(REPLACE "|" ";" fields "${case}")
-    list(GET fields 0 name)
-    list(GET fields 1 module)
-    list(GET fields 2 message)
+    table_row("${case}" name module message)
     string(REGEX REPLACE "([.#()])" "\\\\\\1" message_re "${message}")
     panelhost_wine_test(panelhost_module_${name} STATUS 1
         ERROR "^panelhost: Z:.*/${module}\\.gau: ${message_re}$"
@@ -37,3 +45,35 @@ panelhost_wine_test(panelhost_bench_leaves_out_a_faulting_module
     ARGS bench --gauges Z:${bench_gauges} --seconds 0.05)
 set_tests_properties(panelhost_bench_leaves_out_a_faulting_module PROPERTIES
     FIXTURES_REQUIRED bench_with_a_faulting_module)
+
+# Damaged copies of the shipped climb.gau, made by tests/hostile_modules.cpp.
+add_executable(hostile_modules tests/hostile_modules.cpp)
+target_link_libraries(hostile_modules PRIVATE pe_file project_warnings)
+set(hostile_dir ${faults_out}/hostile)
+add_test(NAME panelhost_hostile_modules_made
+    COMMAND bash -c "rm -rf \"$1\" && mkdir -p \"$1\" && \"$2\" \"$3\" \"$1\"" make
+            ${hostile_dir} $<TARGET_FILE:hostile_modules> ${GAUGE_DIST_DIR}/gauges/climb.gau)
+set_tests_properties(panelhost_hostile_modules_made PROPERTIES FIXTURES_SETUP hostile_modules)
+
+# command | damaged copy | what follows "panelhost: ...copy.gau: " on the one line (a regular expression)
+set(hostile_cases
+    "render|bitmap_claims_13000_square|ZEL CLIMB: bitmap 4096: bitmap size 13000 x 13000 is over the 16777216 pixels a bitmap may have"
+    "render|resource_size_out_of_range|ZEL CLIMB: bitmap 4096: resource 4096 \\(2147483632 bytes at 0x[0-9A-F]+\\) lies outside the module's image"
+    "render|resource_address_out_of_range|ZEL CLIMB: bitmap 4096: resource 4096 \\([0-9]+ bytes at 0x7FFFFF00\\) lies outside the module's image"
+    "render|resource_directory_byte_flipped|ZEL CLIMB: bitmap 4096: the resource directory is damaged: an entry points past its end"
+    "render|gauge_table_bit_flipped|the header of gauge 1 at 0x[0-9A-F]{8} lies outside the module"
+    "inspect|gauge_table_bit_flipped|the header of gauge 1 at 0x[0-9A-F]{8} lies outside the module"
+    "render|elements_list_pointer|ZEL CLIMB: the elements list at 0x00000100 lies outside the module"
+    "inspect|elements_list_pointer|ZEL CLIMB: the elements list at 0x00000100 lies outside the module")
+foreach(case ${hostile_cases})
+    table_row("${case}" command copy message_re)
+    if(command STREQUAL "render")
+        set(args render Z:${hostile_dir}/${copy}.gau "ZEL CLIMB" --out Z:${faults_out}/${copy}.png)
+    else()
+        set(args inspect Z:${hostile_dir}/${copy}.gau)
+    endif()
+    panelhost_wine_test(panelhost_${command}_${copy} STATUS 1
+        ERROR "^panelhost: Z:.*/${copy}\\.gau: ${message_re}$"
+        ARGS ${args})
+    set_tests_properties(panelhost_${command}_${copy} PROPERTIES FIXTURES_REQUIRED hostile_modules)
+endforeach()

@@ -51,12 +51,12 @@ struct Places {
         throw std::runtime_error("no Linkage export");
     }
     // The 32-bit records: the gauge table follows six words of the Linkage; a
-    // header's elements_list is its third word; an element's child list and
-    // failure list are its words 10 and 11.
+    // header's elements_list is its third word. (The element records are
+    // filled in when the module starts, so damage to them in the file does not
+    // last; the native record check tests cover them.)
     uint64_t gauge_table(const Bytes&) const { return linkage() + 24; }
     uint64_t first_header(const Bytes& b) const { return of_address(b, gauge_table(b)); }
     uint64_t elements_list(const Bytes& b) const { return first_header(b) + 8; }
-    uint64_t root(const Bytes& b) const { return of_address(b, elements_list(b)); }
 
     // The resource directory, and the entries on the way to bitmap `id`.
     uint64_t resources() const {
@@ -104,8 +104,6 @@ const Damage DAMAGES[] = {
     {"resource_directory_byte_flipped", [](Bytes& b, const Places& p) { b[p.bitmap_type_entry(b) + 6] ^= 0x7F; }},
     {"gauge_table_bit_flipped", [](Bytes& b, const Places& p) { put32(b, p.gauge_table(b), get32(b, p.gauge_table(b)) ^ 0x40000000u); }},
     {"elements_list_pointer", [](Bytes& b, const Places& p) { put32(b, p.elements_list(b), 0x00000100u); }},
-    {"child_list_pointer", [](Bytes& b, const Places& p) { put32(b, p.root(b) + 40, 0xDEAD0000u); }},
-    {"failure_list_pointer", [](Bytes& b, const Places& p) { put32(b, p.root(b) + 44, 0x00000040u); }},
 };
 
 }  // namespace

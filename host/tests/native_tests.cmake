@@ -11,6 +11,7 @@ add_native_test(host_test
     tests/pe_image_bytes.cpp
     tests/pe_image_test.cpp
     tests/module_memory_test.cpp
+    tests/record_check_test.cpp
     tests/error_test.cpp
     tests/numbers_test.cpp
     tests/image_test.cpp
