@@ -22,7 +22,7 @@ export FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 export FUZZ_BIN=$root/build/fuzz/testing/fuzz
 export FUZZ_OUT=$out
 export FUZZ_SEEDS=$root/testing/fuzz/corpus
-targets=(dib image_layout pe_file model panel_config script trace)
+targets=(dib image_layout pe_file font model panel_config script trace)
 failed=0
 
 bash "$root/tools/setup/install-deps.sh" fuzz
@@ -69,6 +69,10 @@ printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c '
     corpus=$FUZZ_OUT/corpus/$target
     mkdir -p "$corpus"
     cp -n "$FUZZ_SEEDS/$target"/* "$corpus"/ 2>/dev/null || true
+    if [ "$target" = font ]; then  # the installed faces stand in for a checked-in corpus
+        cp -n /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf \
+            /usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf "$corpus"/
+    fi
     "$FUZZ_BIN/${target}_fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$FUZZ_OUT/crashes/$target-" "$corpus" \
         > "$FUZZ_OUT/$target.log" 2>&1
