@@ -19,10 +19,12 @@
 #include "error.h"
 #include "gauge_survey.h"
 #include "inspect_module.h"
+#include "picture_limit.h"
 #include "png_file.h"
 #include "render.h"
 #include "script_runner.h"
 #include "session.h"
+#include "text.h"
 #include "trace_player.h"
 #include "view_window.h"
 #include "win32_platform.h"
@@ -86,6 +88,9 @@ int render(const CommandLine& c) {
     with_warnings(session, [&] {
         const ModuleId module = session.load_module(c.positional[0]);
         const GaugeId gauge = session.place_gauge(module, c.positional[1], 0, 0, c.scale);
+        const PIXPOINT bitmap = session.gauge_size(gauge);
+        check_picture_size(bitmap.x * c.scale, bitmap.y * c.scale,
+                           c.positional[1] + " at --scale " + designer::format_double(c.scale), c.positional[0]);
         session.run_cycles(c.cycles);
         Image picture = c.scale == 1.0 ? session.gauge_image(gauge) : session.draw_panel();
         const PIXPOINT size = session.gauge_size(gauge);

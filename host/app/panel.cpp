@@ -5,6 +5,8 @@
 
 #include "area_overlay.h"
 #include "expectations.h"
+#include "files.h"
+#include "picture_limit.h"
 #include "text.h"
 
 namespace host {
@@ -71,7 +73,7 @@ ModuleId Panel::module_for(const std::string& module, const std::string& source,
         return id;
     } catch (const Error& e) {
         std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) {
+        if (!device_name(file.generic_string()) && !std::filesystem::exists(file, ec)) {
             throw Error{.file = source,
                         .line = where,
                         .message = "unknown module '" + module + "': there is no " + file.generic_string()};
@@ -163,6 +165,8 @@ designer::PixelSize Panel::image_size(const PanelWindow& window) const {
 
 Image Panel::draw(const PanelWindow& window, bool areas) const {
     const designer::PixelSize size = image_size(window);
+    check_picture_size(size.width, size.height,
+                       window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
     Image picture(size.width, size.height);
     for (const PlacedGauge& g : window.gauges) {
         const Image& own = session_.gauge_image(g.id);

@@ -102,7 +102,7 @@ private:
         if (!file.is_absolute()) file = (out_dir_.empty() ? folder_ : out_dir_) / file;
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        write_png(file.string(), picture);
+        write_png(file.generic_string(), picture);
     }
 
     // The element of the kind the command checks, counted from 1 in tree order.

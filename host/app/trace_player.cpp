@@ -1,5 +1,6 @@
 #include "trace_player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -13,10 +14,10 @@
 
 namespace host {
 
-std::string frame_name(size_t row) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%04zu.png", row + 1);
-    return name;
+std::string frame_name(size_t row, size_t rows) {
+    const size_t digits = std::max<size_t>(4, std::to_string(rows).size());
+    const std::string number = std::to_string(row + 1);
+    return "frame-" + std::string(digits - std::min(digits, number.size()), '0') + number + ".png";
 }
 
 void play_trace(Session& session, const std::filesystem::path& panel_file, const std::filesystem::path& trace_file,
@@ -46,12 +47,15 @@ void play_trace(Session& session, const std::filesystem::path& panel_file, const
         Image frame;
         try {
             frame = panel.draw(*window, options.areas);
+        } catch (Error& e) {
+            if (e.file.empty()) e.file = panel_source;
+            throw;
         } catch (const std::bad_alloc&) {
             throw Error{.file = panel_source, .message = OUT_OF_MEMORY};
         } catch (const std::length_error&) {
             throw Error{.file = panel_source, .message = OUT_OF_MEMORY};
         }
-        write_png((options.out_dir / frame_name(row)).string(), frame);
+        write_png((options.out_dir / frame_name(row, trace.rows.size())).generic_string(), frame);
     }
 }
 

@@ -20,8 +20,9 @@ struct TraceOptions {
     bool areas = false;
 };
 
-// "frame-0001.png" for the first row.
-std::string frame_name(size_t row);
+// "frame-0001.png" for the first of `rows` rows: at least four digits, more when
+// the trace has more rows, so that the names sort in the order they are played.
+std::string frame_name(size_t row, size_t rows);
 
 // Throws Error, located where there is a line, when a file cannot be used.
 void play_trace(Session& session, const std::filesystem::path& panel_file, const std::filesystem::path& trace_file,

@@ -1,13 +1,69 @@
 #include "files.h"
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "error.h"
 
 namespace host {
 
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The names Windows opens as devices in every folder.
+constexpr std::string_view DEVICE_NAMES[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3",
+                                             "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1",
+                                             "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8",
+                                             "LPT9", "CONIN$", "CONOUT$"};
+
+std::string last_part(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // "C:nul" names the device too.
+    if (name.size() >= 2 && name[1] == ':') name.erase(0, 2);
+    return name;
+}
+
+[[noreturn]] void refuse_device(const std::string& path, const std::string& device) {
+    throw Error{.file = path,
+                .message = "\"" + device + "\" is a device on Windows, not a file: rename the file"};
+}
+
+}  // namespace
+
+void check_usable_file(const std::string& path) {
+    if (const std::optional<std::string> device = device_name(path)) refuse_device(path, *device);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found) return;
+    if (status.type() == std::filesystem::file_type::directory) {
+        throw Error{.file = path, .message = "is a folder, not a file"};
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        throw Error{.file = path, .message = "is not a regular file: rename it or name another"};
+    }
+}
+
+std::optional<std::string> device_name(const std::string& path) {
+    const std::string name = last_part(path);
+    // Windows drops trailing dots and blanks, and a device keeps its meaning
+    // with any extension: "nul", "NUL.", "nul .txt" and "Aux.tar.gz" are all devices.
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && (base.back() == ' ' || base.back() == '.')) base.pop_back();
+    std::string key;
+    for (char c : base) key += upper(c);
+    for (std::string_view device : DEVICE_NAMES) {
+        if (key == device) return base;
+    }
+    return std::nullopt;
+}
+
 std::string read_file(const std::string& path, const std::string& what) {
+    check_usable_file(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw Error{.file = path, .message = "cannot read " + what};
     std::ostringstream content;
@@ -17,6 +73,7 @@ std::string read_file(const std::string& path, const std::string& what) {
 }
 
 void write_file(const std::string& path, std::span<const uint8_t> bytes) {
+    check_usable_file(path);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "error.h"
+#include "files.h"
 #include "record_check.h"
 
 namespace host {
@@ -16,6 +17,7 @@ std::string hex(uint32_t v) {
 }  // namespace
 
 OpenedModule open_checked_module(ModulePlatform& platform, const std::string& path) {
+    check_usable_file(path);
     const OpenedModule opened = platform.open(path);
     try {
         // The exports may point anywhere in a damaged file: checked before read.

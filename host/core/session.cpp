@@ -8,6 +8,7 @@
 #include "module_check.h"
 #include "record_check.h"
 #include "mouse_hit.h"
+#include "picture_limit.h"
 
 namespace host {
 
@@ -695,13 +696,15 @@ ElementInfo Session::element(GaugeId gauge, size_t index) const {
 const Image& Session::gauge_image(GaugeId gauge) const { return gauge_ref(gauge).tree.image(); }
 
 Image Session::draw_panel() const {
-    int width = 0, height = 0;
+    double right = 0, bottom = 0;
     for (const auto& g : gauges_) {
         const PIXPOINT s = g->tree.size();
-        width = std::max(width, static_cast<int>(std::lround(g->x + s.x * g->scale_x)));
-        height = std::max(height, static_cast<int>(std::lround(g->y + s.y * g->scale_y)));
+        right = std::max(right, g->x + s.x * g->scale_x);
+        bottom = std::max(bottom, g->y + s.y * g->scale_y);
     }
-    Image panel(width, height);
+    // Checked as doubles: a large scale must not wrap the size to a small one.
+    check_picture_size(right, bottom, "the panel");
+    Image panel(static_cast<int>(std::lround(right)), static_cast<int>(std::lround(bottom)));
     for (const auto& g : gauges_) {
         const Image img = scaled(g->tree.image(), g->scale_x, g->scale_y);
         draw_image(panel, img, static_cast<int>(std::lround(g->x)), static_cast<int>(std::lround(g->y)),

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "files.h"
 #include "numbers.h"
+#include "picture_limit.h"
 #include "text.h"
 
 #include <algorithm>
@@ -134,6 +135,10 @@ private:
             if (!in_size_range(*width) || !in_size_range(*height)) {
                 return fail("expected size_mm from 1 to " + std::to_string(max_panel_units) + ", found " +
                             in_quotes(entry.value));
+            }
+            if (int64_t{*width} * *height > host::MAX_PICTURE_PIXELS) {
+                return fail("expected size_mm of at most " + std::to_string(host::MAX_PICTURE_PIXELS) +
+                            " pixels (8192 x 8192), found " + in_quotes(entry.value));
             }
             window.size_mm = SizeMm{*width, *height};
             return;

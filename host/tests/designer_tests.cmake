@@ -7,7 +7,8 @@ add_native_test(host_app_test
     tests/session_scale_test.cpp
     tests/panel_script_test.cpp
     tests/gauge_survey_test.cpp
-    tests/label_layout_test.cpp)
+    tests/label_layout_test.cpp
+    tests/frame_name_test.cpp)
 target_link_libraries(host_app_test PRIVATE host_app frame)
 target_include_directories(host_app_test PRIVATE tests)
 
@@ -73,8 +74,58 @@ panelhost_wine_test(panelhost_panel_unknown_module STATUS 1
     ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --gauges Z:${designer_out}/nowhere
          --out-dir Z:${designer_out}/unused)
 panelhost_wine_test(panelhost_window_too_large STATUS 1
-    ERROR "too-large\\.script:5: not enough memory for the pictures"
+    ERROR "too-large\\.script:5: the window would be 32768 x 32768 pixels, more than one picture may have \\(8192 x 8192, 67108864 pixels\\)$"
     ARGS run Z:${scripts}/too-large.script --out-dir Z:${designer_out}/too-large)
+
+# Pictures beyond the ceiling are refused before anything is drawn, each with
+# one line: a scale whose size wraps a 32-bit number, one that would need gigabytes,
+# one just past the ceiling, and a panel window larger than any picture. The
+# largest window there is is drawn.
+set(picture_limit "more than one picture may have \\(8192 x 8192, 67108864 pixels\\)$")
+set(climb_gau ${GAUGE_DIST_DIR}/gauges/climb.gau)
+foreach(scale_case "445.82|65536" "100|14700" "60|8820" "56|8232")
+    string(REPLACE "|" ";" scale_case "${scale_case}")
+    list(GET scale_case 0 scale)
+    list(GET scale_case 1 side)
+    panelhost_wine_test(panelhost_scale_limit_${scale} STATUS 1
+        ERROR "climb\\.gau: ZEL CLIMB at --scale ${scale} would be ${side} x ${side} pixels, ${picture_limit}"
+        ARGS render Z:${climb_gau} "ZEL CLIMB" --scale ${scale} --out Z:${designer_out}/scale-limit.png)
+endforeach()
+panelhost_wine_test(panelhost_size_mm_limit STATUS 2
+    ERROR "too-large-window\\.cfg:3: expected size_mm of at most 67108864 pixels \\(8192 x 8192\\), found \"16384,16384\"$"
+    ARGS play Z:${scripts}/too-large-window.cfg Z:${examples}/climb-trace.csv --out-dir Z:${designer_out}/unused)
+panelhost_wine_test(panelhost_largest_window
+    FRESH ${designer_out}/largest-window
+    ARGS run Z:${scripts}/largest-window.script --out-dir Z:${designer_out}/largest-window)
+
+# Names Windows opens as devices, and what is not a regular file, are refused
+# for reading and for writing with a hint to rename them: nothing hangs, nothing
+# reports a success it did not have.
+set(device_hint "is a device on Windows, not a file: rename the file$")
+panelhost_wine_test(panelhost_device_script STATUS 1
+    ERROR "scripts/nul\\.script: \"nul\" ${device_hint}"
+    ARGS run Z:${scripts}/nul.script)
+panelhost_wine_test(panelhost_device_trace STATUS 1
+    ERROR "/aux\\.csv: \"aux\" ${device_hint}"
+    ARGS play Z:${examples}/climb.cfg Z:${designer_out}/aux.csv --out-dir Z:${designer_out}/unused)
+panelhost_wine_test(panelhost_device_panel STATUS 1
+    ERROR "/CON\\.cfg: \"CON\" ${device_hint}"
+    ARGS play Z:${designer_out}/CON.cfg Z:${examples}/climb-trace.csv --out-dir Z:${designer_out}/unused)
+panelhost_wine_test(panelhost_device_model STATUS 1
+    ERROR "/Com1\\.txt: \"Com1\" ${device_hint}"
+    ARGS render Z:${climb_gau} "ZEL CLIMB" --model Z:${designer_out}/Com1.txt --out Z:${designer_out}/unused.png)
+panelhost_wine_test(panelhost_device_out STATUS 1
+    ERROR "/lpt1\\.png: \"lpt1\" ${device_hint}"
+    ARGS render Z:${climb_gau} "ZEL CLIMB" --out Z:${designer_out}/lpt1.png)
+panelhost_wine_test(panelhost_device_snapshot STATUS 1
+    ERROR "device-snapshot\\.script:4: .*/nul\\.png: \"nul\" ${device_hint}"
+    ARGS run Z:${scripts}/device-snapshot.script --out-dir Z:${designer_out}/device-snapshot)
+panelhost_wine_test(panelhost_device_module STATUS 1
+    ERROR "device-module\\.script:2: .*/gauges/con\\.gau: \"con\" ${device_hint}"
+    ARGS run Z:${scripts}/device-module.script)
+panelhost_wine_test(panelhost_folder_as_script STATUS 1
+    ERROR "/tests/scripts: is a folder, not a file$"
+    ARGS run Z:${scripts})
 panelhost_wine_test(panelhost_numbers_never_octal
     ARGS run Z:${scripts}/leading-zeros.script --set 010=1 --out-dir Z:${designer_out}/leading-zeros)
 panelhost_wine_test(panelhost_numbers_never_octal_fails STATUS 1

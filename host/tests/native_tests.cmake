@@ -13,6 +13,7 @@ add_native_test(host_test
     tests/module_memory_test.cpp
     tests/record_check_test.cpp
     tests/error_test.cpp
+    tests/files_test.cpp
     tests/numbers_test.cpp
     tests/image_test.cpp
     tests/simulator_model_test.cpp

@@ -1,0 +1,101 @@
+// The user's files: names Windows opens as devices, things that are not
+// regular files, and the picture size every drawing is held to.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+
+#include "error.h"
+#include "files.h"
+#include "picture_limit.h"
+
+namespace {
+
+std::string refusal(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const host::Error& e) {
+        EXPECT_EQ(e.exit_code, host::EXIT_FAILED);
+        return host::format_error(e);
+    }
+    return "";
+}
+
+TEST(Files, DeviceNamesInAnyCaseWithAnyExtensionAndTrailingDotsOrBlanks) {
+    const struct {
+        const char* path;
+        const char* device;  // "" when the name is an ordinary file
+    } cases[] = {
+        {"aux.csv", "aux"},          {"nul.script", "nul"},        {"com1.cfg", "com1"},
+        {"con.cfg", "con"},          {"lpt1.png", "lpt1"},         {"NUL", "NUL"},
+        {"Prn.txt", "Prn"},          {"COM9", "COM9"},             {"lpt9.x.y", "lpt9"},
+        {"CONIN$", "CONIN$"},        {"conout$.log", "conout$"},   {"nul.", "nul"},
+        {"nul...", "nul"},           {"nul ", "nul"},              {"nul .txt", "nul"},
+        {"aux. .csv", "aux"},        {"out/frames/nul.png", "nul"}, {"C:\\traces\\Aux.csv", "Aux"},
+        {"C:nul", "nul"},            {"Z:/work/x/con.cfg", "con"},
+        {"console.cfg", ""},         {"auxiliary.csv", ""},        {"com0.cfg", ""},
+        {"com10.cfg", ""},           {"lpt.png", ""},              {"nulls.script", ""},
+        {"my nul.script", ""},       {"conin.txt", ""},            {"", ""},
+        {"nul/frame-0001.png", ""},  {".nul", ""},                 {"x.nul", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::device_name(c.path).value_or(""), c.device) << '"' << c.path << '"';
+    }
+}
+
+TEST(Files, DevicesAndFoldersAreRefusedForReadingAndWriting) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "host_files_test";
+    std::filesystem::create_directories(dir / "folder.cfg");
+    const std::string folder = (dir / "folder.cfg").string();
+    const std::string plain = (dir / "plain.txt").string();
+    std::ofstream(plain) << "text";
+    std::filesystem::remove(dir / "missing.txt");  // the write below makes it
+    const uint8_t bytes[] = {1, 2, 3};
+    const struct {
+        std::string path;
+        std::string read;   // the refusal when read
+        std::string write;  // the refusal when written
+    } cases[] = {
+        {"aux.csv", "aux.csv: \"aux\" is a device on Windows, not a file: rename the file",
+         "aux.csv: \"aux\" is a device on Windows, not a file: rename the file"},
+        {"out/NUL.png", "out/NUL.png: \"NUL\" is a device on Windows, not a file: rename the file",
+         "out/NUL.png: \"NUL\" is a device on Windows, not a file: rename the file"},
+        {folder, folder + ": is a folder, not a file", folder + ": is a folder, not a file"},
+        {"/dev/null", "/dev/null: is not a regular file: rename it or name another",
+         "/dev/null: is not a regular file: rename it or name another"},
+        {(dir / "missing.txt").string(), (dir / "missing.txt").string() + ": cannot read the file", ""},
+        {plain, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal([&] { host::read_file(c.path); }), c.read) << c.path;
+        EXPECT_EQ(refusal([&] { host::write_file(c.path, bytes); }), c.write) << c.path;
+    }
+    EXPECT_EQ(host::read_file(plain), std::string("\x01\x02\x03", 3));
+}
+
+TEST(PictureLimit, PicturesBeyondTheCeilingAreRefusedBeforeTheyAreMade) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double width;
+        double height;
+        bool fits;
+    } cases[] = {
+        {0, 0, true},          {1, 1, true},           {8192, 8192, true},     {16384, 4096, true},
+        {32768, 2048, true},   {8193, 8192, false},    {8192.5, 8192, false},  {32769, 1, false},
+        {16384, 16384, false}, {8640, 8640, false},    {64198.08, 64198.08, false}, {14400, 14400, false},
+        {-1, 5, false},        {nan, 5, false},        {5, INFINITY, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::picture_fits(c.width, c.height), c.fits) << c.width << " x " << c.height;
+    }
+    EXPECT_EQ(refusal([] { host::check_picture_size(8640, 8640, "ZEL CLIMB at --scale 60", "climb.gau"); }),
+              "climb.gau: ZEL CLIMB at --scale 60 would be 8640 x 8640 pixels, more than one picture may have "
+              "(8192 x 8192, 67108864 pixels)");
+    EXPECT_EQ(refusal([] { host::check_picture_size(8192, 8192, "the panel"); }), "");
+}
+
+}  // namespace
