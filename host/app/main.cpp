@@ -281,6 +281,9 @@ int fonts(const CommandLine& c) {
         std::printf("%s: %s\n", name.c_str(), file.empty() ? "no font file found" : file.c_str());
         missing += file.empty();
     }
+    for (const std::string& problem : library.broken_files()) {
+        std::fprintf(stderr, "panelhost: warning: %s (passed over)\n", problem.c_str());
+    }
     return missing == 0 ? 0 : 1;
 }
 

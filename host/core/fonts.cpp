@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "error.h"
+#include "font_check.h"
 #include "stb_truetype.h"
 
 namespace host {
@@ -63,18 +65,32 @@ const SizedFont::Glyph& SizedFont::glyph(unsigned char c) const {
 }
 
 std::unique_ptr<FontFace> FontFace::open(const std::string& path) {
+    try {
+        return load(path);
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<FontFace> FontFace::load(const std::string& path) {
+    auto refuse = [&](const std::string& why) { throw Error{.file = path, .message = "broken font file: " + why}; };
     std::ifstream f(path, std::ios::binary);
-    if (!f) return nullptr;
+    if (!f) throw Error{.file = path, .message = "cannot be read"};
     std::unique_ptr<FontFace> face(new FontFace);
     face->path_ = path;
     face->bytes_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     // The face's header and, in a collection, its first offset lie in the first
     // 16 bytes; stb reads them without knowing the file's size.
-    if (face->bytes_.size() < 16) return nullptr;
+    if (face->bytes_.size() < 16) refuse("too short for a font header");
+    try {
+        check_font_tables(face->bytes_);
+    } catch (const Error& e) {
+        refuse(e.message);
+    }
     auto info = std::make_shared<stbtt_fontinfo>();
     const int offset = stbtt_GetFontOffsetForIndex(face->bytes_.data(), 0);
     if (offset < 0 || stbtt_InitFont(info.get(), face->bytes_.data(), offset) == 0) {
-        return nullptr;
+        refuse("the font library cannot read it");
     }
     face->info_ = info;
     return face;
@@ -129,11 +145,23 @@ std::vector<std::string> candidate_files(const std::string& font_name) {
 
 FontLibrary::FontLibrary(std::vector<std::string> dirs) : dirs_(std::move(dirs)) {}
 
-std::optional<std::string> FontLibrary::find_file(const std::vector<std::string>& names) const {
+// The first candidate that is a usable font: a broken one is noted and the
+// next is tried.
+std::optional<std::string> FontLibrary::find_file(const std::vector<std::string>& names) {
     for (const std::string& file : names) {
         for (const std::string& dir : dirs_) {
             const std::string path = dir + "/" + file;
-            if (readable(path)) return path;
+            if (!readable(path)) continue;
+            auto& slot = faces_[path];
+            if (slot) return path;
+            try {
+                slot = FontFace::load(path);
+                return path;
+            } catch (const Error& e) {
+                faces_.erase(path);
+                const std::string problem = format_error(e);
+                if (std::find(broken_.begin(), broken_.end(), problem) == broken_.end()) broken_.push_back(problem);
+            }
         }
     }
     return std::nullopt;

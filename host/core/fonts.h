@@ -46,7 +46,11 @@ private:
 
 class FontFace {
 public:
+    // Null when the file cannot be read or is not a usable font.
     static std::unique_ptr<FontFace> open(const std::string& path);
+    // The same, but a file that is not a usable font throws Error saying why
+    // ("FILE: broken font file: the table 'loca' reaches past the end of the file").
+    static std::unique_ptr<FontFace> load(const std::string& path);
     ~FontFace();
     const std::string& path() const { return path_; }
     const SizedFont& at_height(double pixel_height) const;
@@ -73,9 +77,12 @@ public:
     // The file a name resolves to (for messages), or "" when none.
     std::string file_for(const std::string& font_name);
     const std::vector<std::string>& dirs() const { return dirs_; }
+    // The broken font files met while looking (passed over for the next candidate).
+    const std::vector<std::string>& broken_files() const { return broken_; }
 
 private:
-    std::optional<std::string> find_file(const std::vector<std::string>& names) const;
+    std::optional<std::string> find_file(const std::vector<std::string>& names);
+    std::vector<std::string> broken_;
     std::vector<std::string> dirs_;
     std::map<std::string, std::string> resolved_;  // lower-case name -> file ("" none)
     std::map<std::string, std::unique_ptr<FontFace>> faces_;  // by file

@@ -405,6 +405,11 @@ void GaugeTree::plot(const TreeServices& services) {
                     char name[33] = {};
                     std::memcpy(name, s->font_name, 32);
                     const FontFace* face = services.fonts ? services.fonts->face_for(name) : nullptr;
+                    if (services.fonts != nullptr) {
+                        for (const std::string& problem : services.fonts->broken_files()) {
+                            services.warn(problem + " (passed over)");
+                        }
+                    }
                     if (face == nullptr) {
                         services.warn(std::string("no font file found for \"") + name +
                                       "\": its texts are not drawn");

@@ -1,0 +1,20 @@
+#pragma once
+
+// A TrueType file's tables checked before the font library reads them: the
+// library trusts every offset and count in the file, so a file whose tables
+// point past its end would make it read outside the bytes. Checked: the table
+// directory (of the first face of a collection), that every table lies in the
+// file, the tables the library needs (cmap, head, hhea, hmtx, maxp, and loca
+// with glyf), their sizes against the counts they hold, every glyph offset in
+// loca against glyf, the cmap subtable offsets and the kern pair count.
+// Throws host::Error saying what is wrong ("the table 'loca' reaches past the
+// end of the file"). The glyph outlines themselves are not checked.
+
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+void check_font_tables(std::span<const uint8_t> file);
+
+}  // namespace host
