@@ -17,6 +17,7 @@ set(faults_out ${CMAKE_CURRENT_BINARY_DIR}/faults-out)
 
 # name | module | the line on standard error (after "panelhost: ", the module's path)
 set(fault_cases
+    "entry_faults|entry_faults|cannot be loaded: DllMain: access violation reading 0x00000033"
     "init_faults|init_faults|module_init: access violation reading 0x00000033"
     "init_hangs|init_hangs|module_init: did not return within 1 s"
     "update_faults|update_faults|Misbehaving: update_routine: access violation reading 0x00000033"

@@ -2,6 +2,8 @@
 // and watchdog: built once per behaviour (MISBEHAVIOUR, one of the values
 // below). Its gauge "Misbehaving" is a plain 2 x 2 background with one needle;
 // everything that does not misbehave forwards to the host as a good module does.
+#include <windows.h>
+
 #include "elements.h"
 #include "module_exports.h"
 
@@ -11,6 +13,7 @@
 #define UPDATE_HANGS 4
 #define CALLBACK_FAULTS 5
 #define CALLBACK_HANGS 6
+#define ENTRY_FAULTS 7
 
 namespace {
 
@@ -99,6 +102,13 @@ void GAUGE_CALL init() {
 }
 
 }  // namespace
+
+#if MISBEHAVIOUR == ENTRY_FAULTS
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) fault_reading();
+    return TRUE;
+}
+#endif
 
 extern "C" {
 __declspec(dllexport) GAUGESLINKAGE<1> Linkage = {LINKAGE_MODULE_ID, init, module_deinit_empty, 0, 0, 0,
