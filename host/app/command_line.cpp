@@ -9,12 +9,13 @@ namespace host {
 
 const char* const USAGE =
     "usage: panelhost render MODULE.gau \"Gauge Name\" [--set ID=VALUE]... [--fail KEY]...\n"
-    "                        [--cycles N] [--scale S] [--areas] [--model FILE] [--font-dir DIR]...\n"
-    "                        --out FILE.png\n"
+    "                        [--cycles N] [--scale S] [--areas] [--rate-limit on|off] [--model FILE]\n"
+    "                        [--font-dir DIR]... --out FILE.png\n"
     "       panelhost run SCRIPT [--gauges DIR] [--out-dir DIR] [--set ID=VALUE]... [--fail KEY]...\n"
-    "                     [--model FILE] [--font-dir DIR]...\n"
+    "                     [--rate-limit on|off] [--model FILE] [--font-dir DIR]...\n"
     "       panelhost play PANEL.cfg TRACE.csv --out-dir DIR [--gauges DIR] [--window N] [--areas]\n"
-    "                      [--set ID=VALUE]... [--fail KEY]... [--model FILE] [--font-dir DIR]...\n"
+    "                      [--rate-limit on|off] [--set ID=VALUE]... [--fail KEY]... [--model FILE]\n"
+    "                      [--font-dir DIR]...\n"
     "       panelhost view PANEL.cfg [--gauges DIR] [--window N] [--scale S] [--rate HZ]\n"
     "                      [--record FILE.script] [--model FILE] [--font-dir DIR]...\n"
     "       panelhost view MODULE.gau \"Gauge Name\" [options as above]\n"
@@ -45,6 +46,8 @@ constexpr CommandHelp COMMAND_HELP[] = {
              "  --cycles N       panel cycles before the picture (default 1; 0: before the first draw)\n"
              "  --scale S        draws the gauge S times its size\n"
              "  --areas          outlines the mouse rectangles, labelled with event, fn or help id\n"
+             "  --rate-limit on|off  needles follow their value at their rate_limit each cycle\n"
+             "                   (default off: the picture shows the value)\n"
              "  --model FILE     the simulator model (default: simulator-model.txt beside panelhost)\n"
              "  --font-dir DIR   looks for font files in DIR first\n"
              "  --call-timeout S how long one call into module code may take before it is\n"
@@ -55,14 +58,16 @@ constexpr CommandHelp COMMAND_HELP[] = {
              "  The first failed expectation stops the run (exit code 1).\n"
              "  --gauges DIR     where MODULE.gau files are (default: gauges beside panelhost)\n"
              "  --out-dir DIR    where relative snapshot paths go (default: the script's folder)\n"
-             "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
+             "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY, --rate-limit as for render\n"},
     {.command = "play",
      .text = "panelhost play PANEL.cfg TRACE.csv --out-dir DIR [options]\n"
-             "  Plays a flight trace on a panel, one row per panel cycle: sets the row's\n"
-             "  variables, runs one cycle, writes DIR/frame-0001.png, frame-0002.png, ...\n"
+             "  Plays a flight trace on a panel: each row sets its variables, runs its @ lines,\n"
+             "  as many panel cycles as its time takes at 18 a second, and writes\n"
+             "  DIR/frame-0001.png, frame-0002.png, ... (one frame a row)\n"
              "  --gauges DIR     where MODULE.gau files are (default: gauges beside panelhost)\n"
              "  --window N       the frames show [WindowN] (default: the first window)\n"
              "  --areas          outlines the mouse rectangles in every frame\n"
+             "  --rate-limit on|off  needles follow their rate_limit (default on)\n"
              "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
     {.command = "view",
      .text = "panelhost view PANEL.cfg [options]    panelhost view MODULE.gau \"Gauge Name\" [options]\n"
@@ -178,6 +183,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             const std::optional<uint32_t> n = parse_uint32(v);
             if (!n) wrong("--window wants a window number, got '" + v + "'");
             c.window = *n;
+        } else if (a == "--rate-limit") {
+            const std::string& v = value();
+            if (v != "on" && v != "off") wrong("--rate-limit wants on or off, got '" + v + "'");
+            c.rate_limit = v == "on";
         } else if (a == "--areas") {
             c.areas = true;
         } else if (a == "--json") {

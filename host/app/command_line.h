@@ -27,6 +27,7 @@ struct CommandLine {
     double call_timeout = 5.0;                           // --call-timeout SECONDS
     std::string out_dir;                                 // --out-dir DIR
     std::optional<uint32_t> window;                      // --window N
+    std::optional<bool> rate_limit;                      // --rate-limit on|off
     bool areas = false;                                  // --areas
     bool json = false;                                   // --json
     bool help = false;                                   // --help

@@ -41,6 +41,8 @@ void print_warnings(const Session& s) {
 
 HostOptions options_for(const CommandLine& c) {
     HostOptions o;
+    // Traces are played to watch needles move; a still picture shows the value.
+    o.rate_limit = c.rate_limit.value_or(c.command == "play");
     o.font_dirs.insert(o.font_dirs.begin(), c.font_dirs.begin(), c.font_dirs.end());
     return o;
 }

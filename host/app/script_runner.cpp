@@ -60,6 +60,9 @@ private:
 
     void execute(const designer::SetVariable& c) { session_.set_variable(c.variable, c.value); }
     void execute(const designer::SetFailure& c) { session_.set_failure(c.key, c.active); }
+    void execute(const designer::SendEvents& c) {
+        for (uint32_t e : c.events) session_.model().send(e);
+    }
     void execute(const designer::RunCycles& c) {
         for (uint32_t i = 0; i < c.count; ++i) session_.run_cycles(1);
     }

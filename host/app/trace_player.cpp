@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
-#include <stdexcept>
 #include <system_error>
 
 #include "error.h"
-#include "panel.h"
 #include "panel_config.h"
-#include "png_file.h"
+#include "script_runner.h"
 #include "trace.h"
 
 namespace host {
@@ -20,43 +17,55 @@ std::string frame_name(size_t row, size_t rows) {
     return "frame-" + std::string(digits - std::min(digits, number.size()), '0') + number + ".png";
 }
 
+namespace {
+
+// The trace as the script it stands for: the panel, then for each row its
+// values, the directives that act, its cycles, the directives that check and
+// its frame.
+designer::Script script_for(const designer::Trace& t, const std::filesystem::path& panel_file,
+                            const TraceOptions& options) {
+    designer::Script script;
+    script.commands.push_back({0, designer::LoadPanel{panel_file.generic_string()}});
+    const std::vector<uint32_t> cycles = designer::cycles_per_row(t, options.cycles_per_second);
+    for (size_t row = 0; row < t.rows.size(); ++row) {
+        const int line = t.rows[row].line;
+        for (size_t k = 0; k < t.variables.size(); ++k) {
+            script.commands.push_back({line, designer::SetVariable{t.variables[k], t.rows[row].values[k]}});
+        }
+        for (const designer::TraceDirective& d : t.directives) {
+            if (d.row == row && !designer::looks_after_the_cycle(d.command)) script.commands.push_back(d.command);
+        }
+        script.commands.push_back({line, designer::RunCycles{cycles[row]}});
+        for (const designer::TraceDirective& d : t.directives) {
+            if (d.row == row && designer::looks_after_the_cycle(d.command)) script.commands.push_back(d.command);
+        }
+        const designer::Snapshot frame{frame_name(row, t.rows.size()), options.window, options.areas};
+        script.commands.push_back({line, frame});
+    }
+    return script;
+}
+
+}  // namespace
+
 void play_trace(Session& session, const std::filesystem::path& panel_file, const std::filesystem::path& trace_file,
                 const TraceOptions& options) {
     const designer::PanelConfig config = designer::load_panel_config(panel_file);
     const designer::Trace trace = designer::load_trace(trace_file);
     const std::string panel_source = panel_file.generic_string();
-    Panel panel(session, options.gauges_dir);
-    panel.add_config(config, panel_source);
-    if (panel.windows().empty()) throw Error{.file = panel_source, .message = "no [WindowNN] section"};
-    const PanelWindow* window = &panel.windows().front();
-    if (options.window) {
-        window = panel.window_numbered(*options.window);
-        if (window == nullptr) {
-            throw Error{.file = panel_source, .message = "no window " + std::to_string(*options.window)};
-        }
+    if (config.windows.empty()) throw Error{.file = panel_source, .message = "no [WindowNN] section"};
+    if (options.window && std::none_of(config.windows.begin(), config.windows.end(),
+                                       [&](const designer::PanelWindow& w) { return w.number == *options.window; })) {
+        throw Error{.file = panel_source, .message = "no window " + std::to_string(*options.window)};
     }
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
     if (ec) throw Error{.file = options.out_dir.string(), .message = "cannot make the folder (" + ec.message() + ")"};
 
-    for (size_t row = 0; row < trace.rows.size(); ++row) {
-        for (size_t k = 0; k < trace.variables.size(); ++k) {
-            session.set_variable(trace.variables[k], trace.rows[row].values[k]);
-        }
-        session.run_cycles(1);
-        Image frame;
-        try {
-            frame = panel.draw(*window, options.areas);
-        } catch (Error& e) {
-            if (e.file.empty()) e.file = panel_source;
-            throw;
-        } catch (const std::bad_alloc&) {
-            throw Error{.file = panel_source, .message = OUT_OF_MEMORY};
-        } catch (const std::length_error&) {
-            throw Error{.file = panel_source, .message = OUT_OF_MEMORY};
-        }
-        write_png((options.out_dir / frame_name(row, trace.rows.size())).generic_string(), frame);
-    }
+    // The panel file is named as given (no script folder to take it from);
+    // frames and snapshot directives go into the out folder.
+    const ScriptOptions run{.gauges_dir = options.gauges_dir, .out_dir = options.out_dir};
+    run_script(session, script_for(trace, panel_file, options), trace_file.generic_string(), std::filesystem::path(),
+               run);
 }
 
 }  // namespace host

@@ -1,9 +1,10 @@
 #pragma once
 
-// Plays a flight trace on a panel: one trace row per panel cycle. Each cycle
-// sets the row's variables, runs the cycle and writes one numbered frame,
-// OUT_DIR/frame-0001.png, frame-0002.png, ..., that other tools can join into
-// an animation.
+// Plays a flight trace on a panel. Each row sets its variables, runs its
+// directives, as many panel cycles as its time takes at the simulator's rate,
+// and writes one numbered frame, OUT_DIR/frame-0001.png, frame-0002.png, ...,
+// that other tools can join into an animation. The first failed expectation
+// ends the play with the trace's line.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,11 +14,16 @@
 
 namespace host {
 
+// How often the simulator runs a panel cycle, near enough: a trace's time
+// column is played at this rate.
+constexpr double SIMULATOR_CYCLES_PER_SECOND = 18;
+
 struct TraceOptions {
     std::filesystem::path gauges_dir;
     std::filesystem::path out_dir;
     std::optional<uint32_t> window;  // [WindowN]; none: the first window
     bool areas = false;
+    double cycles_per_second = SIMULATOR_CYCLES_PER_SECOND;
 };
 
 // "frame-0001.png" for the first of `rows` rows: at least four digits, more when

@@ -8,6 +8,7 @@
 #include "dib.h"
 #include "gauge_header.h"
 #include "needle_draw.h"
+#include "needle_motion.h"
 #include "needle_scale.h"
 #include "text_layout.h"
 
@@ -160,6 +161,7 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const Tre
                     n.scale.assign(needle->scale, needle->scale + size);
                 }
                 n.value = scale_rest_value(n.scale.data(), size);
+                n.shown_value = n.value;
                 n.degrees = scale_degrees(n.scale.data(), size, n.value);
                 break;
             }
@@ -254,7 +256,15 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 const auto size = static_cast<uint32_t>(n.scale.size());
                 if (n.effect == FailureEffect::dead) v = scale_rest_value(n.scale.data(), size);
                 n.value = v;
-                n.degrees = scale_degrees(n.scale.data(), size, v);
+                n.shown_value = rate_limited_ ? rate_limited_value(n.shown_value, v, needle->rate_limit) : v;
+                n.degrees = scale_degrees(n.scale.data(), size, n.shown_value);
+                if (n.shown_value != v) {
+                    const double target = scale_degrees(n.scale.data(), size, v);
+                    if (std::abs(target - n.degrees) < SETTLED_DEGREES) {
+                        n.shown_value = v;
+                        n.degrees = target;
+                    }
+                }
                 needle->needle_value = v;
                 needle->needle_degrees = n.degrees;
                 break;

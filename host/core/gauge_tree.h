@@ -44,6 +44,7 @@ struct ElementNode {
     FailureEffect effect = FailureEffect::none;
     double value = 0;    // the element's value after its callback
     double degrees = 0;  // needles: the direction shown
+    double shown_value = 0;  // needles: the value the needle points at (rate_limit)
     int picture = -1;    // icons: the picture shown, -1 none
     // Needles: the pixels the needle touched when last composed, and what they
     // were worked out from, so that they are only worked out again on a change.
@@ -107,8 +108,13 @@ public:
     const ElementNode* node(const ELEMENT_HEADER* e) const;
     bool drawn_at_last_plot(const ELEMENT_HEADER* e) const;
 
+    // Needles follow their value at their rate_limit (needle_motion.h) instead
+    // of at once; off by default, so that a single cycle shows the target.
+    void set_rate_limited(bool on) { rate_limited_ = on; }
+
 private:
     void install_records(ELEMENT_HEADER* root, void* resources, const TreeServices& services);
+    bool rate_limited_ = false;
     ELEMENT_HEADER* root_ = nullptr;
     std::map<const ELEMENT_HEADER*, ElementNode> nodes_;
     std::vector<ELEMENT_HEADER*> order_;

@@ -138,7 +138,7 @@ PANELS* Session::table() { return &host_table; }
 Session* Session::current() { return the_session; }
 
 Session::Session(ModulePlatform& platform, HostOptions options)
-    : platform_(platform), fonts_(std::move(options.font_dirs)) {
+    : platform_(platform), fonts_(std::move(options.font_dirs)), rate_limit_(options.rate_limit) {
     if (the_session != nullptr) throw Error{.message = "one host session per process"};
     the_session = this;
 }
@@ -355,6 +355,7 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
     g->y = y;
     g->scale_x = scale_x;
     g->scale_y = scale_y;
+    g->tree.set_rate_limited(rate_limit_);
     Gauge& placed = *g;
     gauges_.push_back(std::move(g));
     live_.insert(&placed);
@@ -475,6 +476,11 @@ void Session::run_cycles(int count) {
     for (int i = 0; i < count; ++i) {
         for (size_t k = 0; k < gauges_.size(); ++k) run_cycle(*gauges_[k]);
     }
+}
+
+void Session::set_rate_limit(bool on) {
+    rate_limit_ = on;
+    for (const auto& g : gauges_) g->tree.set_rate_limited(on);
 }
 
 void Session::set_failure(uint32_t key, bool active) {

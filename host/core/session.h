@@ -27,6 +27,9 @@ namespace host {
 
 struct HostOptions {
     std::vector<std::string> font_dirs = default_font_dirs();
+    // Needles follow their value at their rate_limit, cycle by cycle, instead
+    // of showing it at once (needle_motion.h).
+    bool rate_limit = false;
 };
 
 using ModuleId = int;
@@ -103,6 +106,8 @@ public:
     std::vector<uint32_t> events_since_last_check() { return model_.take_sent_events(); }
 
     void set_failure(uint32_t key, bool active);
+    // Switches rate-limited needle movement for every placed gauge and those placed later.
+    void set_rate_limit(bool on);
     const ActiveFailures& failures() const { return failures_; }
 
     // Panel coordinates. A click goes to the topmost gauge under the point: its
@@ -201,6 +206,7 @@ private:
     std::vector<std::string> warnings_;
     std::set<std::string> warned_;
     std::set<uint32_t> looked_up_;
+    bool rate_limit_ = false;
     int next_module_ = 1;
     int next_gauge_ = 1;
 };

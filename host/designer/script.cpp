@@ -74,6 +74,7 @@ public:
         if (name == "gauge") return place_gauge();
         if (name == "set") return set_variable();
         if (name == "fail") return set_failure();
+        if (name == "event") return send_events();
         if (name == "cycles") {
             uint32_t count = whole("a number of cycles", 1);
             return finish(RunCycles{count});
@@ -82,7 +83,7 @@ public:
         if (name == "hover") return finish(Hover{point()});
         if (name == "snapshot") return snapshot();
         if (name == "expect") return expectation();
-        return Failure{"expected a command (panel, gauge, set, fail, cycles, click, hover, snapshot, expect), "
+        return Failure{"expected a command (panel, gauge, set, fail, event, cycles, click, hover, snapshot, expect), "
                        "found " + in_quotes(tokens_[0].text)};
     }
 
@@ -310,7 +311,16 @@ private:
         return finish(set);
     }
 
-    std::variant<CommandBody, Failure> snapshot() {
+    std::variant<CommandBody, Failure> send_events() {
+        SendEvents send;
+        do {
+            if (!send.events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
+            send.events.push_back(whole("an event number after event", 1));
+        } while (!failed() && peek());
+        return finish(std::move(send));
+    }
+
+        std::variant<CommandBody, Failure> snapshot() {
         Snapshot shot{};
         shot.path = path("snapshot PATH");
         while (!failed() && peek()) {

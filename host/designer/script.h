@@ -59,6 +59,11 @@ struct SetFailure {
     bool active;
 };
 
+// event EVENT...: sent to the simulator as its own controls would send them
+struct SendEvents {
+    std::vector<uint32_t> events;  // in order, at least one
+};
+
 // cycles N
 struct RunCycles {
     uint32_t count;
@@ -133,7 +138,7 @@ struct ExpectCursor {
 
 using CommandBody = std::variant<LoadPanel, PlaceGauge, SetVariable, SetFailure, RunCycles, Click, Hover,
                                  Snapshot, ExpectText, ExpectPicture, ExpectNeedle, ExpectAngle,
-                                 ExpectVariable, ExpectEvents, ExpectHelp, ExpectCursor>;
+                                 ExpectVariable, ExpectEvents, ExpectHelp, ExpectCursor, SendEvents>;
 
 struct Command {
     int line;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 namespace designer {
 
@@ -27,6 +29,13 @@ std::vector<std::string_view> split_fields(std::string_view line) {
 bool is_skipped(std::string_view line) {
     line = trim(line);
     return line.empty() || line.starts_with('#');
+}
+
+bool is_directive(std::string_view line) { return trim(line).starts_with('@'); }
+
+bool allowed_in_a_trace(const CommandBody& body) {
+    return !std::holds_alternative<LoadPanel>(body) && !std::holds_alternative<PlaceGauge>(body) &&
+           !std::holds_alternative<RunCycles>(body);
 }
 
 }  // namespace
@@ -65,6 +74,32 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
     for (++i; i < lines.size(); ++i) {
         int line = static_cast<int>(i) + 1;
         if (is_skipped(lines[i])) continue;
+        if (is_directive(lines[i])) {
+            std::string_view rest = trim(lines[i]).substr(1);
+            const size_t blank = rest.find_first_of(" \t");
+            const std::string_view time_text = rest.substr(0, blank);
+            std::optional<double> time = host::parse_double(time_text);
+            if (!time || !std::isfinite(*time)) {
+                throw error(line, "expected a time in seconds after \"@\", found " + in_quotes(time_text));
+            }
+            const std::string_view command_text = blank == std::string_view::npos ? "" : trim(rest.substr(blank));
+            if (command_text.empty()) throw error(line, "expected a command after @" + std::string(time_text));
+            Script parsed;
+            try {
+                parsed = parse_script(command_text, source_name);
+            } catch (const host::Error& e) {
+                throw error(line, e.message);
+            }
+            Command command = std::move(parsed.commands.front());
+            if (!allowed_in_a_trace(command.body)) {
+                throw error(line, "expected set, fail, event, click, hover, snapshot or expect after @" +
+                                       std::string(time_text) + " (the trace runs the cycles and the panel is "
+                                       "the play command's)");
+            }
+            command.line = line;
+            trace.directives.push_back(TraceDirective{*time, 0, std::move(command)});
+            continue;
+        }
         std::vector<std::string_view> fields = split_fields(lines[i]);
         if (fields.size() != header.size()) {
             throw error(line, "expected " + std::to_string(header.size()) + " values as in the header, found " +
@@ -92,7 +127,47 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
         trace.rows.push_back(std::move(row));
     }
     if (trace.rows.empty()) throw error(static_cast<int>(lines.size()) + 1, "expected at least one sample row");
+    for (TraceDirective& d : trace.directives) {
+        // The first row at or after the directive's time.
+        auto row = std::find_if(trace.rows.begin(), trace.rows.end(), [&](const TraceRow& r) { return r.time >= d.time; });
+        if (row == trace.rows.end()) {
+            throw error(d.command.line, "expected a time at or before the last row's " +
+                                             format_double(trace.rows.back().time) + ", found " +
+                                             format_double(d.time));
+        }
+        d.row = static_cast<size_t>(row - trace.rows.begin());
+    }
     return trace;
+}
+
+bool looks_after_the_cycle(const Command& command) {
+    return std::visit(
+        [](const auto& body) {
+            using T = std::decay_t<decltype(body)>;
+            return std::is_same_v<T, Snapshot> || std::is_same_v<T, ExpectText> ||
+                   std::is_same_v<T, ExpectPicture> || std::is_same_v<T, ExpectNeedle> ||
+                   std::is_same_v<T, ExpectAngle> || std::is_same_v<T, ExpectVariable> ||
+                   std::is_same_v<T, ExpectEvents> || std::is_same_v<T, ExpectHelp> ||
+                   std::is_same_v<T, ExpectCursor>;
+        },
+        command.body);
+}
+
+std::vector<uint32_t> cycles_per_row(const Trace& trace, double per_second) {
+    std::vector<uint32_t> cycles;
+    if (trace.rows.empty()) return cycles;
+    const double start = trace.rows.front().time;
+    double done = 0;
+    for (size_t k = 0; k + 1 < trace.rows.size(); ++k) {
+        const double due = std::floor((trace.rows[k + 1].time - start) * per_second + 0.5);
+        const double n = std::max(1.0, due - done);
+        // A trace hours long at the simulator's rate still fits; beyond that a row
+        // is held at the most one cycles command runs.
+        cycles.push_back(static_cast<uint32_t>(std::min(n, 4.0e9)));
+        done += n;
+    }
+    cycles.push_back(1);
+    return cycles;
 }
 
 Trace load_trace(const std::filesystem::path& file) {

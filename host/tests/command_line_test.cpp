@@ -33,6 +33,15 @@ TEST(CommandLine, RenderWithEveryOption) {
     EXPECT_EQ(p.out_file, "x.png");
     EXPECT_EQ(p.model_file, "m.txt");
     EXPECT_EQ(p.font_dirs, (std::vector<std::string>{"/f"}));
+    EXPECT_FALSE(p.rate_limit.has_value());  // each command has its own default
+    const struct {
+        const char* value;
+        bool on;
+    } limits[] = {{"on", true}, {"off", false}};
+    for (const auto& l : limits) {
+        EXPECT_EQ(parse_command_line({"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit", l.value}).rate_limit,
+                  l.on);
+    }
 }
 
 // The same numbers as in scripts and every file: decimal or 0x hex, a leading
@@ -103,6 +112,8 @@ TEST(CommandLine, MistakesAreOneLineEach) {
          "--set wants ID=VALUE, got '4294967296=1'"},
         {{"render", "a.gau", "G", "--scale", "0x", "--out", "o"}, "--scale wants a number above 0, got '0x'"},
         {{"render", "a.gau", "G", "--out", "o"}, ""},
+        {{"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit", "yes"}, "--rate-limit wants on or off, got 'yes'"},
+        {{"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit"}, "--rate-limit needs a value"},
     };
     for (const auto& c : cases) EXPECT_EQ(mistake(c.args), c.error);
 }

@@ -282,6 +282,7 @@ void reset() {
     the_record = Record{};
     dial_icon.header.image_flags = 0x7;
     dial_needle.header.image_flags = 0x7;
+    dial_needle.rate_limit = 0;
     dial_free_var = MODULE_VAR{.id = 10};
     // A variable with id 0 is never looked up, and its value is never passed on:
     // these stale values must not show.

@@ -127,8 +127,12 @@ TEST(Script, EveryOtherCommand) {
         "expect cursor 60,27 in \"ZEL10 Autopilot Panel\" = 5\n"
         "expect cursor 0,0 = none\n"
         "expect picture throttlearm#1 = none\n"
-        "snapshot \"out/with space.png\" window 2\n");
-    ASSERT_EQ(script.commands.size(), 20u);
+        "snapshot \"out/with space.png\" window 2\n"
+        "event 0x10106\n"
+        "EVENT 0x10164, 0x10165 7\n");
+    ASSERT_EQ(script.commands.size(), 22u);
+    EXPECT_EQ(body<SendEvents>(script, 20).events, (std::vector<uint32_t>{0x10106}));
+    EXPECT_EQ(body<SendEvents>(script, 21).events, (std::vector<uint32_t>{0x10164, 0x10165, 7}));
     EXPECT_EQ(body<SetFailure>(script, 0).key, 20u);
     EXPECT_TRUE(body<SetFailure>(script, 0).active);
     EXPECT_EQ(body<SetFailure>(script, 1).key, 20u);
@@ -190,9 +194,12 @@ const BadScript bad_scripts[] = {
     {"fail 20 maybe\n", "hdg.script:1: expected \"on\" or \"off\" after fail 20, found \"maybe\""},
     {"fail x on\n", "hdg.script:1: expected a failure key after fail, found \"x\""},
     {"fail 0 on\n", "hdg.script:1: expected a failure key after fail from 1, found \"0\""},
-    {"clik 1,2\n", "hdg.script:1: expected a command (panel, gauge, set, fail, cycles, click, hover, snapshot, "
+    {"clik 1,2\n", "hdg.script:1: expected a command (panel, gauge, set, fail, event, cycles, click, hover, snapshot, "
                    "expect), found \"clik\""},
     {"set 65 256\n", "hdg.script:1: expected \"=\" after set VAR, found \"256\""},
+    {"event\n", "hdg.script:1: expected an event number after event, found end of line"},
+    {"event 0x10106 HDG\n", "hdg.script:1: expected an event number after event, found \"HDG\""},
+    {"event 0\n", "hdg.script:1: expected an event number after event from 1, found \"0\""},
     {"set 65 =\n", "hdg.script:1: expected a value after \"=\", found end of line"},
     {"set 65 = 1 2\n", "hdg.script:1: expected end of line, found \"2\""},
     {"cycles\n", "hdg.script:1: expected a number of cycles, found end of line"},
