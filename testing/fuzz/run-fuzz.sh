@@ -28,6 +28,7 @@ failed=0
 bash "$root/tools/setup/install-deps.sh" fuzz
 
 # --- The callback sweep, each module in JOBS parts -----------------------------
+# A failed run exits 1, never 255, at which xargs would stop starting the rest.
 mkdir -p "$SWEEP_OUT"
 rm -f "$SWEEP_OUT"/*.txt
 echo "fuzz: callback sweep, $SWEEP_CALLS random calls per callback, seed $SWEEP_SEED, $jobs at a time"
@@ -37,7 +38,7 @@ for module in climb engine modepanel talvik throttlearm; do
 done | xargs -P "$jobs" -L 1 bash -c '
     "$SWEEP_BIN/$1_sweep" --calls "$SWEEP_CALLS" --seed "$SWEEP_SEED" --part "$2" \
         --parts "$SWEEP_PARTS" > "$SWEEP_OUT/$1-$2.txt" 2>&1 ||
-        { echo "fuzz: $1 sweep part $2 failed, see $SWEEP_OUT/$1-$2.txt"; exit 255; }' _ ||
+        { echo "fuzz: $1 sweep part $2 failed, see $SWEEP_OUT/$1-$2.txt"; exit 1; }' _ ||
     failed=1
 # Each run prints a line per callback, then its total.
 awk '
@@ -83,7 +84,7 @@ printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c '
         echo "fuzz: $target: ${runs:-?} runs in $FUZZ_SECONDS s, $inputs inputs, nothing found"
     else
         echo "fuzz: $target: FOUND a fault after ${runs:-?} runs, see out/fuzz/$target.log and out/fuzz/crashes/"
-        exit 255
+        exit 1
     fi' || failed=1
 
 exit $failed
