@@ -12,7 +12,7 @@ const char* const USAGE =
     "                        [--cycles N] [--scale S] [--areas] [--rate-limit on|off] [--model FILE]\n"
     "                        [--font-dir DIR]... --out FILE.png\n"
     "       panelhost run SCRIPT [--gauges DIR] [--out-dir DIR] [--set ID=VALUE]... [--fail KEY]...\n"
-    "                     [--rate-limit on|off] [--model FILE] [--font-dir DIR]...\n"
+    "                     [--rate-limit on|off] [--refresh-references] [--model FILE] [--font-dir DIR]...\n"
     "       panelhost play PANEL.cfg TRACE.csv --out-dir DIR [--gauges DIR] [--window N] [--areas]\n"
     "                      [--rate-limit on|off] [--set ID=VALUE]... [--fail KEY]... [--model FILE]\n"
     "                      [--font-dir DIR]...\n"
@@ -58,6 +58,8 @@ constexpr CommandHelp COMMAND_HELP[] = {
              "  The first failed expectation stops the run (exit code 1).\n"
              "  --gauges DIR     where MODULE.gau files are (default: gauges beside panelhost)\n"
              "  --out-dir DIR    where relative snapshot paths go (default: the script's folder)\n"
+             "  --refresh-references  expect snapshot writes the snapshot over its reference\n"
+             "                   instead of comparing (a warning names each)\n"
              "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY, --rate-limit as for render\n"},
     {.command = "play",
      .text = "panelhost play PANEL.cfg TRACE.csv --out-dir DIR [options]\n"
@@ -183,6 +185,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             const std::optional<uint32_t> n = parse_uint32(v);
             if (!n) wrong("--window wants a window number, got '" + v + "'");
             c.window = *n;
+        } else if (a == "--refresh-references") {
+            c.refresh_references = true;
         } else if (a == "--rate-limit") {
             const std::string& v = value();
             if (v != "on" && v != "off") wrong("--rate-limit wants on or off, got '" + v + "'");

@@ -28,6 +28,7 @@ struct CommandLine {
     std::string out_dir;                                 // --out-dir DIR
     std::optional<uint32_t> window;                      // --window N
     std::optional<bool> rate_limit;                      // --rate-limit on|off
+    bool refresh_references = false;                     // --refresh-references
     bool areas = false;                                  // --areas
     bool json = false;                                   // --json
     bool help = false;                                   // --help

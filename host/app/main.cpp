@@ -219,7 +219,8 @@ int run(const CommandLine& c) {
     Win32Platform platform(c.call_timeout);
     Session session(platform, options_for(c));
     prepare_model(session, c);
-    const ScriptOptions options{.gauges_dir = gauges_dir(c), .out_dir = c.out_dir};
+    const ScriptOptions options{
+        .gauges_dir = gauges_dir(c), .out_dir = c.out_dir, .refresh_references = c.refresh_references};
     with_warnings(session, [&] { run_script_file(session, c.positional[0], options); });
     return EXIT_DONE;
 }

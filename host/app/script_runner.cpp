@@ -10,6 +10,7 @@
 #include "expectations.h"
 #include "files.h"
 #include "panel.h"
+#include "picture_compare.h"
 #include "png_file.h"
 #include "text.h"
 
@@ -25,7 +26,8 @@ public:
           panel_(session, options.gauges_dir),
           source_(source),
           folder_(std::move(folder)),
-          out_dir_(options.out_dir) {}
+          out_dir_(options.out_dir),
+          refresh_references_(options.refresh_references) {}
 
     void run(const designer::Command& command) {
         line_ = command.line;
@@ -99,13 +101,61 @@ private:
         session_.at_point(x, y);
     }
 
+    // Where a snapshot's file goes: an absolute path as it stands, in a folder
+    // that must exist; a relative one under the out folder (else the script's),
+    // that folder and the missing ones below it made, never one above it.
+    std::filesystem::path snapshot_file(const std::string& path, bool make_folders) const {
+        const std::filesystem::path p(path);
+        if (p.is_absolute()) return p;
+        for (const auto& part : p) {
+            if (part == "..") stop("snapshot " + designer::in_quotes(path) + " would leave the out folder (\"..\")");
+        }
+        const std::filesystem::path base = out_dir_.empty() ? folder_ : out_dir_;
+        const std::filesystem::path file = base / p;
+        std::error_code ec;
+        if (make_folders) std::filesystem::create_directories(file.parent_path(), ec);
+        return file;
+    }
+
     void execute(const designer::Snapshot& c) {
         const Image picture = panel_.draw(window(c.window), c.show_areas);
-        std::filesystem::path file(c.path);
-        if (!file.is_absolute()) file = (out_dir_.empty() ? folder_ : out_dir_) / file;
-        std::error_code ec;
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        write_png(file.generic_string(), picture);
+        write_png(snapshot_file(c.path, true).generic_string(), picture);
+    }
+
+    void execute(const designer::ExpectSnapshot& c) {
+        const std::filesystem::path file = snapshot_file(c.file, false);
+        const std::filesystem::path reference = beside_script(c.reference);
+        const std::string shown_file = file.generic_string(), shown_reference = reference.generic_string();
+        {
+            // A picture that cannot be read or written is an error naming its file.
+            const RgbaPicture found = read_png_file(file.string());
+            if (refresh_references_) {
+                write_png_file(reference.string(), found);
+                session_.warn(source_ + ":" + std::to_string(line_) + ": reference " + shown_reference +
+                              " refreshed from " + shown_file + "; nothing compared");
+                return;
+            }
+            if (!std::filesystem::exists(reference)) {
+                stop("no reference picture " + shown_reference + " (run with --refresh-references to make it from " +
+                     shown_file + ")");
+            }
+            const RgbaPicture expected = read_png_file(reference.string());
+            const PictureDifference d = compare_pictures(found, expected, static_cast<int>(c.tolerance));
+            if (d.matches()) return;
+            std::filesystem::path diff = file;
+            diff.replace_extension(".diff.png");
+            write_png_file(diff.string(), difference_picture(found, expected, static_cast<int>(c.tolerance)));
+            const std::string what = "expected snapshot " + shown_file + " to match " + shown_reference;
+            if (!d.same_size) {
+                stop(what + ", but it is " + std::to_string(found.width) + " x " + std::to_string(found.height) +
+                     " pixels and the reference " + std::to_string(expected.width) + " x " +
+                     std::to_string(expected.height) + "; difference picture " + diff.generic_string());
+            }
+            stop(what + " within " + std::to_string(c.tolerance) + ", but " + std::to_string(d.pixels_over) +
+                 (d.pixels_over == 1 ? " pixel differs" : " pixels differ") + " (the first at " +
+                 std::to_string(d.first_x) + "," + std::to_string(d.first_y) + ", by up to " +
+                 std::to_string(d.largest) + "); difference picture " + diff.generic_string());
+        }
     }
 
     // The element of the kind the command checks, counted from 1 in tree order.
@@ -156,6 +206,7 @@ private:
     std::string source_;
     std::filesystem::path folder_;
     std::filesystem::path out_dir_;
+    bool refresh_references_ = false;
     std::optional<size_t> own_window_;
     int line_ = 0;
 };

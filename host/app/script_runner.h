@@ -15,6 +15,8 @@ namespace host {
 struct ScriptOptions {
     std::filesystem::path gauges_dir;  // where MODULE.gau files are
     std::filesystem::path out_dir;     // relative snapshots go here; empty: the script's folder
+    // expect snapshot copies the snapshot over its reference instead of comparing.
+    bool refresh_references = false;
 };
 
 // `source` is what messages call the script, `folder` where its relative

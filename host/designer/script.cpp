@@ -340,7 +340,7 @@ private:
     std::variant<CommandBody, Failure> expectation() {
         std::string kind = peek() && peek()->kind == TokenKind::word ? to_lower(peek()->text) : "";
         constexpr std::string_view kinds =
-            "expected text, picture, needle, angle, var, events, help or cursor after expect";
+            "expected text, picture, needle, angle, var, events, help, cursor or snapshot after expect";
         if (kind.empty()) {
             fail(std::string(kinds));
             return *failure_;
@@ -391,6 +391,22 @@ private:
                 if (!e.events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
                 e.events.push_back(whole("an event number or \"none\"", 1));
             } while (!failed() && peek());
+            return finish(std::move(e));
+        }
+        if (kind == "snapshot") {
+            ExpectSnapshot e{};
+            e.file = path("expect snapshot FILE");
+            if (!failed() && !peek_word("matches")) fail("expected \"matches\" after the snapshot's file name");
+            if (!failed()) ++next_;
+            e.reference = path("matches REFERENCE");
+            if (!failed() && peek_word("within")) {
+                ++next_;
+                e.tolerance = whole("a tolerance from 0 to 255 after \"within\"");
+                if (!failed() && e.tolerance > 255) {
+                    --next_;
+                    fail("expected a tolerance from 0 to 255 after \"within\"");
+                }
+            }
             return finish(std::move(e));
         }
         if (kind == "help") {

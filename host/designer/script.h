@@ -130,6 +130,15 @@ struct ExpectHelp {
     uint32_t help_id;  // 0: none
 };
 
+// expect snapshot FILE matches REFERENCE [within N]: the picture an earlier
+// snapshot wrote to FILE against a reference picture, pixel by pixel, each of
+// red, green, blue and alpha within N (0-255) of the reference's.
+struct ExpectSnapshot {
+    std::string file;       // as a snapshot names it
+    std::string reference;  // relative to the script's folder
+    uint32_t tolerance;
+};
+
 // expect cursor POINT = N|none
 struct ExpectCursor {
     Point at;
@@ -138,7 +147,8 @@ struct ExpectCursor {
 
 using CommandBody = std::variant<LoadPanel, PlaceGauge, SetVariable, SetFailure, RunCycles, Click, Hover,
                                  Snapshot, ExpectText, ExpectPicture, ExpectNeedle, ExpectAngle,
-                                 ExpectVariable, ExpectEvents, ExpectHelp, ExpectCursor, SendEvents>;
+                                 ExpectVariable, ExpectEvents, ExpectHelp, ExpectCursor, SendEvents,
+                                 ExpectSnapshot>;
 
 struct Command {
     int line;

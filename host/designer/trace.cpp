@@ -148,7 +148,7 @@ bool looks_after_the_cycle(const Command& command) {
                    std::is_same_v<T, ExpectPicture> || std::is_same_v<T, ExpectNeedle> ||
                    std::is_same_v<T, ExpectAngle> || std::is_same_v<T, ExpectVariable> ||
                    std::is_same_v<T, ExpectEvents> || std::is_same_v<T, ExpectHelp> ||
-                   std::is_same_v<T, ExpectCursor>;
+                   std::is_same_v<T, ExpectCursor> || std::is_same_v<T, ExpectSnapshot>;
         },
         command.body);
 }

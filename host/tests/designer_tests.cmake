@@ -9,7 +9,8 @@ add_native_test(host_app_test
     tests/gauge_survey_test.cpp
     tests/label_layout_test.cpp
     tests/frame_name_test.cpp
-    tests/trace_play_test.cpp)
+    tests/trace_play_test.cpp
+    tests/snapshot_expect_test.cpp)
 target_link_libraries(host_app_test PRIVATE host_app frame)
 target_include_directories(host_app_test PRIVATE tests)
 

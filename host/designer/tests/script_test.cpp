@@ -129,8 +129,14 @@ TEST(Script, EveryOtherCommand) {
         "expect picture throttlearm#1 = none\n"
         "snapshot \"out/with space.png\" window 2\n"
         "event 0x10106\n"
-        "EVENT 0x10164, 0x10165 7\n");
-    ASSERT_EQ(script.commands.size(), 22u);
+        "EVENT 0x10164, 0x10165 7\n"
+        "expect snapshot out/hdg.png matches \"ref/hdg before.png\"\n"
+        "expect snapshot a.png matches b.png within 12\n");
+    ASSERT_EQ(script.commands.size(), 24u);
+    EXPECT_EQ(body<ExpectSnapshot>(script, 22).file, "out/hdg.png");
+    EXPECT_EQ(body<ExpectSnapshot>(script, 22).reference, "ref/hdg before.png");
+    EXPECT_EQ(body<ExpectSnapshot>(script, 22).tolerance, 0u);
+    EXPECT_EQ(body<ExpectSnapshot>(script, 23).tolerance, 12u);
     EXPECT_EQ(body<SendEvents>(script, 20).events, (std::vector<uint32_t>{0x10106}));
     EXPECT_EQ(body<SendEvents>(script, 21).events, (std::vector<uint32_t>{0x10164, 0x10165, 7}));
     EXPECT_EQ(body<SetFailure>(script, 0).key, 20u);
@@ -198,6 +204,13 @@ const BadScript bad_scripts[] = {
                    "expect), found \"clik\""},
     {"set 65 256\n", "hdg.script:1: expected \"=\" after set VAR, found \"256\""},
     {"event\n", "hdg.script:1: expected an event number after event, found end of line"},
+    {"expect snapshot a.png\n", "hdg.script:1: expected \"matches\" after the snapshot's file name, found end of line"},
+    {"expect snapshot a.png is b.png\n", "hdg.script:1: expected \"matches\" after the snapshot's file name, found \"is\""},
+    {"expect snapshot a.png matches\n", "hdg.script:1: expected a file name after \"matches REFERENCE\", found end of line"},
+    {"expect snapshot a.png matches b.png within 256\n",
+     "hdg.script:1: expected a tolerance from 0 to 255 after \"within\", found \"256\""},
+    {"expect snapshot a.png matches b.png within 1.5\n",
+     "hdg.script:1: expected a tolerance from 0 to 255 after \"within\", found \"1.5\""},
     {"event 0x10106 HDG\n", "hdg.script:1: expected an event number after event, found \"HDG\""},
     {"event 0\n", "hdg.script:1: expected an event number after event from 1, found \"0\""},
     {"set 65 =\n", "hdg.script:1: expected a value after \"=\", found end of line"},
@@ -224,8 +237,8 @@ const BadScript bad_scripts[] = {
     {"expect events none 0x1\n", "hdg.script:1: expected end of line, found \"0x1\""},
     {"expect help 1,1 = help\n", "hdg.script:1: expected a help id or \"none\", found \"help\""},
     {"expect colour talvik#1 = 1\n",
-     "hdg.script:1: expected text, picture, needle, angle, var, events, help or cursor after expect, found \"colour\""},
-    {"expect\n", "hdg.script:1: expected text, picture, needle, angle, var, events, help or cursor after expect, "
+     "hdg.script:1: expected text, picture, needle, angle, var, events, help, cursor or snapshot after expect, found \"colour\""},
+    {"expect\n", "hdg.script:1: expected text, picture, needle, angle, var, events, help, cursor or snapshot after expect, "
                  "found end of line"},
     {"gauge climb at 0,0\n", "hdg.script:1: expected \"MODULE!GAUGE NAME\" after gauge, found \"climb\""},
     {"gauge climb!ZEL CLIMB\n", "hdg.script:1: expected \"gauge MODULE!GAUGE NAME at X,Y\", found \"climb!ZEL\""},

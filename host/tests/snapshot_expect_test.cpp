@@ -1,0 +1,124 @@
+// expect snapshot in scripts on the fixture dial: a snapshot matches itself,
+// fails against a picture with the needle moved (a difference picture written
+// beside it and named in the message), passes within a wide tolerance, and the
+// refresh option makes the reference from the snapshot.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "error.h"
+#include "fixture_gauges.h"
+#include "script.h"
+#include "script_runner.h"
+#include "session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SnapshotExpectTest : testing::Test {
+    fixture::Platform platform;
+    std::unique_ptr<host::Session> session;
+    fs::path folder;
+    void SetUp() override {
+        fixture::reset();
+        session = std::make_unique<host::Session>(platform);
+        folder = fs::path(testing::TempDir()) /
+                 (std::string("snapshot-expect-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        session.reset();
+        fixture::reset();
+    }
+    std::string at(const std::string& name) const { return (folder / name).generic_string(); }
+    // Each run on a session of its own.
+    // How a run ended: its exit code and its one line.
+    struct Outcome {
+        int exit_code = 0;
+        std::string error;
+    };
+    Outcome run(const std::string& text, bool refresh = false) {
+        session.reset();
+        fixture::reset();
+        session = std::make_unique<host::Session>(platform);
+        const host::ScriptOptions options{.out_dir = folder, .refresh_references = refresh};
+        try {
+            host::run_script(*session, designer::parse_script(text, "t.script"), "t.script", folder, options);
+            return {};
+        } catch (const host::Error& e) {
+            return {e.exit_code, host::format_error(e)};
+        }
+    }
+};
+
+constexpr const char* DIAL_TWICE =
+    "gauge dial!Dial at 0,0\n"
+    "cycles 1\n"
+    "snapshot ref.png\n"
+    "set 10 = 100\n"
+    "cycles 1\n"
+    "snapshot moved.png\n";
+
+TEST_F(SnapshotExpectTest, MatchesItselfAndFailsWithADifferencePicture) {
+    const struct {
+        const char* expectation;
+        const char* error;  // "" passes
+    } cases[] = {
+        {"expect snapshot ref.png matches ref.png\n", ""},
+        {"expect snapshot moved.png matches ref.png within 255\n", ""},
+        {"expect snapshot moved.png matches ref.png\n", "t.script:7: expected snapshot "},
+        {"expect snapshot moved.png matches missing.png\n", "t.script:7: no reference picture "},
+        {"expect snapshot never.png matches ref.png\n", "t.script:7: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expectation);
+        fs::remove(folder / "moved.diff.png");
+        const Outcome r = run(std::string(DIAL_TWICE) + c.expectation);
+        if (*c.error == '\0') {
+            EXPECT_EQ(r.exit_code, 0) << r.error;
+            EXPECT_FALSE(fs::exists(folder / "moved.diff.png"));
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+    }
+    // The failed comparison: how many pixels, where, and the picture's name.
+    const Outcome r = run(std::string(DIAL_TWICE) + "expect snapshot moved.png matches ref.png within 3\n");
+    EXPECT_NE(r.error.find("to match " + at("ref.png") + " within 3, but "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("difference picture " + at("moved.diff.png")), std::string::npos) << r.error;
+    EXPECT_TRUE(fs::exists(folder / "moved.diff.png"));
+}
+
+TEST_F(SnapshotExpectTest, RefreshMakesTheReferenceFromTheSnapshot) {
+    const std::string script = std::string(DIAL_TWICE) + "expect snapshot moved.png matches made/ref-moved.png\n";
+    fs::create_directories(folder / "made");
+    const Outcome refreshed = run(script, true);
+    EXPECT_EQ(refreshed.exit_code, 0) << refreshed.error;
+    EXPECT_TRUE(fs::exists(folder / "made" / "ref-moved.png"));
+    ASSERT_FALSE(session->warnings().empty());
+    EXPECT_NE(session->warnings().back().find("t.script:7: reference "), std::string::npos);
+    const Outcome compared = run(script);
+    EXPECT_EQ(compared.exit_code, 0) << compared.error;
+}
+
+TEST_F(SnapshotExpectTest, SnapshotsStayInsideTheOutFolder) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"gauge dial!Dial at 0,0\ncycles 1\nsnapshot ../escape.png\n",
+         "t.script:3: snapshot \"../escape.png\" would leave the out folder (\"..\")"},
+        {"gauge dial!Dial at 0,0\ncycles 1\nsnapshot a/../../escape.png\n",
+         "t.script:3: snapshot \"a/../../escape.png\" would leave the out folder (\"..\")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(c.script).error, c.error);
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.png"));
+    // A relative snapshot makes its folders under the out folder.
+    EXPECT_EQ(run("gauge dial!Dial at 0,0\ncycles 1\nsnapshot deep/er/x.png\n").error, "");
+    EXPECT_TRUE(fs::exists(folder / "deep" / "er" / "x.png"));
+}
+
+}  // namespace
