@@ -7,6 +7,7 @@
 #include "expectations.h"
 #include "files.h"
 #include "picture_limit.h"
+#include "resample.h"
 #include "text.h"
 
 namespace host {
@@ -169,15 +170,11 @@ Image Panel::draw(const PanelWindow& window, bool areas) const {
                        window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
     Image picture(size.width, size.height);
     for (const PlacedGauge& g : window.gauges) {
-        const Image& own = session_.gauge_image(g.id);
-        const Rect area = intersect({g.rect.x, g.rect.y, g.rect.width, g.rect.height}, picture.bounds());
-        for (int y = area.y; y < area.y + area.height; ++y) {
-            for (int x = area.x; x < area.x + area.width; ++x) {
-                const auto p = designer::window_to_gauge({x, y}, g.rect, g.bitmap);
-                if (!p || p->x >= own.width || p->y >= own.height) continue;
-                blend_over(picture.at(x, y), own.at(p->x, p->y));
-            }
-        }
+        // The same mapping as designer::window_to_gauge, as column and row maps;
+        // a gauge drawn smaller than its bitmap is averaged instead.
+        draw_resampled(picture, session_.gauge_image(g.id), g.rect.x, g.rect.y,
+                       nearest_axis(g.rect.width, g.bitmap.width), nearest_axis(g.rect.height, g.bitmap.height),
+                       picture.bounds());
     }
     if (areas) {
         // All gauges at once, so that no label covers another gauge's areas.

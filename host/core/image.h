@@ -68,17 +68,11 @@ inline void blend_over(Pixel& dst, Pixel src) {
 
 void fill(Image& image, const Rect& area, Pixel colour);
 
+// `count` pixels of `from` drawn "over" `to`.
+void draw_row_over(Pixel* to, const Pixel* from, int count);
+
 // Copies `src` with its top-left corner at (x, y) of `dst`, "over", inside `clip`.
 void draw_image(Image& dst, const Image& src, int x, int y, const Rect& clip);
-
-// Bilinear sample at (x, y), in coordinates where pixel (i, j) covers
-// [i, i + 1) x [j, j + 1); outside the image is transparent.
-Pixel sample_bilinear(const Image& src, double x, double y);
-
-// The image scaled by `factor` with bilinear filtering (premultiplied, so the
-// edges of transparent areas stay clean).
-Image scaled(const Image& src, double factor);
-Image scaled(const Image& src, double factor_x, double factor_y);
 
 // Straight (not premultiplied) RGBA bytes, as image files want them.
 std::vector<uint8_t> straight_rgba(const Image& image);

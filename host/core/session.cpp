@@ -9,6 +9,7 @@
 #include "record_check.h"
 #include "mouse_hit.h"
 #include "picture_limit.h"
+#include "resample.h"
 
 namespace host {
 
@@ -712,9 +713,17 @@ Image Session::draw_panel() const {
     check_picture_size(right, bottom, "the panel");
     Image panel(static_cast<int>(std::lround(right)), static_cast<int>(std::lround(bottom)));
     for (const auto& g : gauges_) {
-        const Image img = scaled(g->tree.image(), g->scale_x, g->scale_y);
-        draw_image(panel, img, static_cast<int>(std::lround(g->x)), static_cast<int>(std::lround(g->y)),
-                   panel.bounds());
+        const Image& own = g->tree.image();
+        const int x = static_cast<int>(std::lround(g->x));
+        const int y = static_cast<int>(std::lround(g->y));
+        const int w = static_cast<int>(std::lround(own.width * g->scale_x));
+        const int h = static_cast<int>(std::lround(own.height * g->scale_y));
+        if (w == own.width && h == own.height) {
+            draw_image(panel, own, x, y, panel.bounds());
+        } else {
+            draw_resampled(panel, own, x, y, bilinear_axis(w, g->scale_x, own.width),
+                           bilinear_axis(h, g->scale_y, own.height), panel.bounds());
+        }
     }
     return panel;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "image.h"
+#include "resample.h"
 #include "needle_draw.h"
 
 namespace {

@@ -17,6 +17,7 @@ add_native_test(host_test
     tests/files_test.cpp
     tests/numbers_test.cpp
     tests/image_test.cpp
+    tests/resample_test.cpp
     tests/simulator_model_test.cpp
     tests/command_line_test.cpp
     tests/module_check_test.cpp

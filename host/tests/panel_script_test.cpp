@@ -88,6 +88,33 @@ TEST_F(PanelTest, EveryFormOfGaugeLineIsPlacedAndSized) {
     }
 }
 
+// The window picture at 1 to 4 times the dial's size (and two other sizes that
+// enlarge) against the per-pixel mapping clicks use: each window pixel shows
+// the gauge pixel under its centre, drawn over the gauge placed before it.
+TEST_F(PanelTest, EnlargedGaugesShowThePixelUnderEachWindowPixelsCentre) {
+    const char* lines[] = {"dial!Dial, 3, 2, 40", "dial!Dial, 3, 2, 80", "dial!Dial, 3, 2, 120",
+                           "dial!Dial, 0, 0, 160", "dial!Dial, 5, 1, 57, 133"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        fresh();
+        host::Panel panel(*session, "");
+        panel.add_config(config(std::string("[Window00]\ngauge00=") + line + "\n"), "panel.cfg");
+        fixture::record().text = "W8";
+        session->run_cycles(1);
+        const host::PanelWindow& w = panel.windows().front();
+        const host::PlacedGauge& g = w.gauges[0];
+        const host::Image& own = session->gauge_image(g.id);
+        const host::Image picture = panel.draw(w, false);
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                host::Pixel want{};
+                if (const auto p = designer::window_to_gauge({x, y}, g.rect, g.bitmap)) host::blend_over(want, own.at(p->x, p->y));
+                ASSERT_EQ(picture.at(x, y), want) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
     host::Panel panel(*session, "");
     try {
