@@ -21,8 +21,8 @@ const char* const USAGE =
     "       panelhost view MODULE.gau \"Gauge Name\" [options as above]\n"
     "       panelhost inspect MODULE.gau [--json] [--set ID=VALUE]... [--fail KEY]... [--model FILE]\n"
     "                         [--font-dir DIR]...\n"
-    "       panelhost bench [--gauges DIR] [--seconds S] [--set ID=VALUE]... [--fail KEY]...\n"
-    "                       [--model FILE] [--font-dir DIR]...\n"
+    "       panelhost bench [PANEL.cfg] [--gauges DIR] [--window N] [--scale S] [--seconds S]\n"
+    "                       [--set ID=VALUE]... [--fail KEY]... [--model FILE] [--font-dir DIR]...\n"
     "       panelhost fonts [FONT NAME]... [--font-dir DIR]...\n"
     "       panelhost [COMMAND] --help\n";
 
@@ -91,8 +91,12 @@ constexpr CommandHelp COMMAND_HELP[] = {
              "  --json           the same as JSON\n"
              "  --model FILE, --font-dir DIR, --set ID=VALUE, --fail KEY as for render\n"},
     {.command = "bench",
-     .text = "panelhost bench [--gauges DIR] [--seconds S] [options]\n"
-             "  Panel cycles per second of every gauge in DIR alone, then of all together.\n"},
+     .text = "panelhost bench [PANEL.cfg] [--gauges DIR] [--window N] [--scale S] [--seconds S] [options]\n"
+             "  How fast the host draws, each figure against a memcpy of the same bytes in this\n"
+             "  process: every gauge in DIR alone, then all together at --scale S (or the\n"
+             "  panel.cfg's window), the composition at scales 1, 2 and 4, and play's frames a\n"
+             "  second.\n"
+             "  --seconds S      time per figure (default 0.5)\n"},
     {.command = "fonts",
      .text = "panelhost fonts [FONT NAME]... [--font-dir DIR]...\n"
              "  Prints the font file each face name resolves to.\n"},
@@ -215,14 +219,16 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         }
     } else if (c.command == "inspect") {
         if (c.positional.size() != 1) wrong("inspect wants one module file");
-    } else if (c.command == "bench" && !c.positional.empty()) {
-        wrong("bench takes no file names (use --gauges DIR)");
+    } else if (c.command == "bench" && c.positional.size() > 1) {
+        wrong("bench takes at most one panel configuration (the modules come from --gauges DIR)");
     }
     const bool takes_json = c.command == "inspect";
     const bool takes_areas = c.command == "render" || c.command == "play";
     if (c.json && !takes_json) wrong("--json is for inspect only");
     if (c.areas && !takes_areas) wrong("--areas is for render and play");
-    if (c.window && c.command != "play" && c.command != "view") wrong("--window is for play and view");
+    if (c.window && c.command != "play" && c.command != "view" && c.command != "bench") {
+        wrong("--window is for play, view and bench");
+    }
     if (c.window && c.command == "view" && c.positional.size() != 1) wrong("--window is for a panel configuration");
     const bool takes_view_options = c.command == "view";
     if (!takes_view_options && (c.rate != 18.0 || !c.record_file.empty())) wrong("--rate and --record are for view");

@@ -4,7 +4,6 @@
 // wrong is thrown as host::Error and printed here once.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "area_overlay.h"
+#include "bench.h"
 #include "command_line.h"
 #include "error.h"
 #include "gauge_survey.h"
@@ -110,109 +110,15 @@ int render(const CommandLine& c) {
     return EXIT_DONE;
 }
 
-// Every variable an element of the placed gauges names gets a new value each
-// cycle, so that every needle moves and every readout changes.
-struct Mover {
-    std::vector<uint32_t> ids;
-    uint64_t cycle = 0;
-    void step(Session& s) {
-        ++cycle;
-        for (size_t k = 0; k < ids.size(); ++k) {
-            s.set_variable(ids[k], 50.0 + 45.0 * std::sin(static_cast<double>(cycle) * 0.013 + k));
-        }
-    }
-};
-
-std::vector<uint32_t> element_variables(Session& s) {
-    std::vector<uint32_t> ids;
-    for (GaugeId g : s.gauges()) {
-        for (uint32_t id : s.variable_ids(g)) {
-            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-        }
-    }
-    return ids;
-}
-
-double cycles_per_second(Session& s, double seconds, bool moving) {
-    Mover mover{element_variables(s)};
-    for (int i = 0; i < 20; ++i) {
-        if (moving) mover.step(s);
-        s.run_cycles(1);
-    }
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    uint64_t n = 0;
-    double elapsed = 0;
-    do {
-        for (int i = 0; i < 50; ++i) {
-            if (moving) mover.step(s);
-            s.run_cycles(1);
-        }
-        n += 50;
-        elapsed = std::chrono::duration<double>(clock::now() - start).count();
-    } while (elapsed < seconds);
-    return static_cast<double>(n) / elapsed;
-}
-
 int bench(const CommandLine& c) {
-    const std::string dir = gauges_dir(c);
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.path().extension() == ".gau") files.push_back(entry.path().string());
-    }
-    if (ec) throw Error{.file = dir, .message = "cannot list the folder (" + ec.message() + ")"};
-    if (files.empty()) throw Error{.file = dir, .message = "no .gau files"};
-    std::sort(files.begin(), files.end());
-
     Win32Platform platform(c.call_timeout);
     Session session(platform, options_for(c));
     prepare_model(session, c);
-    std::printf("one panel cycle = update, generate, draw; %.1f s per measurement\n", c.seconds);
-    std::printf("%-14s %-24s %14s %14s\n", "module", "gauge", "steady/s", "moving/s");
-    std::vector<ModuleId> modules;
-    std::set<ModuleId> left_out;
-    for (const std::string& file : files) {
-        ModuleId m = 0;
-        try {
-            m = session.load_module(file);
-        } catch (const Error& e) {
-            std::fprintf(stderr, "panelhost: %s (left out)\n", format_error(e).c_str());
-            continue;
-        }
-        modules.push_back(m);
-        const std::string module_name = std::filesystem::path(file).stem().string();
-        for (const std::string& name : session.gauge_names(m)) {
-            // A gauge that faults is left out (with its module); the rest go on.
-            try {
-                const GaugeId g = session.place_gauge(m, name);
-                const double steady = cycles_per_second(session, c.seconds, false);
-                const double moving = cycles_per_second(session, c.seconds, true);
-                std::printf("%-14s %-24s %14.0f %14.0f\n", module_name.c_str(), name.c_str(), steady, moving);
-                session.remove_gauge(g);
-            } catch (const Error& e) {
-                std::fprintf(stderr, "panelhost: %s (left out)\n", format_error(e).c_str());
-                left_out.insert(m);
-                break;
-            }
-        }
-    }
-    double x = 0;
-    int placed = 0;
-    for (ModuleId m : modules) {
-        if (left_out.count(m) != 0) continue;
-        for (const std::string& name : session.gauge_names(m)) {
-            const GaugeId g = session.place_gauge(m, name, x, 0);
-            x += session.gauge_size(g).x;
-            ++placed;
-        }
-    }
-    const double steady = cycles_per_second(session, c.seconds * 2, false);
-    const double moving = cycles_per_second(session, c.seconds * 2, true);
-    std::printf("%-14s %-24s %14.0f %14.0f\n", "whole panel", (std::to_string(placed) + " gauges").c_str(),
-                steady, moving);
+    BenchOptions options{.gauges_dir = gauges_dir(c), .window = c.window, .scale = c.scale, .seconds = c.seconds};
+    if (!c.positional.empty()) options.panel = c.positional[0];
+    const int code = run_bench(session, options);
     print_warnings(session);
-    return 0;
+    return code;
 }
 
 int run(const CommandLine& c) {

@@ -402,6 +402,7 @@ void GaugeTree::plot(const TreeServices& services) {
     }
     dirty = intersect(dirty, image_.bounds());
     if (!dirty.empty()) {
+        pixels_drawn_ += static_cast<uint64_t>(dirty.width) * static_cast<uint64_t>(dirty.height);
         fill(image_, dirty, Pixel{});
         for (const DrawItem& item : items) {
             if (!item.visible || intersect(item.bounds, dirty).empty()) continue;
@@ -442,6 +443,35 @@ void GaugeTree::plot(const TreeServices& services) {
     plotted_.resize(items.size());
     std::copy(items.begin(), items.end(), plotted_.begin());
     ++frames_drawn_;
+}
+
+void GaugeTree::run_callbacks() {
+    for (ElementNode* node : order_nodes_) {
+        ELEMENT_HEADER* e = node->element;
+        const bool v700 = is_version_700(e);
+        switch (e->element_type) {
+            case ELEMENT_TYPE_NEEDLE: {
+                ELEMENT_NEEDLE* needle = as_needle(e);
+                if (v700 && needle->element_callback) needle->element_callback(e);
+                if (!v700 && needle->value_callback) needle->value_callback(&needle->source_var);
+                break;
+            }
+            case ELEMENT_TYPE_ICON: {
+                ELEMENT_ICON* icon = as_icon(e);
+                if (v700 && icon->element_callback) icon->element_callback(e);
+                if (!v700 && icon->value_callback) icon->value_callback(&icon->source_var);
+                break;
+            }
+            case ELEMENT_TYPE_STRING: {
+                ELEMENT_STRING* s = as_string(e);
+                if (v700 && s->element_callback) s->element_callback(e);
+                if (!v700 && s->value_callback) s->value_callback(s->source_var[0].var_value);
+                if (node->text) node->text[node->text_size - 1] = '\0';
+                break;
+            }
+            default: break;
+        }
+    }
 }
 
 void GaugeTree::kill() {

@@ -103,6 +103,11 @@ public:
     PIXPOINT size() const;  // the root bitmap's pixel size
     const Image& image() const { return image_; }
     uint64_t frames_drawn() const { return frames_drawn_; }
+    // Pixels redrawn by every plot so far (the changed area of each).
+    uint64_t pixels_drawn() const { return pixels_drawn_; }
+    // Each element's callback once, as update calls it, and nothing else: what
+    // a cycle costs the modules themselves.
+    void run_callbacks();
     // Element records in tree order, each once.
     const std::vector<ELEMENT_HEADER*>& order() const { return order_; }
     const ElementNode* node(const ELEMENT_HEADER* e) const;
@@ -125,6 +130,7 @@ private:
     bool composed_valid_ = false;
     Image image_;
     uint64_t frames_drawn_ = 0;
+    uint64_t pixels_drawn_ = 0;
 };
 
 // The element records reached from `root`, each once, in tree order (an

@@ -78,6 +78,11 @@ std::vector<uint8_t> straight_rgba(const Image& image) {
     std::vector<uint8_t> bytes;
     bytes.reserve(image.pixels.size() * 4);
     for (const Pixel& p : image.pixels) {
+        // Opaque and transparent pixels are their own straight values.
+        if (p.a == 255 || p.a == 0) {
+            bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
+            continue;
+        }
         auto un = [&](uint8_t c) {
             return p.a == 0 ? uint8_t{0}
                             : static_cast<uint8_t>(std::min(255, (c * 255 + p.a / 2) / p.a));

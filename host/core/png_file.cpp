@@ -15,6 +15,19 @@ void append(void* context, void* data, int size) {
 }
 }  // namespace
 
+namespace {
+// Set before main, so that no writer thread ever sees them change.
+[[maybe_unused]] const bool settings_chosen = [] {
+    use_png_settings(PNG_FASTEST);
+    return true;
+}();
+}  // namespace
+
+void use_png_settings(const PngSettings& settings) {
+    stbi_write_png_compression_level = settings.level;
+    stbi_write_force_png_filter = settings.filter;
+}
+
 void write_png(const std::string& path, const Image& image) {
     if (image.width == 0 || image.height == 0) throw Error{.file = path, .message = "nothing was drawn (empty image)"};
     const std::vector<uint8_t> rgba = straight_rgba(image);

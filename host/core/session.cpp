@@ -484,6 +484,22 @@ void Session::set_rate_limit(bool on) {
     for (const auto& g : gauges_) g->tree.set_rate_limited(on);
 }
 
+void Session::run_callbacks() {
+    for (size_t k = 0; k < gauges_.size(); ++k) {
+        Gauge& g = *gauges_[k];
+        Gauge* const outer = running_;
+        running_ = &g;
+        g.tree.run_callbacks();
+        running_ = outer;
+    }
+}
+
+uint64_t Session::pixels_drawn() const {
+    uint64_t n = 0;
+    for (const auto& g : gauges_) n += g->tree.pixels_drawn();
+    return n;
+}
+
 void Session::set_failure(uint32_t key, bool active) {
     if (key == 0) return;
     if (active) {

@@ -1,0 +1,311 @@
+#include "bench.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <system_error>
+
+#include "error.h"
+#include "frame_writer.h"
+#include "panel.h"
+#include "panel_config.h"
+#include "png_file.h"
+#include "resample.h"
+
+namespace host {
+
+void Mover::step(Session& s) {
+    ++cycle;
+    for (size_t k = 0; k < ids.size(); ++k) {
+        s.set_variable(ids[k], 50.0 + 45.0 * std::sin(static_cast<double>(cycle) * 0.013 + static_cast<double>(k)));
+    }
+}
+
+std::vector<uint32_t> element_variables(Session& s) {
+    std::vector<uint32_t> ids;
+    for (GaugeId g : s.gauges()) {
+        for (uint32_t id : s.variable_ids(g)) {
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds per call of `f`, over at least `seconds` after a short warm-up.
+template <typename F>
+double seconds_per_call(double seconds, F&& f) {
+    for (int i = 0; i < 3; ++i) f();
+    const auto start = Clock::now();
+    uint64_t n = 0;
+    double elapsed = 0;
+    uint64_t batch = 1;
+    do {
+        for (uint64_t i = 0; i < batch; ++i) f();
+        n += batch;
+        batch = std::min<uint64_t>(batch * 2, 64);
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+    return elapsed / static_cast<double>(n);
+}
+
+// A memcpy of `bytes` between two buffers of this process, the yardstick of
+// every drawing figure.
+double memcpy_seconds(size_t bytes, double seconds) {
+    if (bytes == 0) return 0;
+    std::vector<unsigned char> from(bytes, 1), to(bytes);
+    volatile unsigned char sink = 0;
+    const double t = seconds_per_call(seconds / 4, [&] {
+        std::memcpy(to.data(), from.data(), bytes);
+        from[bytes / 2] = static_cast<unsigned char>(from[bytes / 2] + to[bytes / 3]);
+    });
+    sink = to[0];
+    (void)sink;
+    return t;
+}
+
+double us(double s) { return s * 1e6; }
+
+void print_ratio_line(const char* what, double seconds, double bytes, double copy, const char* goal) {
+    if (copy > 0) {
+        std::printf("%-26s %10.1f us %10.0f B %9.2f us %8.1f  %s\n", what, us(seconds), bytes, us(copy),
+                    seconds / copy, goal);
+    } else {
+        std::printf("%-26s %10.1f us %10.0f B %12s %8s  %s\n", what, us(seconds), bytes, "-", "-", goal);
+    }
+}
+
+struct Cycle {
+    double seconds = 0;
+    double bytes = 0;  // pixel bytes drawn per cycle
+};
+
+Cycle measure_cycle(Session& s, double seconds, bool moving) {
+    Mover mover{element_variables(s)};
+    const uint64_t drawn_before = s.pixels_drawn();
+    uint64_t cycles = 0;
+    const double t = seconds_per_call(seconds, [&] {
+        if (moving) mover.step(s);
+        s.run_cycles(1);
+        ++cycles;
+    });
+    return {t, 4.0 * static_cast<double>(s.pixels_drawn() - drawn_before) / static_cast<double>(cycles)};
+}
+
+// What the built-in panel or the panel.cfg window is drawn as, at a scale.
+struct Picture {
+    std::function<Image(int k)> draw;
+    std::string name;
+};
+
+void report_cycles(Session& s, double seconds) {
+    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", "panel cycle", "time", "drawn", "memcpy", "ratio", "goal");
+    const Cycle steady = measure_cycle(s, seconds, false);
+    const Cycle moving = measure_cycle(s, seconds, true);
+    const double callbacks = seconds_per_call(seconds, [&] { s.run_callbacks(); });
+    print_ratio_line("steady", steady.seconds, steady.bytes,
+                     memcpy_seconds(static_cast<size_t>(steady.bytes), seconds), "");
+    print_ratio_line("moving", moving.seconds, moving.bytes,
+                     memcpy_seconds(static_cast<size_t>(moving.bytes), seconds), "<= 10 x memcpy");
+    std::printf("%-26s %10.1f us %38.1f  %s\n", "callbacks alone", us(callbacks), steady.seconds / callbacks,
+                "steady <= 4 x callbacks");
+}
+
+void report_composition(const Picture& picture, double seconds) {
+    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", ("composition, " + picture.name).c_str(), "time", "output",
+                "memcpy", "ratio", "goal");
+    for (int k : {1, 2, 4}) {
+        const Image sample = picture.draw(k);
+        const size_t bytes = sample.pixels.size() * sizeof(Pixel);
+        const double t = seconds_per_call(seconds, [&] { (void)picture.draw(k); });
+        const std::string what = "scale " + std::to_string(k) + " (" + std::to_string(sample.width) + " x " +
+                                 std::to_string(sample.height) + ")";
+        print_ratio_line(what.c_str(), t, static_cast<double>(bytes), memcpy_seconds(bytes, seconds),
+                         "<= 5 x memcpy");
+    }
+}
+
+// Frames as play makes them: a moving cycle, the picture, its PNG file.
+double frames_per_second(Session& s, const Picture& picture, const std::filesystem::path& dir, bool pooled,
+                         double seconds) {
+    Mover mover{element_variables(s)};
+    std::unique_ptr<FrameWriter> writer;
+    if (pooled) writer = std::make_unique<FrameWriter>(0);
+    size_t frame = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    do {
+        mover.step(s);
+        s.run_cycles(1);
+        Image img = picture.draw(1);
+        const std::string path = (dir / ("frame-" + std::to_string(frame % 64) + ".png")).string();
+        if (writer) {
+            writer->write(path, std::move(img));
+        } else {
+            write_png(path, img);
+        }
+        ++frame;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds || frame < 8);
+    if (writer) {
+        writer->finish();
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return static_cast<double>(frame) / elapsed;
+}
+
+void report_play(Session& s, const Picture& picture, double seconds) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "panelhost-bench-frames";
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw Error{.file = dir.string(), .message = "cannot make the folder (" + ec.message() + ")"};
+    use_png_settings(PNG_STB_DEFAULTS);
+    const double before = frames_per_second(s, picture, dir, false, seconds * 2);
+    use_png_settings(PNG_FASTEST);
+    const double after = frames_per_second(s, picture, dir, true, seconds * 2);
+    std::filesystem::remove_all(dir, ec);
+    std::printf("\nplay frames (cycle, picture, PNG file written)\n");
+    std::printf("%-44s %10.1f frames/s\n", "one thread, adaptive filters, level 8", before);
+    std::printf("%-44s %10.1f frames/s %8.1f x  goal >= 10 x\n",
+                ("worker pool (" + std::to_string(FrameWriter(0).workers()) + "), filter 0, level 5").c_str(), after,
+                after / before);
+}
+
+std::vector<std::string> module_files(const std::filesystem::path& dir) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (entry.path().extension() == ".gau") files.push_back(entry.path().string());
+    }
+    if (ec) throw Error{.file = dir.string(), .message = "cannot list the folder (" + ec.message() + ")"};
+    if (files.empty()) throw Error{.file = dir.string(), .message = "no .gau files"};
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Loads what can be loaded; a module that cannot is left out with a note.
+std::vector<ModuleId> load_all(Session& s, const std::vector<std::string>& files) {
+    std::vector<ModuleId> modules;
+    for (const std::string& file : files) {
+        try {
+            modules.push_back(s.load_module(file));
+        } catch (const Error& e) {
+            std::fprintf(stderr, "panelhost: %s (left out)\n", format_error(e).c_str());
+        }
+    }
+    return modules;
+}
+
+// Returns the modules with a gauge that faulted; they are left out of the
+// whole panel, and the rest go on.
+std::vector<ModuleId> report_each_gauge(Session& s, const std::vector<std::string>& files,
+                                        const std::vector<ModuleId>& modules, double seconds) {
+    std::printf("%-14s %-24s %14s %14s\n", "module", "gauge", "steady us", "moving us");
+    std::vector<ModuleId> left_out;
+    for (size_t i = 0; i < modules.size(); ++i) {
+        for (const std::string& name : s.gauge_names(modules[i])) {
+            try {
+                const GaugeId g = s.place_gauge(modules[i], name);
+                const double steady = measure_cycle(s, seconds, false).seconds;
+                const double moving = measure_cycle(s, seconds, true).seconds;
+                std::printf("%-14s %-24s %14.2f %14.2f\n", std::filesystem::path(files[i]).stem().string().c_str(),
+                            name.c_str(), us(steady), us(moving));
+                s.remove_gauge(g);
+            } catch (const Error& e) {
+                std::fprintf(stderr, "panelhost: %s (left out)\n", format_error(e).c_str());
+                left_out.push_back(modules[i]);
+                break;
+            }
+        }
+    }
+    return left_out;
+}
+
+// Places every gauge of the modules side by side; returns their ids.
+std::vector<GaugeId> place_side_by_side(Session& s, const std::vector<ModuleId>& modules, double scale,
+                                        const std::vector<ModuleId>& left_out) {
+    std::vector<GaugeId> ids;
+    double x = 0;
+    for (ModuleId m : modules) {
+        if (std::find(left_out.begin(), left_out.end(), m) != left_out.end()) continue;
+        for (const std::string& name : s.gauge_names(m)) {
+            ids.push_back(s.place_gauge(m, name, x, 0, scale));
+            x += s.gauge_size(ids.back()).x * scale;
+        }
+    }
+    return ids;
+}
+
+int bench_builtin(Session& s, const BenchOptions& o) {
+    const std::vector<std::string> files = module_files(o.gauges_dir);
+    const std::vector<ModuleId> modules = load_all(s, files);
+    std::printf("one panel cycle = update, generate, draw; %.2f s per figure\n\n", o.seconds);
+    const std::vector<ModuleId> left_out = report_each_gauge(s, files, modules, o.seconds);
+    const std::vector<GaugeId> gauges = place_side_by_side(s, modules, o.scale, left_out);
+    std::printf("\nwhole panel: %zu gauges side by side, drawn %g times their size\n", gauges.size(), o.scale);
+    report_cycles(s, o.seconds);
+    // The gauges' own images do not depend on the scale; the composition does.
+    Picture picture{[&](int k) {
+                        double x = 0;
+                        for (GaugeId g : gauges) {
+                            s.set_placement(g, x, 0, o.scale * k, o.scale * k);
+                            x += s.gauge_size(g).x * o.scale * k;
+                        }
+                        return s.draw_panel();
+                    },
+                    "draw_panel"};
+    report_composition(picture, o.seconds);
+    report_play(s, picture, o.seconds);
+    for (ModuleId m : modules) s.unload_module(m);
+    return EXIT_DONE;
+}
+
+int bench_panel(Session& s, const BenchOptions& o) {
+    const designer::PanelConfig config = designer::load_panel_config(*o.panel);
+    Panel panel(s, o.gauges_dir);
+    panel.add_config(config, o.panel->generic_string());
+    if (panel.windows().empty()) throw Error{.file = o.panel->generic_string(), .message = "no [WindowNN] section"};
+    const PanelWindow* window = &panel.windows().front();
+    if (o.window) {
+        window = panel.window_numbered(*o.window);
+        if (window == nullptr) {
+            throw Error{.file = o.panel->generic_string(), .message = "no window " + std::to_string(*o.window)};
+        }
+    }
+    std::printf("one panel cycle = update, generate, draw; %.2f s per figure\n", o.seconds);
+    std::printf("\n%s: %zu gauges on the session, %zu in the window\n", o.panel->generic_string().c_str(),
+                s.gauges().size(), window->gauges.size());
+    report_cycles(s, o.seconds);
+    // Scale k: the window k times larger, each gauge's rectangle with it.
+    Picture picture{[&](int k) {
+                        if (k == 1) return panel.draw(*window, false);
+                        const designer::PixelSize size = panel.image_size(*window);
+                        Image img(size.width * k, size.height * k);
+                        for (const PlacedGauge& g : window->gauges) {
+                            draw_resampled(img, s.gauge_image(g.id), g.rect.x * k, g.rect.y * k,
+                                           nearest_axis(g.rect.width * k, g.bitmap.width),
+                                           nearest_axis(g.rect.height * k, g.bitmap.height), img.bounds());
+                        }
+                        return img;
+                    },
+                    "window picture"};
+    report_composition(picture, o.seconds);
+    report_play(s, picture, o.seconds);
+    return EXIT_DONE;
+}
+
+}  // namespace
+
+int run_bench(Session& session, const BenchOptions& options) {
+    return options.panel ? bench_panel(session, options) : bench_builtin(session, options);
+}
+
+}  // namespace host

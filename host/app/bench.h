@@ -1,0 +1,37 @@
+#pragma once
+
+// panelhost bench: how fast the host draws, each figure set against what the
+// same process does in a memcpy of the same bytes (or the callbacks' own time),
+// so that the ratios mean the same on any machine.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace host {
+
+struct BenchOptions {
+    std::filesystem::path gauges_dir;               // every .gau in it
+    std::optional<std::filesystem::path> panel;     // a panel.cfg instead of the built-in panel
+    std::optional<uint32_t> window;                 // its [WindowNN]; none: the first
+    double scale = 1.0;                             // the built-in panel's gauges drawn this large
+    double seconds = 0.5;                           // per figure
+};
+
+// Prints the report on standard output; returns the exit code.
+int run_bench(Session& session, const BenchOptions& options);
+
+// Every variable an element of the placed gauges names gets a new value each
+// cycle, so that every needle moves and every readout changes.
+struct Mover {
+    std::vector<uint32_t> ids;
+    uint64_t cycle = 0;
+    void step(Session& s);
+};
+std::vector<uint32_t> element_variables(Session& s);
+
+}  // namespace host

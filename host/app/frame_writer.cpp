@@ -1,0 +1,80 @@
+#include "frame_writer.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "png_file.h"
+
+namespace host {
+
+FrameWriter::FrameWriter(unsigned workers) {
+    if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+    limit_ = 2 * static_cast<size_t>(workers);
+    threads_.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+}
+
+FrameWriter::~FrameWriter() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return finished_ == given_; });
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wanted_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void FrameWriter::throw_first_error_locked() const {
+    if (errors_.empty()) return;
+    throw std::min_element(errors_.begin(), errors_.end(),
+                           [](const auto& a, const auto& b) { return a.first < b.first; })
+        ->second;
+}
+
+void FrameWriter::write(std::string path, Image picture) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return waiting_.size() < limit_; });
+    waiting_.push_back({given_++, std::move(path), std::move(picture)});
+    lock.unlock();
+    wanted_.notify_one();
+    lock.lock();
+    throw_first_error_locked();
+}
+
+void FrameWriter::finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return finished_ == given_; });
+    throw_first_error_locked();
+}
+
+void FrameWriter::work() {
+    for (;;) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wanted_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;  // stopping, and nothing left
+        Job job = std::move(waiting_.front());
+        waiting_.pop_front();
+        lock.unlock();
+        done_.notify_all();  // room for the next picture
+        std::optional<Error> error;
+        try {
+            write_png(job.path, job.picture);
+        } catch (const Error& e) {
+            error = e;
+        } catch (const std::exception& e) {
+            error = Error{.file = job.path, .message = e.what()};
+        }
+        lock.lock();
+        if (error) errors_.emplace_back(job.number, std::move(*error));
+        ++finished_;
+        lock.unlock();
+        done_.notify_all();
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,61 @@
+#pragma once
+
+// Writes numbered pictures as PNG files on worker threads, while the caller
+// goes on drawing the next ones. Each picture is encoded and written exactly
+// as write_png does it on the calling thread; only when it happens differs.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "error.h"
+#include "image.h"
+
+namespace host {
+
+class FrameWriter {
+public:
+    // `workers` threads (0: one for each processor, at least one). At most two
+    // pictures for each worker wait, so that memory stays bounded when drawing
+    // outruns writing.
+    explicit FrameWriter(unsigned workers);
+    ~FrameWriter();  // waits for every picture given
+    FrameWriter(const FrameWriter&) = delete;
+    FrameWriter& operator=(const FrameWriter&) = delete;
+
+    // Hands a picture over; waits while too many are waiting. Throws the
+    // first Error of the pictures written so far (in the order given).
+    void write(std::string path, Image picture);
+    // Waits until every picture is written; throws the first Error in the
+    // order given.
+    void finish();
+
+    unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
+
+private:
+    struct Job {
+        size_t number;
+        std::string path;
+        Image picture;
+    };
+    void work();
+    void throw_first_error_locked() const;
+
+    std::mutex mutex_;
+    std::condition_variable wanted_;  // a job is waiting, or the writer stops
+    std::condition_variable done_;    // a job finished
+    std::deque<Job> waiting_;
+    size_t given_ = 0;
+    size_t finished_ = 0;
+    size_t limit_ = 2;
+    bool stopping_ = false;
+    // Errors by picture number; the first one given is reported.
+    std::vector<std::pair<size_t, Error>> errors_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace host
