@@ -208,7 +208,7 @@ std::vector<ModuleId> load_all(Session& s, const std::vector<std::string>& files
 // whole panel, and the rest go on.
 std::vector<ModuleId> report_each_gauge(Session& s, const std::vector<std::string>& files,
                                         const std::vector<ModuleId>& modules, double seconds) {
-    std::printf("%-14s %-24s %14s %14s\n", "module", "gauge", "steady us", "moving us");
+    std::printf("%-14s %-24s %14s %14s\n", "module", "gauge", "steady/s", "moving/s");
     std::vector<ModuleId> left_out;
     for (size_t i = 0; i < modules.size(); ++i) {
         for (const std::string& name : s.gauge_names(modules[i])) {
@@ -216,8 +216,8 @@ std::vector<ModuleId> report_each_gauge(Session& s, const std::vector<std::strin
                 const GaugeId g = s.place_gauge(modules[i], name);
                 const double steady = measure_cycle(s, seconds, false).seconds;
                 const double moving = measure_cycle(s, seconds, true).seconds;
-                std::printf("%-14s %-24s %14.2f %14.2f\n", std::filesystem::path(files[i]).stem().string().c_str(),
-                            name.c_str(), us(steady), us(moving));
+                std::printf("%-14s %-24s %14.0f %14.0f\n", std::filesystem::path(files[i]).stem().string().c_str(),
+                            name.c_str(), 1.0 / steady, 1.0 / moving);
                 s.remove_gauge(g);
             } catch (const Error& e) {
                 std::fprintf(stderr, "panelhost: %s (left out)\n", format_error(e).c_str());
@@ -250,7 +250,7 @@ int bench_builtin(Session& s, const BenchOptions& o) {
     std::printf("one panel cycle = update, generate, draw; %.2f s per figure\n\n", o.seconds);
     const std::vector<ModuleId> left_out = report_each_gauge(s, files, modules, o.seconds);
     const std::vector<GaugeId> gauges = place_side_by_side(s, modules, o.scale, left_out);
-    std::printf("\nwhole panel: %zu gauges side by side, drawn %g times their size\n", gauges.size(), o.scale);
+    std::printf("\n%-14s %zu gauges side by side, drawn %g times their size\n", "whole panel", gauges.size(), o.scale);
     report_cycles(s, o.seconds);
     // The gauges' own images do not depend on the scale; the composition does.
     Picture picture{[&](int k) {
