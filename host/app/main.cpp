@@ -35,7 +35,14 @@ using namespace host;
 void print_error(const Error& e) { std::fprintf(stderr, "panelhost: %s\n", format_error(e).c_str()); }
 
 void print_warnings(const Session& s) {
-    for (const std::string& w : s.warnings()) std::fprintf(stderr, "panelhost: warning: %s\n", w.c_str());
+    // "file:line: warning: ..." about a line of the user's files stands as it is.
+    for (const std::string& w : s.warnings()) {
+        if (w.find(": warning: ") != std::string::npos) {
+            std::fprintf(stderr, "%s\n", w.c_str());
+        } else {
+            std::fprintf(stderr, "panelhost: warning: %s\n", w.c_str());
+        }
+    }
 }
 
 HostOptions options_for(const CommandLine& c) {
@@ -47,18 +54,27 @@ HostOptions options_for(const CommandLine& c) {
 }
 
 // The model file named with --model, else simulator-model.txt beside the program
-// if there is one.
-void load_model(const CommandLine& c, SimulatorModel& model) {
+// if there is one; returns the file read, "" when there is none.
+std::string load_model(const CommandLine& c, SimulatorModel& model) {
     std::string path = c.model_file;
     if (path.empty()) {
         const std::string beside = program_dir() + "/simulator-model.txt";
         if (std::ifstream(beside).good()) path = beside;
     }
     if (!path.empty()) load_model_file(path, model);
+    return path;
 }
 
 void prepare_model(Session& s, const CommandLine& c) {
-    load_model(c, s.model());
+    const std::string path = load_model(c, s.model());
+    // Without a model a click's event changes nothing, which looks like a
+    // gauge that does not work.
+    if (path.empty()) {
+        s.warn("no simulator model file (--model FILE, or simulator-model.txt beside panelhost.exe): events "
+               "change no variable");
+    } else if (s.model().holds_nothing()) {
+        s.warn(path + ": warning: the simulator model file is empty: events change no variable");
+    }
     for (const auto& [id, value] : c.variables) s.set_variable(id, value);
     for (uint32_t key : c.failures) s.set_failure(key, true);
 }

@@ -31,6 +31,10 @@ public:
 
     void run(const designer::Command& command) {
         line_ = command.line;
+        if (reads_the_gauges(command) && !cycled_) {
+            session_.warn_at(source_, line_, "checked before the first cycles: the gauges show what install gave "
+                                             "them, no update has run yet");
+        }
         std::visit([this](const auto& body) { execute(body); }, command.body);
     }
 
@@ -52,6 +56,7 @@ private:
         // Named with forward slashes, however the folder was joined to it.
         const std::string config_source = beside_script(c.path).generic_string();
         const designer::PanelConfig config = designer::parse_panel_config(read_file(config_source), config_source);
+        for (const designer::ConfigWarning& w : config.warnings) session_.warn_at(config_source, w.line, w.message);
         panel_.add_config(config, config_source);
     }
 
@@ -67,6 +72,46 @@ private:
     }
     void execute(const designer::RunCycles& c) {
         for (uint32_t i = 0; i < c.count; ++i) session_.run_cycles(1);
+        if (c.count > 0) cycled_ = true;
+    }
+
+    static bool reads_the_gauges(const designer::Command& command) {
+        return std::holds_alternative<designer::ExpectText>(command.body) ||
+               std::holds_alternative<designer::ExpectPicture>(command.body) ||
+               std::holds_alternative<designer::ExpectNeedle>(command.body) ||
+               std::holds_alternative<designer::ExpectAngle>(command.body);
+    }
+
+    static std::string written(const designer::Point& p) {
+        std::string out = std::to_string(p.x) + "," + std::to_string(p.y);
+        switch (p.frame) {
+            case designer::PointFrame::main_window: break;
+            case designer::PointFrame::window: out += " in window " + std::to_string(p.window); break;
+            case designer::PointFrame::gauge: out += " in " + designer::in_quotes(p.gauge_name); break;
+        }
+        return out;
+    }
+
+    // A click or hover that reaches no gauge, or not the gauge it names, does
+    // nothing the user asked for: say so.
+    void check_reach(const char* verb, const designer::Point& p, double x, double y) const {
+        const PointInfo there = session_.at_point(x, y);
+        const std::string what = std::string(verb) + " at " + written(p);
+        if (p.frame == designer::PointFrame::gauge) {
+            const PlacedGauge& g = gauge(p.gauge_name);
+            if (p.x < 0 || p.y < 0 || p.x >= g.bitmap.width || p.y >= g.bitmap.height) {
+                session_.warn_at(source_, line_, what + " lies outside the gauge (its bitmap is " +
+                                                     std::to_string(g.bitmap.width) + " x " +
+                                                     std::to_string(g.bitmap.height) + ")");
+                return;
+            }
+            if (there.gauge != g.id && there.gauge >= 0) {
+                session_.warn_at(source_, line_, what + " reaches " + designer::in_quotes(session_.gauge_name(there.gauge)) +
+                                                     ", which covers it there");
+                return;
+            }
+        }
+        if (there.gauge < 0) session_.warn_at(source_, line_, what + " hits no gauge");
     }
 
     const PanelWindow& window(std::optional<uint32_t> number) const {
@@ -94,10 +139,12 @@ private:
 
     void execute(const designer::Click& c) {
         const auto [x, y] = session_point(c.at);
+        check_reach("click", c.at, x, y);
         session_.click(x, y);
     }
     void execute(const designer::Hover& c) {
         const auto [x, y] = session_point(c.at);
+        check_reach("hover", c.at, x, y);
         session_.at_point(x, y);
     }
 
@@ -209,6 +256,7 @@ private:
     bool refresh_references_ = false;
     std::optional<size_t> own_window_;
     int line_ = 0;
+    bool cycled_ = false;  // a cycle has run: the gauges show an update
 };
 
 }  // namespace

@@ -160,6 +160,10 @@ void Session::warn(const std::string& message) {
     if (warned_.insert(message).second) warnings_.push_back(message);
 }
 
+void Session::warn_at(const std::string& file, int line, const std::string& message) {
+    warn(file + ":" + std::to_string(line) + ": warning: " + message);
+}
+
 Session::Module& Session::module_ref(ModuleId id) const {
     for (const auto& m : modules_) {
         if (m->id == id) return *m;

@@ -148,6 +148,8 @@ public:
     // font, a routine that did not reach the host), each once.
     const std::vector<std::string>& warnings() const { return warnings_; }
     void warn(const std::string& message);
+    // A warning about a line of the user's file, kept as "file:line: warning: message".
+    void warn_at(const std::string& file, int line, const std::string& message);
     FontLibrary& fonts() { return fonts_; }
 
     ModulePlatform& platform() { return platform_; }

@@ -41,6 +41,12 @@ public:
 
     void name_variable(uint32_t id, VariableName name) { variable_names_[id] = std::move(name); }
     const VariableName* variable_name(uint32_t id) const;  // null when the file names none
+    // No variable, event, name, help text or description: what an empty model
+    // file (or one of comments only) gives.
+    bool holds_nothing() const {
+        return variables_.empty() && events_.empty() && help_texts_.empty() && event_names_.empty() &&
+               variable_names_.empty();
+    }
 
     void add_action(uint32_t event, EventAction action);
     const std::vector<EventAction>* actions(uint32_t event) const;

@@ -7,6 +7,8 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 namespace designer {
 
@@ -46,6 +48,37 @@ std::vector<std::string_view> split_commas(std::string_view text) {
         text.remove_prefix(comma + 1);
     }
 }
+
+// Levenshtein distance, for names a few letters long.
+size_t edit_distance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+}  // namespace
+
+bool looks_like_a_window_section(std::string_view name) {
+    std::string compact;
+    for (char c : name) {
+        if (c != ' ' && c != '\t' && c != '_' && c != '-') compact += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    size_t letters = 0;
+    while (letters < compact.size() && std::isalpha(static_cast<unsigned char>(compact[letters]))) ++letters;
+    if (letters == compact.size() || !std::isdigit(static_cast<unsigned char>(compact[letters]))) return false;
+    return edit_distance(std::string_view(compact).substr(0, letters), "window") <= 2;
+}
+
+namespace {
 
 class Parser {
 public:
@@ -120,6 +153,12 @@ private:
             section_ = Section::window;
         } else {
             section_ = Section::other;
+            if (looks_like_a_window_section(name)) {
+                config_.warnings.push_back(ConfigWarning{
+                    line_,
+                    "section [" + std::string(name) + "] is not a window (a window is [WindowNN], "
+                    "such as [Window00]); its gauge lines are not read"});
+            }
         }
     }
 

@@ -50,9 +50,22 @@ struct PanelWindow {
     int line;                        // the section header's line
 };
 
+struct ConfigWarning {
+    int line;
+    std::string message;  // without the location
+};
+
 struct PanelConfig {
     std::vector<PanelWindow> windows;  // in the order of their sections
+    // What the file does that a user would not expect, each with its line: a
+    // section whose name looks like a misspelt [WindowNN], whose gauges are not read.
+    std::vector<ConfigWarning> warnings;
 };
+
+// Whether a section name that is not [WindowNN] looks meant as one ("Windw01",
+// "Window 01", "Windows02", "window1a"): its letters are at most two edits from
+// "window" and a digit follows them.
+bool looks_like_a_window_section(std::string_view name);
 
 // source_name is what errors call the file ("panel.cfg"). A syntax error throws
 // host::Error with the file, the line and EXIT_USAGE.

@@ -11,7 +11,8 @@ add_native_test(host_app_test
     tests/label_layout_test.cpp
     tests/frame_name_test.cpp
     tests/trace_play_test.cpp
-    tests/snapshot_expect_test.cpp)
+    tests/snapshot_expect_test.cpp
+    tests/warnings_test.cpp)
 target_link_libraries(host_app_test PRIVATE host_app frame)
 target_include_directories(host_app_test PRIVATE tests)
 

@@ -98,6 +98,26 @@ TEST(SimulatorModel, ShippedFileDescribesEveryVariableTheModulesRead) {
     }
 }
 
+TEST(SimulatorModel, AFileOfCommentsOnlyHoldsNothing) {
+    const struct {
+        const char* text;
+        bool nothing;
+    } cases[] = {
+        {"", true},
+        {"# only a comment\n\n   \n", true},
+        {"variable 364 1\n", false},
+        {"event 7 toggle 9\n", false},
+        {"describe 65 ft/min \"climb\"\n", false},
+        {"help 7 \"text\"\n", false},
+        {"name 7 \"HDG\"\n", false},
+    };
+    for (const auto& c : cases) {
+        SimulatorModel m;
+        host::parse_model(c.text, "m.txt", m);
+        EXPECT_EQ(m.holds_nothing(), c.nothing) << c.text;
+    }
+}
+
 TEST(SimulatorModel, FormatAndItsErrors) {
     SimulatorModel m;
     host::parse_model("variable 364 1   # power\n\nevent 7 set 9 2.5\nevent 7 add 9 1\n", "m.txt", m);
