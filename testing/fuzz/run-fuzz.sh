@@ -22,7 +22,7 @@ export FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 export FUZZ_BIN=$root/build/fuzz/testing/fuzz
 export FUZZ_OUT=$out
 export FUZZ_SEEDS=$root/testing/fuzz/corpus
-targets=(dib image_layout pe_file font model panel_config script trace)
+targets=(dib image_layout record_walk pe_file font model panel_config script trace)
 failed=0
 
 bash "$root/tools/setup/install-deps.sh" fuzz
