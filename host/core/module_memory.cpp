@@ -37,6 +37,10 @@ bool ModuleMemory::holds(const void* at, size_t size, bool need_write) const {
 bool ModuleMemory::readable(const void* at, size_t size) const { return holds(at, size, false); }
 bool ModuleMemory::writable(const void* at, size_t size) const { return holds(at, size, true); }
 
+void ModuleMemory::refuse_misaligned(const void* at, const std::string& what) {
+    throw Error{.message = what + " at " + address_text(at) + " is not aligned for its record"};
+}
+
 void ModuleMemory::check_readable(const void* at, size_t size, const std::string& what) const {
     if (!readable(at, size)) {
         throw Error{.message = what + " at " + address_text(at) + " lies outside the module"};

@@ -35,13 +35,22 @@ public:
     void check_readable(const void* at, size_t size, const std::string& what) const;
     void check_writable(const void* at, size_t size, const std::string& what) const;
 
+    // A record the compiler laid out is aligned for its type, so a pointer
+    // that is not is damage, refused before anything is read through it.
+    template <typename T>
+    void check_aligned(const T* at, const std::string& what) const {
+        if (reinterpret_cast<uintptr_t>(at) % alignof(T) != 0) refuse_misaligned(at, what);
+    }
+
     template <typename T>
     const T& read(const T* at, const std::string& what) const {
+        check_aligned(at, what);
         check_readable(at, sizeof(T), what);
         return *at;
     }
     template <typename T>
     T& record(T* at, const std::string& what) const {
+        check_aligned(at, what);
         check_writable(at, sizeof(T), what);
         return *at;
     }
@@ -61,6 +70,7 @@ public:
     std::string text(const char* at, size_t limit, const std::string& what) const;
 
 private:
+    [[noreturn]] static void refuse_misaligned(const void* at, const std::string& what);
     bool holds(const void* at, size_t size, bool need_write) const;
     std::vector<AddressRange> ranges_;
     bool unchecked_ = false;

@@ -51,7 +51,7 @@ struct TreeCheck {
         const ELEMENT_HEADER& header = memory.record(e, name);
         memory.check_writable(e, record_size(header.element_type), name);
         if (header.gauge_header != nullptr) {
-            memory.check_readable(header.gauge_header, sizeof(GAUGEHDR), "the gauge header of " + name);
+            memory.read(header.gauge_header, "the gauge header of " + name);
         }
         walk_list(memory, header.failure_systems, CHECK_MAX_LIST_ENTRIES, "the failure list of " + name,
                   [](const FAILURE_RECORD& f) { return f.key == 0; }, [](const FAILURE_RECORD&, size_t) {});
@@ -59,6 +59,7 @@ struct TreeCheck {
             const ELEMENT_NEEDLE* needle = as_needle(e);
             if (needle->scale != nullptr && needle->scale_size > 0) {
                 const size_t entries = std::min(needle->scale_size, CHECK_MAX_SCALE_ENTRIES);
+                memory.check_aligned(needle->scale, "the scale of " + name);
                 memory.check_writable(needle->scale, entries * sizeof(NONLINEARITY), "the scale of " + name);
             }
         }
@@ -70,7 +71,8 @@ struct TreeCheck {
 
 void check_module_records(const ModuleMemory& memory, const LINKAGE_VIEW* linkage,
                           const GAUGESIMPORT* import_table) {
-    memory.check_readable(linkage, sizeof(LINKAGE_VIEW), "the Linkage record");
+    memory.read(linkage, "the Linkage record");
+    memory.read(import_table, "the ImportTable");
     walk_list(memory, &import_table->panels, MAX_IMPORT_ENTRIES, "the ImportTable",
               [](const IMPORT_ENTRY& entry) { return entry.import_id == 0; },
               [&](const IMPORT_ENTRY& entry, size_t) {
@@ -80,6 +82,7 @@ void check_module_records(const ModuleMemory& memory, const LINKAGE_VIEW* linkag
               [](const GAUGEHDR* h) { return h == nullptr; },
               [&](const GAUGEHDR* h, size_t i) {
                   const std::string name = "the header of gauge " + std::to_string(i + 1);
+                  memory.check_aligned(h, name);
                   memory.check_writable(h, sizeof(GAUGEHDR), name);
                   walk_list(memory, h->gauge_name, MAX_NAME_BYTES, "the name in " + name,
                             [](char c) { return c == '\0'; }, [](char, size_t) {});

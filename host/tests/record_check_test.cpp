@@ -94,6 +94,18 @@ TEST(RecordCheck, EveryPointerTheHostFollowsMustLeadIntoTheModule) {
          [](const FakeModule&) {
              return "element #2 at " + address_text(&read_only.needle) + " lies in a read-only part of the module";
          }},
+        {"root element inside the module but not aligned for its record",
+         [](FakeModule& m) { m.roots[0] = reinterpret_cast<ELEMENT_HEADER*>(reinterpret_cast<char*>(&m.root) + 1); },
+         [](const FakeModule& m) {
+             return "element #1 at " + address_text(reinterpret_cast<const char*>(&m.root) + 1) +
+                    " is not aligned for its record";
+         }},
+        {"scale not aligned for its entries",
+         [](FakeModule& m) { m.needle.scale = reinterpret_cast<NONLINEARITY*>(reinterpret_cast<char*>(m.scale) + 2); },
+         [](const FakeModule& m) {
+             return "the scale of element #2 at " + address_text(reinterpret_cast<const char*>(m.scale) + 2) +
+                    " is not aligned for its record";
+         }},
         {"mouse list", [&](FakeModule& m) { m.header.mouse_rect = static_cast<MOUSERECT*>(outside); },
          [](const FakeModule&) { return "the mouse list at 0xDEAD0000 lies outside the module"; }},
         {"mouse list without its end in the module", [](FakeModule& m) { m.mouse[1].rect_type = MOUSE_RECT_CHILD; },
@@ -148,6 +160,14 @@ TEST(RecordCheck, TheLinkageGaugeTableAndNamesAreCheckedAtLoad) {
         const auto* linkage = reinterpret_cast<const LINKAGE_VIEW*>(&m->linkage);
         EXPECT_EQ(error_of([&] { host::check_module_records(m->memory(), linkage, &m->imports); }), c.error(*m));
     }
+}
+
+TEST(RecordCheck, AnImportTableNotAlignedForItsRecordIsRefusedBeforeItIsRead) {
+    auto m = std::make_unique<FakeModule>();
+    const auto* linkage = reinterpret_cast<const LINKAGE_VIEW*>(&m->linkage);
+    const auto* imports = reinterpret_cast<const GAUGESIMPORT*>(reinterpret_cast<const char*>(&m->imports) + 1);
+    EXPECT_EQ(error_of([&] { host::check_module_records(m->memory(), linkage, imports); }),
+              "the ImportTable at " + address_text(imports) + " is not aligned for its record");
 }
 
 }  // namespace
