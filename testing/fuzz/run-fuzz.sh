@@ -22,6 +22,7 @@ export FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 export FUZZ_BIN=$root/build/fuzz/testing/fuzz
 export FUZZ_OUT=$out
 export FUZZ_SEEDS=$root/testing/fuzz/corpus
+export FUZZ_DIST=$root/dist
 targets=(dib image_layout record_walk pe_file font model panel_config script trace)
 failed=0
 
@@ -74,6 +75,7 @@ printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c '
         cp -n /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf \
             /usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf "$corpus"/
     fi
+    case $target in pe_file | image_layout) cp -n "$FUZZ_DIST"/gauges/*.gau "$corpus"/ ;; esac
     "$FUZZ_BIN/${target}_fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$FUZZ_OUT/crashes/$target-" "$corpus" \
         > "$FUZZ_OUT/$target.log" 2>&1

@@ -115,8 +115,8 @@ def modules():
         if not os.path.exists(path):
             sys.exit(f"{path} is missing: build first")
         data = bytearray(open(path, "rb").read())
-        for target in ("pe_file", "image_layout"):
-            write(target, name + ".gau", bytes(data))
+        # The modules as built are seeds too, taken from dist/gauges where the
+        # replay and make fuzz run: a checked-in copy would only go stale.
         if name != "throttlearm":
             continue
         pe, table, sections, directory, _ = pe_offsets(data)
