@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 #include <bit>
+#include <string>
 #include <vector>
+
+#include "error.h"
 
 namespace host {
 namespace {
@@ -29,7 +31,7 @@ uint8_t channel(uint32_t word, uint32_t mask) {
     return static_cast<uint8_t>((static_cast<uint64_t>(v) * 255u + max / 2) / max);
 }
 
-DecodedBitmap failure(std::string why) { return {Image{}, std::move(why)}; }
+[[noreturn]] void refuse(std::string why) { throw Error{.message = std::move(why)}; }
 
 struct Layout {
     int width = 0;
@@ -51,7 +53,7 @@ Pixel palette_entry(const Layout& l, uint32_t index) {
     return index < l.palette.size() ? l.palette[index] : opaque(0, 0, 0);
 }
 
-std::string decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image) {
+void decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image) {
     size_t at = l.pixels_at;
     // The column never passes the row's end: runs and deltas beyond it draw
     // nothing, however long the data goes on without an end of line.
@@ -60,7 +62,7 @@ std::string decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image
     auto advance = [&](int by) { x = std::min(x + by, l.width); };
     const bool four = l.compression == BI_RLE4;
     while (row < l.height) {
-        if (at + 2 > b.size()) return "run-length data ends early";
+        if (at + 2 > b.size()) refuse("run-length data ends early");
         const uint8_t count = b[at];
         const uint8_t code = b[at + 1];
         at += 2;
@@ -73,15 +75,15 @@ std::string decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image
             x = 0;
             ++row;
         } else if (code == 1) {
-            return "";
+            return;
         } else if (code == 2) {
-            if (at + 2 > b.size()) return "run-length data ends early";
+            if (at + 2 > b.size()) refuse("run-length data ends early");
             advance(b[at]);
             row += b[at + 1];
             at += 2;
         } else {
             const size_t bytes = four ? (code + 1u) / 2u : code;
-            if (at + bytes > b.size()) return "run-length data ends early";
+            if (at + bytes > b.size()) refuse("run-length data ends early");
             for (int i = 0; i < code && x < l.width; ++i, advance(1)) {
                 const uint32_t index =
                     four ? ((i % 2 == 0) ? b[at + i / 2] >> 4 : b[at + i / 2] & 0xF) : b[at + i];
@@ -90,14 +92,13 @@ std::string decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image
             at += (bytes + 1u) & ~size_t{1};
         }
     }
-    return "";
 }
 
 size_t plain_stride(const Layout& l) { return ((static_cast<size_t>(l.width) * l.bits + 31u) / 32u) * 4u; }
 
-std::string decode_plain(std::span<const uint8_t> b, const Layout& l, Image& image) {
+void decode_plain(std::span<const uint8_t> b, const Layout& l, Image& image) {
     const size_t stride = plain_stride(l);
-    if (l.pixels_at + stride * l.height > b.size()) return "pixel data ends early";
+    if (l.pixels_at + stride * l.height > b.size()) refuse("pixel data ends early");
     for (int row = 0; row < l.height; ++row) {
         const size_t base = l.pixels_at + stride * row;
         for (int x = 0; x < l.width; ++x) {
@@ -125,15 +126,14 @@ std::string decode_plain(std::span<const uint8_t> b, const Layout& l, Image& ima
             set_row_pixel(image, l, x, row, p);
         }
     }
-    return "";
 }
 
 }  // namespace
 
-DecodedBitmap decode_dib(std::span<const uint8_t> bytes) {
+Image decode_dib(std::span<const uint8_t> bytes) {
     std::span<const uint8_t> b = bytes;
     if (b.size() >= 14 && b[0] == 'B' && b[1] == 'M') b = b.subspan(14);
-    if (b.size() < 12) return failure("too short for a bitmap header");
+    if (b.size() < 12) refuse("too short for a bitmap header");
     const uint32_t header_size = u32(b, 0);
     Layout l;
     uint32_t colours_used = 0;
@@ -152,36 +152,36 @@ DecodedBitmap decode_dib(std::span<const uint8_t> bytes) {
         l.compression = u32(b, 16);
         colours_used = u32(b, 32);
     } else {
-        return failure("unknown bitmap header size " + std::to_string(header_size));
+        refuse("unknown bitmap header size " + std::to_string(header_size));
     }
     if (l.width <= 0 || l.height <= 0 || l.width > MAX_BITMAP_SIDE || l.height > MAX_BITMAP_SIDE) {
-        return failure("bitmap size " + std::to_string(l.width) + " x " + std::to_string(l.height) +
+        refuse("bitmap size " + std::to_string(l.width) + " x " + std::to_string(l.height) +
                        " out of range");
     }
     if (static_cast<uint64_t>(l.width) * static_cast<uint64_t>(l.height) > MAX_BITMAP_PIXELS) {
-        return failure("bitmap size " + std::to_string(l.width) + " x " + std::to_string(l.height) +
+        refuse("bitmap size " + std::to_string(l.width) + " x " + std::to_string(l.height) +
                        " is over the " + std::to_string(MAX_BITMAP_PIXELS) + " pixels a bitmap may have");
     }
     const bool palettised = l.bits == 1 || l.bits == 4 || l.bits == 8;
     if (!palettised && l.bits != 16 && l.bits != 24 && l.bits != 32) {
-        return failure(std::to_string(l.bits) + " bits per pixel not supported");
+        refuse(std::to_string(l.bits) + " bits per pixel not supported");
     }
     const bool rle = l.compression == BI_RLE8 || l.compression == BI_RLE4;
-    if (l.compression == BI_RLE8 && l.bits != 8) return failure("RLE8 needs 8 bits per pixel");
-    if (l.compression == BI_RLE4 && l.bits != 4) return failure("RLE4 needs 4 bits per pixel");
+    if (l.compression == BI_RLE8 && l.bits != 8) refuse("RLE8 needs 8 bits per pixel");
+    if (l.compression == BI_RLE4 && l.bits != 4) refuse("RLE4 needs 4 bits per pixel");
     if (l.compression == BI_BITFIELDS && l.bits != 16 && l.bits != 32) {
-        return failure("bit fields need 16 or 32 bits per pixel");
+        refuse("bit fields need 16 or 32 bits per pixel");
     }
     if (l.compression != BI_RGB && l.compression != BI_BITFIELDS && !rle) {
-        return failure("compression " + std::to_string(l.compression) + " not supported");
+        refuse("compression " + std::to_string(l.compression) + " not supported");
     }
-    if (rle && l.top_down) return failure("a run-length bitmap cannot be top-down");
+    if (rle && l.top_down) refuse("a run-length bitmap cannot be top-down");
 
     size_t at = header_size;
     if (l.compression == BI_BITFIELDS) {
         // The three masks follow a 40-byte header; larger headers hold them inside.
         const size_t masks_at = 40;
-        if (masks_at + 12 > b.size()) return failure("bit field masks missing");
+        if (masks_at + 12 > b.size()) refuse("bit field masks missing");
         l.masks = {u32(b, masks_at), u32(b, masks_at + 4), u32(b, masks_at + 8)};
         if (header_size == 40) at += 12;
     } else if (l.bits == 16) {
@@ -192,7 +192,7 @@ DecodedBitmap decode_dib(std::span<const uint8_t> bytes) {
     if (palettised) {
         const uint32_t max_colours = 1u << l.bits;
         const uint32_t count = colours_used == 0 ? max_colours : std::min(colours_used, max_colours);
-        if (at + count * palette_entry_size > b.size()) return failure("palette ends early");
+        if (at + count * palette_entry_size > b.size()) refuse("palette ends early");
         for (uint32_t i = 0; i < count; ++i) {
             const size_t e = at + i * palette_entry_size;
             l.palette.push_back(opaque(b[e + 2], b[e + 1], b[e]));
@@ -204,13 +204,16 @@ DecodedBitmap decode_dib(std::span<const uint8_t> bytes) {
     l.pixels_at = at;
     // Uncompressed pixels must all be there before the image is made for them.
     if (!rle && l.pixels_at + plain_stride(l) * static_cast<uint64_t>(l.height) > b.size()) {
-        return failure("pixel data ends early");
+        refuse("pixel data ends early");
     }
 
-    DecodedBitmap out{Image(l.width, l.height, opaque(0, 0, 0)), ""};
-    out.error = rle ? decode_rle(b, l, out.image) : decode_plain(b, l, out.image);
-    if (!out.ok()) out.image = Image{};
-    return out;
+    Image image(l.width, l.height, opaque(0, 0, 0));
+    if (rle) {
+        decode_rle(b, l, image);
+    } else {
+        decode_plain(b, l, image);
+    }
+    return image;
 }
 
 void make_black_transparent(Image& image) {

@@ -19,18 +19,13 @@ namespace host {
 constexpr int MAX_BITMAP_SIDE = 16384;
 constexpr uint64_t MAX_BITMAP_PIXELS = 4096ull * 4096ull;
 
-struct DecodedBitmap {
-    Image image;        // opaque pixels, top row first
-    std::string error;  // empty on success: what is wrong with the bytes otherwise
-    bool ok() const { return error.empty(); }
-};
-
 // Handles 1, 4 and 8 bits per pixel with a palette, 16 bits (5-5-5 or bit
 // fields), 24 and 32 bits, bottom-up and top-down, uncompressed (BI_RGB),
 // BI_BITFIELDS and run-length encoded 8 and 4 bits (BI_RLE8, BI_RLE4), with the
-// old 12-byte core header too. Anything truncated or inconsistent gives an error,
-// never a read past the bytes.
-DecodedBitmap decode_dib(std::span<const uint8_t> bytes);
+// old 12-byte core header too. Gives opaque pixels, top row first. Anything
+// truncated or inconsistent throws host::Error saying what is wrong with the
+// bytes, never a read past them.
+Image decode_dib(std::span<const uint8_t> bytes);
 
 // Pure black (0, 0, 0) marks where a bitmap is not drawn: those pixels become
 // transparent.

@@ -102,10 +102,14 @@ std::unique_ptr<Image> load_bitmap(void* resources, int32_t id, bool is_root, co
         throw Error{.message = name + ": " + e.message};
     }
     if (!bytes) throw Error{.message = name + " is not among the module's resources"};
-    DecodedBitmap d = decode_dib(*bytes);
-    if (!d.ok()) throw Error{.message = name + ": " + d.error};
-    if (!is_root) make_black_transparent(d.image);
-    return std::make_unique<Image>(std::move(d.image));
+    Image image;
+    try {
+        image = decode_dib(*bytes);
+    } catch (const Error& e) {
+        throw Error{.message = name + ": " + e.message};
+    }
+    if (!is_root) make_black_transparent(image);
+    return std::make_unique<Image>(std::move(image));
 }
 
 // An element's callback, called as module code.

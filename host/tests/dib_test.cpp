@@ -1,13 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+
 #include "bitmap_bytes.h"
 #include "dib.h"
+#include "error.h"
 
 namespace {
 
-using host::decode_dib;
 using host::opaque;
 using host::Pixel;
+
+// The decoded image, or the message the bytes are refused with.
+struct Decoded {
+    host::Image image;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+Decoded decode_dib(std::span<const uint8_t> bytes) {
+    try {
+        return {host::decode_dib(bytes), ""};
+    } catch (const host::Error& e) {
+        return {host::Image{}, e.message};
+    }
+}
 
 // A picture where every pixel differs from its neighbours, so that a row or
 // column mix-up shows.
@@ -15,7 +33,7 @@ Pixel pattern(int x, int y) {
     return opaque(static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50), static_cast<uint8_t>(200 - x * 10));
 }
 
-void expect_pattern(const host::DecodedBitmap& d, int w, int h) {
+void expect_pattern(const Decoded& d, int w, int h) {
     ASSERT_TRUE(d.ok()) << d.error;
     ASSERT_EQ(d.image.width, w);
     ASSERT_EQ(d.image.height, h);

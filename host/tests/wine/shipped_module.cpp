@@ -60,9 +60,11 @@ host::Image shipped_bitmap(ShippedModule& m, const std::string& name, int32_t id
     host::Image image;
     const auto bytes = m.platform.bitmap(opened.handle, id);
     if (bytes) {
-        host::DecodedBitmap decoded = host::decode_dib(*bytes);
-        EXPECT_TRUE(decoded.ok()) << name << " bitmap " << id << ": " << decoded.error;
-        image = std::move(decoded.image);
+        try {
+            image = host::decode_dib(*bytes);
+        } catch (const host::Error& e) {
+            ADD_FAILURE() << name << " bitmap " << id << ": " << e.message;
+        }
     } else {
         ADD_FAILURE() << name << ".gau has no bitmap " << id;
     }
