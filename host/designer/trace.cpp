@@ -90,6 +90,10 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
             } catch (const host::Error& e) {
                 throw error(line, e.message);
             }
+            // A comment alone parses as no command at all.
+            if (parsed.commands.empty()) {
+                throw error(line, "expected a command after @" + std::string(time_text) + ", found only a comment");
+            }
             Command command = std::move(parsed.commands.front());
             if (!allowed_in_a_trace(command.body)) {
                 throw error(line, "expected set, fail, event, click, hover, snapshot or expect after @" +

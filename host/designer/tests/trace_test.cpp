@@ -51,6 +51,7 @@ const BadTrace bad_traces[] = {
     {"time,65\n2,1\n1.5,1\n", "t.csv:3: expected a time after 2, found \"1.5\""},
     {"time,65\n0,1\n@soon click 1,1\n", "t.csv:3: expected a time in seconds after \"@\", found \"soon\""},
     {"time,65\n0,1\n@1\n", "t.csv:3: expected a command after @1"},
+    {"time,65\n0,1\n@1 # a note\n", "t.csv:3: expected a command after @1, found only a comment"},
     {"time,65\n0,1\n@0 clik 1,1\n",
      "t.csv:3: expected a command (panel, gauge, set, fail, event, cycles, click, hover, snapshot, expect), "
      "found \"clik\""},
