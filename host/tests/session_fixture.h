@@ -4,7 +4,9 @@
 // starts from: the fixture records as built and a new session over them, one
 // session at a time. Platform: the stand-in for the module files.
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,17 @@ struct SessionFixture : testing::Test {
     }
     fixture::Record& rec() { return fixture::record(); }
 };
+
+// An empty folder of the running test's own, named PREFIX-TEST, since the tests
+// run side by side.
+inline std::filesystem::path fresh_test_folder(const std::string& prefix) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) /
+        (prefix + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 // Only the fonts of fonts-liberation, so that text pixels do not depend on what
 // else the machine has.

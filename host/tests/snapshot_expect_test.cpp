@@ -12,26 +12,17 @@
 #include "script.h"
 #include "script_runner.h"
 #include "session.h"
+#include "session_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct SnapshotExpectTest : testing::Test {
-    fixture::Platform platform;
-    std::unique_ptr<host::Session> session;
+struct SnapshotExpectTest : SessionFixture<> {
     fs::path folder;
     void SetUp() override {
-        fixture::reset();
-        session = std::make_unique<host::Session>(platform);
-        folder = fs::path(testing::TempDir()) /
-                 (std::string("snapshot-expect-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        session.reset();
-        fixture::reset();
+        SessionFixture::SetUp();
+        folder = fresh_test_folder("snapshot-expect");
     }
     std::string at(const std::string& name) const { return (folder / name).generic_string(); }
     // Each run on a session of its own.
@@ -41,9 +32,7 @@ struct SnapshotExpectTest : testing::Test {
         std::string error;
     };
     Outcome run(const std::string& text, bool refresh = false) {
-        session.reset();
-        fixture::reset();
-        session = std::make_unique<host::Session>(platform);
+        fresh();
         const host::ScriptOptions options{.out_dir = folder, .refresh_references = refresh};
         try {
             host::run_script(*session, designer::parse_script(text, "t.script"), "t.script", folder, options);

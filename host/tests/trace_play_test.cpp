@@ -9,29 +9,19 @@
 #include "error.h"
 #include "fixture_gauges.h"
 #include "session.h"
+#include "session_fixture.h"
 #include "trace_player.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TracePlayTest : testing::Test {
-    fixture::Platform platform;
-    std::unique_ptr<host::Session> session;
+struct TracePlayTest : SessionFixture<> {
     fs::path folder;
     void SetUp() override {
-        fixture::reset();
-        session = std::make_unique<host::Session>(platform);
-        // A folder of each test's own: the tests run side by side.
-        folder = fs::path(testing::TempDir()) /
-                 (std::string("trace-play-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        SessionFixture::SetUp();
+        folder = fresh_test_folder("trace-play");
         write("panel.cfg", "[Window00]\ngauge00=dial!Dial, 0, 0\n");
-    }
-    void TearDown() override {
-        session.reset();
-        fixture::reset();
     }
     void write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
     // How the play ended: its exit code and its one line.
