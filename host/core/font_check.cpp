@@ -3,8 +3,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "error.h"
+#include "glyph_check.h"
 
 namespace host {
 namespace {
@@ -78,14 +80,15 @@ void check_font_tables(std::span<const uint8_t> file) {
     if (long_offsets > 1) broken("the table 'head' names an unknown glyph offset format");
     const uint64_t entry = long_offsets ? 4 : 2;
     if ((glyphs + 1ull) * entry > loca.length) broken("the table 'loca' is too short");
-    uint64_t previous = 0;
+    std::vector<uint64_t> glyph_offsets;
+    glyph_offsets.reserve(glyphs + 1ull);
     for (uint64_t g = 0; g <= glyphs; ++g) {
         const uint64_t at = loca.offset + g * entry;
         const uint64_t offset = long_offsets ? f.u32(at) : 2ull * f.u16(at);
-        if (offset < previous || offset > glyf.length) {
+        if (offset < (glyph_offsets.empty() ? 0 : glyph_offsets.back()) || offset > glyf.length) {
             broken("glyph " + std::to_string(g) + " lies outside the table 'glyf'");
         }
-        previous = offset;
+        glyph_offsets.push_back(offset);
     }
 
     const uint32_t subtables = f.u16(cmap.offset + 2);
@@ -101,6 +104,8 @@ void check_font_tables(std::span<const uint8_t> file) {
             if (18 + 6 * pairs > kern->length) broken("the table 'kern' is too short for its pairs");
         }
     }
+
+    check_glyph_outlines(file.subspan(glyf.offset, glyf.length), glyph_offsets);
 }
 
 }  // namespace host

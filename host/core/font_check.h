@@ -7,8 +7,8 @@
 // file, the tables the library needs (cmap, head, hhea, hmtx, maxp, and loca
 // with glyf), their sizes against the counts they hold, every glyph offset in
 // loca against glyf, the cmap subtable offsets and the kern pair count.
-// Throws host::Error saying what is wrong ("the table 'loca' reaches past the
-// end of the file"). The glyph outlines themselves are not checked.
+// Then the glyph outlines (glyph_check.h). Throws host::Error saying what is
+// wrong ("the table 'loca' reaches past the end of the file").
 
 #include <cstdint>
 #include <span>

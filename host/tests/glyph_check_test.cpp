@@ -1,0 +1,283 @@
+// Glyph outlines the font library cannot draw safely: refused with what is wrong
+// before it reads them. The fonts are made here, a few glyphs each, and the
+// Debian faces the host uses must all pass.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "error.h"
+#include "font_check.h"
+#include "fonts.h"
+#include "glyph_check.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void add16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+}
+void add32(Bytes& b, uint32_t v) {
+    add16(b, v >> 16);
+    add16(b, v & 0xFFFF);
+}
+void put16(Bytes& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>(v >> 8);
+    b[at + 1] = static_cast<uint8_t>(v);
+}
+
+struct Point {
+    int x, y;
+    bool on_curve = true;
+};
+
+// A glyph of contours, every coordinate a 16-bit delta.
+Bytes simple_glyph(const std::vector<std::vector<Point>>& contours) {
+    Bytes b;
+    add16(b, static_cast<uint32_t>(contours.size()));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const auto& contour : contours) {
+        for (const Point& p : contour) {
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+    }
+    for (int v : {x0, y0, x1, y1}) add16(b, static_cast<uint16_t>(v));
+    uint32_t end = 0;
+    for (const auto& contour : contours) add16(b, (end += static_cast<uint32_t>(contour.size())) - 1);
+    add16(b, 0);  // no instructions
+    for (const auto& contour : contours) {
+        for (const Point& p : contour) b.push_back(p.on_curve ? 1 : 0);
+    }
+    for (const bool vertical : {false, true}) {
+        int at = 0;
+        for (const auto& contour : contours) {
+            for (const Point& p : contour) {
+                const int v = vertical ? p.y : p.x;
+                add16(b, static_cast<uint16_t>(v - at));
+                at = v;
+            }
+        }
+    }
+    return b;
+}
+
+const std::vector<std::vector<Point>> SQUARE = {{{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}};
+
+constexpr uint32_t ARGS_ARE_WORDS = 0x01, ARGS_ARE_XY_VALUES = 0x02, HAS_SCALE = 0x08, MORE_COMPONENTS = 0x20;
+
+struct Component {
+    uint32_t glyph;
+    int dx = 0, dy = 0;
+    uint32_t flags = ARGS_ARE_WORDS | ARGS_ARE_XY_VALUES;
+    int scale = 0;  // in 1/16384, when flags has HAS_SCALE
+};
+
+// The box is the glyph's header, which the library sizes its bitmap by.
+Bytes compound_glyph(const std::vector<Component>& parts, const std::vector<int>& box = {0, 0, 0, 0}) {
+    Bytes b;
+    add16(b, 0xFFFF);  // -1 contours: a compound glyph
+    for (int v : box) add16(b, static_cast<uint16_t>(v));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Component& c = parts[i];
+        add16(b, c.flags | (i + 1 < parts.size() ? MORE_COMPONENTS : 0));
+        add16(b, c.glyph);
+        add16(b, static_cast<uint16_t>(c.dx));
+        add16(b, static_cast<uint16_t>(c.dy));
+        if (c.flags & HAS_SCALE) add16(b, static_cast<uint16_t>(c.scale));
+    }
+    return b;
+}
+
+// A font of the tables the host's font library reads, its glyphs as given,
+// mapped from '0' on.
+Bytes font_of(const std::vector<Bytes>& glyphs) {
+    const auto count = static_cast<uint32_t>(glyphs.size());
+    Bytes head(54, 0);
+    put16(head, 18, 2048);  // units per em
+    put16(head, 50, 1);     // 32-bit glyph offsets
+    Bytes maxp;
+    add32(maxp, 0x00005000u);
+    add16(maxp, count);
+    Bytes hhea(36, 0);
+    put16(hhea, 4, 1900);
+    put16(hhea, 6, static_cast<uint16_t>(-500));
+    put16(hhea, 34, count);
+    Bytes hmtx;
+    for (uint32_t g = 0; g < count; ++g) add32(hmtx, 1200u << 16);
+    Bytes cmap;  // one subtable, Windows Unicode, format 6
+    add16(cmap, 0);
+    add16(cmap, 1);
+    add16(cmap, 3);
+    add16(cmap, 1);
+    add32(cmap, 12);
+    add16(cmap, 6);
+    add16(cmap, 10 + 2 * count);
+    add16(cmap, 0);
+    add16(cmap, '0');
+    add16(cmap, count);
+    for (uint32_t g = 0; g < count; ++g) add16(cmap, g);
+    Bytes loca, glyf;
+    for (const Bytes& g : glyphs) {
+        add32(loca, static_cast<uint32_t>(glyf.size()));
+        glyf.insert(glyf.end(), g.begin(), g.end());
+        while (glyf.size() % 4) glyf.push_back(0);
+    }
+    add32(loca, static_cast<uint32_t>(glyf.size()));
+
+    const std::pair<const char*, const Bytes*> tables[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
+                                                           {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
+                                                           {"maxp", &maxp}};
+    Bytes font;
+    add32(font, 0x00010000u);
+    add16(font, std::size(tables));
+    for (int i = 0; i < 3; ++i) add16(font, 0);
+    uint32_t offset = 12 + 16 * std::size(tables);
+    for (const auto& [tag, table] : tables) {
+        font.insert(font.end(), tag, tag + 4);
+        add32(font, 0);
+        add32(font, offset);
+        add32(font, static_cast<uint32_t>(table->size()));
+        offset += static_cast<uint32_t>((table->size() + 3) / 4 * 4);
+    }
+    for (const auto& [tag, table] : tables) {
+        font.insert(font.end(), table->begin(), table->end());
+        while (font.size() % 4) font.push_back(0);
+    }
+    return font;
+}
+
+std::string problem_of(const Bytes& font) {
+    try {
+        host::check_font_tables(font);
+    } catch (const host::Error& e) {
+        return e.message;
+    }
+    return "";
+}
+
+// Each compound glyph i of the chain holds glyph i + 1; the last is a square.
+std::vector<Bytes> chain_of(uint32_t compounds) {
+    std::vector<Bytes> glyphs;
+    for (uint32_t g = 0; g < compounds; ++g) glyphs.push_back(compound_glyph({{.glyph = g + 1}}));
+    glyphs.push_back(simple_glyph(SQUARE));
+    return glyphs;
+}
+
+std::vector<std::vector<Point>> points_in_a_row(int count) {
+    std::vector<Point> row;
+    for (int i = 0; i < count; ++i) row.push_back({i % 1000, i / 1000});
+    return {row};
+}
+
+TEST(GlyphCheck, DamagedGlyphsAreRefusedWithWhatIsWrong) {
+    const Bytes square = simple_glyph(SQUARE);
+    Bytes out_of_order = simple_glyph({{{0, 0}, {0, 10}, {10, 0}}, {{20, 20}, {20, 30}, {30, 20}}});
+    put16(out_of_order, 10, 5);  // the first contour ends where the second does
+    // Six contours, and bytes for the end points of three.
+    const Bytes many_contours = {0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 3};
+    Bytes truncated = square;
+    truncated.resize(truncated.size() - 3);
+    Bytes long_instructions = square;
+    put16(long_instructions, 12, 4000);
+    Bytes too_many_points = square;
+    put16(too_many_points, 10, 0xFFFF);
+    const Bytes big = simple_glyph(points_in_a_row(40000));
+    const Bytes wide = simple_glyph({{{0, 0}, {0, 1000}, {20000, 1000}}});
+
+    struct Case {
+        const char* name;
+        std::vector<Bytes> glyphs;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a square and a compound of two squares", {square, compound_glyph({{.glyph = 0}, {.glyph = 0, .dx = 1200}})},
+         ""},
+        {"an empty glyph", {Bytes{}, square}, ""},
+        {"three chained compounds", chain_of(3), ""},
+        {"a compound moved to the edge of the range", {wide, compound_glyph({{.glyph = 0, .dx = 12000}})}, ""},
+        {"a header cut short", {square, Bytes{0, 1, 0, 0}}, "glyph 1 is too short for its header"},
+        {"contour ends out of order", {square, out_of_order}, "glyph 1 has its contour end points out of order"},
+        {"more contours than bytes", {many_contours}, "glyph 0 has more contours than its bytes hold"},
+        {"coordinates cut short", {truncated}, "glyph 0 has more points than its bytes hold"},
+        {"instructions past the end", {long_instructions}, "glyph 0 has more points than its bytes hold"},
+        {"a contour ending at point 65535", {too_many_points}, "glyph 0 has more than 65535 points"},
+        {"a last contour of one point off the curve",
+         {simple_glyph({{{0, 0}, {0, 10}, {10, 0}}, {{5, 5, false}}})},
+         "glyph 0 ends in a contour of one point off the curve"},
+        {"a component placed by matching points", {square, compound_glyph({{.glyph = 0, .flags = ARGS_ARE_WORDS}})},
+         "glyph 1 places a component by matching points"},
+        {"a component past the last glyph", {square, compound_glyph({{.glyph = 9}})},
+         "glyph 1 names glyph 9 of a font of 2 glyphs"},
+        {"a compound holding itself", {square, compound_glyph({{.glyph = 0}, {.glyph = 1}})}, "glyph 1 contains itself"},
+        {"two compounds holding each other", {compound_glyph({{.glyph = 1}}), compound_glyph({{.glyph = 0}})},
+         "glyph 0 contains itself"},
+        {"components cut short", {square, [] {
+             Bytes b = compound_glyph({{.glyph = 0}});
+             b.resize(b.size() - 4);  // what the font's padding does not fill
+             return b;
+         }()},
+         "glyph 1 has more components than its bytes hold"},
+        {"a chain one compound too deep", chain_of(host::MAX_COMPONENT_DEPTH + 1),
+         "glyph 0 nests its components more than 16 deep"},
+        {"a compound of more than 65535 points", {big, compound_glyph({{.glyph = 0}, {.glyph = 0, .dy = 100}})},
+         "glyph 1 holds more than 65535 points or contours with its components"},
+        {"a component moved past the range", {wide, compound_glyph({{.glyph = 0, .dx = 12800}})},
+         "glyph 1 moves a component past the 16-bit coordinate range"},
+        {"a component scaled past the range",
+         {wide, compound_glyph({{.glyph = 0, .flags = ARGS_ARE_WORDS | ARGS_ARE_XY_VALUES | HAS_SCALE, .scale = 0x7FFF}})},
+         "glyph 1 moves a component past the 16-bit coordinate range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(problem_of(font_of(c.glyphs)), c.problem);
+    }
+}
+
+// The cases above only mean something if the made fonts are ones the library
+// reads and draws.
+TEST(GlyphCheck, AMadeFontDrawsItsCompoundGlyphs) {
+    const Bytes font =
+        font_of({simple_glyph(SQUARE), compound_glyph({{.glyph = 0}, {.glyph = 0, .dx = 1200}}, {0, 0, 2200, 1000})});
+    const std::string path =
+        (std::filesystem::path(testing::TempDir()) / ("host_glyph_check_" + std::to_string(getpid()) + ".ttf")).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(font.data()),
+                                                static_cast<std::streamsize>(font.size()));
+    const std::unique_ptr<host::FontFace> face = host::FontFace::load(path);
+    std::filesystem::remove(path);
+    // At 24 pixels a square of 1000 units is 10 pixels wide; the compound's second
+    // square lies 12 pixels to the right of its first.
+    const host::SizedFont::Glyph& both = face->at_height(24).glyph('1');
+    ASSERT_EQ(both.width, 22);
+    const size_t middle_row = static_cast<size_t>(both.height / 2) * 22;
+    EXPECT_EQ(both.coverage[middle_row + 5], 255);
+    EXPECT_EQ(both.coverage[middle_row + 11], 0);
+    EXPECT_EQ(both.coverage[middle_row + 17], 255);
+}
+
+TEST(GlyphCheck, TheDebianFacesPass) {
+    int checked = 0;
+    for (const char* dir : {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/dejavu"}) {
+        if (!std::filesystem::is_directory(dir)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() != ".ttf") continue;
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream f(entry.path(), std::ios::binary);
+            const Bytes bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+            EXPECT_EQ(problem_of(bytes), "");
+            ++checked;
+        }
+    }
+    if (checked == 0) GTEST_SKIP() << "no Debian fonts installed";
+}
+
+}  // namespace
