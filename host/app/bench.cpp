@@ -16,6 +16,7 @@
 #include "panel_config.h"
 #include "png_file.h"
 #include "resample.h"
+#include "text.h"
 
 namespace host {
 
@@ -247,7 +248,8 @@ std::vector<GaugeId> place_side_by_side(Session& s, const std::vector<ModuleId>&
 int bench_builtin(Session& s, const BenchOptions& o) {
     const std::vector<std::string> files = module_files(o.gauges_dir);
     const std::vector<ModuleId> modules = load_all(s, files);
-    std::printf("one panel cycle = update, generate, draw; %.2f s per figure\n\n", o.seconds);
+    std::printf("one panel cycle = update, generate, draw; %s s per figure\n\n",
+                designer::format_double(o.seconds).c_str());
     const std::vector<ModuleId> left_out = report_each_gauge(s, files, modules, o.seconds);
     const std::vector<GaugeId> gauges = place_side_by_side(s, modules, o.scale, left_out);
     std::printf("\n%-14s %zu gauges side by side, drawn %g times their size\n", "whole panel", gauges.size(), o.scale);
@@ -280,7 +282,8 @@ int bench_panel(Session& s, const BenchOptions& o) {
             throw Error{.file = o.panel->generic_string(), .message = "no window " + std::to_string(*o.window)};
         }
     }
-    std::printf("one panel cycle = update, generate, draw; %.2f s per figure\n", o.seconds);
+    std::printf("one panel cycle = update, generate, draw; %s s per figure\n",
+                designer::format_double(o.seconds).c_str());
     std::printf("\n%s: %zu gauges on the session, %zu in the window\n", o.panel->generic_string().c_str(),
                 s.gauges().size(), window->gauges.size());
     report_cycles(s, o.seconds);

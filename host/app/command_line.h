@@ -1,17 +1,23 @@
 #pragma once
 
-// The command line of panelhost, parsed without touching any file.
+// The command line of panelhost: one table of commands and one of options
+// (command_table.cpp). The parser, the usage and every command's --help are
+// made from the tables, so that a new command or option is one entry.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace host {
 
+struct CommandHost;
+
 struct CommandLine {
-    std::string command;  // "render", "run", "play", "view", "inspect", "bench", "fonts"; "" with --help alone
+    std::string command;  // a name of the command table; "" with --help alone
     std::vector<std::string> positional;
     std::vector<std::pair<uint32_t, double>> variables;  // --set ID=VALUE
     std::vector<uint32_t> failures;                      // --fail KEY
@@ -32,16 +38,58 @@ struct CommandLine {
     bool areas = false;                                  // --areas
     bool json = false;                                   // --json
     bool help = false;                                   // --help
+
+    bool operator==(const CommandLine&) const = default;
 };
+
+struct Option {
+    std::string_view name;        // "--set"
+    std::string_view value_name;  // "ID=VALUE"; empty for an option without a value
+    bool repeats;                 // may be given more than once, each kept
+    std::string_view help;        // one line a "\n" may continue
+    // Stores the value (`value` is "" without one); a wrong value throws the
+    // usage Error.
+    void (*store)(CommandLine& line, const std::string& value);
+};
+
+// An option as one command takes it.
+struct OptionUse {
+    std::string_view name;
+    bool required = false;
+    std::string_view help = {};  // this command's own help for it; empty: the option's
+};
+
+struct Command {
+    std::string_view name;
+    // The positional arguments of each form the command takes, as the usage shows them.
+    std::span<const std::string_view> forms;
+    std::span<const OptionUse> options;  // in the order the usage shows them
+    std::string_view help;               // what it does, for COMMAND --help
+    // Refuses positional arguments (and options) that do not fit together, with
+    // the usage Error.
+    void (*check)(const CommandLine& line);
+    int (*run)(const CommandLine& line, const CommandHost& host);
+};
+
+std::span<const Command> commands();
+std::span<const Option> options();
+const Command* find_command(std::string_view name);
+const Option* find_option(std::string_view name);
 
 // A wrong command line throws Error with EXIT_USAGE and the one line to print
 // before the usage.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
-extern const char* const USAGE;
+// Throws the usage Error with this line.
+[[noreturn]] void wrong_command_line(const std::string& message);
 
-// What --help prints: USAGE and the exit codes for "", the command's own text
-// for a command.
+// Every command's usage lines, "usage: panelhost ..." first.
+std::string usage_text();
+// The command's usage lines alone, without "usage: ".
+std::string command_usage(const Command& command);
+
+// What --help prints: the usage and the exit codes for "", for a command its
+// usage, what it does and each of its options.
 std::string help_text(const std::string& command);
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include "numbers.h"
 #include "text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace designer {
@@ -68,24 +69,30 @@ public:
     LineParser(std::string_view line, std::vector<Token> tokens, uint32_t gauge_number)
         : line_(line), tokens_(std::move(tokens)), gauge_number_(gauge_number) {}
 
-    std::variant<CommandBody, Failure> run() {
-        std::string name = to_lower(take()->text);
-        if (name == "panel") return finish(LoadPanel{path("panel PATH")});
-        if (name == "gauge") return place_gauge();
-        if (name == "set") return set_variable();
-        if (name == "fail") return set_failure();
-        if (name == "event") return send_events();
-        if (name == "cycles") {
-            uint32_t count = whole("a number of cycles", 1);
-            return finish(RunCycles{count});
-        }
-        if (name == "click") return finish(Click{point()});
-        if (name == "hover") return finish(Hover{point()});
-        if (name == "snapshot") return snapshot();
-        if (name == "expect") return expectation();
-        return Failure{"expected a command (panel, gauge, set, fail, event, cycles, click, hover, snapshot, expect), "
-                       "found " + in_quotes(tokens_[0].text)};
+    std::variant<CommandBody, Failure> run();
+
+    // One parser for each verb of VERBS, past the verb's words.
+    std::variant<CommandBody, Failure> load_panel() { return finish(LoadPanel{path("panel PATH")}); }
+    std::variant<CommandBody, Failure> run_cycles() {
+        uint32_t count = whole("a number of cycles", 1);
+        return finish(RunCycles{count});
     }
+    std::variant<CommandBody, Failure> click() { return finish(Click{point()}); }
+    std::variant<CommandBody, Failure> hover() { return finish(Hover{point()}); }
+    std::variant<CommandBody, Failure> place_gauge();
+    std::variant<CommandBody, Failure> set_variable();
+    std::variant<CommandBody, Failure> set_failure();
+    std::variant<CommandBody, Failure> send_events();
+    std::variant<CommandBody, Failure> snapshot();
+    std::variant<CommandBody, Failure> expect_text();
+    std::variant<CommandBody, Failure> expect_picture();
+    std::variant<CommandBody, Failure> expect_needle() { return expect_pointer(true); }
+    std::variant<CommandBody, Failure> expect_angle() { return expect_pointer(false); }
+    std::variant<CommandBody, Failure> expect_variable();
+    std::variant<CommandBody, Failure> expect_events();
+    std::variant<CommandBody, Failure> expect_snapshot();
+    std::variant<CommandBody, Failure> expect_help();
+    std::variant<CommandBody, Failure> expect_cursor();
 
 private:
     // Parsing stops at the first failure; later steps then only run to the end
@@ -231,53 +238,6 @@ private:
         return ref;
     }
 
-    std::variant<CommandBody, Failure> place_gauge() {
-        GaugePlacement placement{.number = gauge_number_};
-        std::string written;
-        const Token* first = peek();
-        if (first && first->kind == TokenKind::string) {
-            written = first->text;
-            ++next_;
-        } else {
-            // The gauge name may hold spaces; it runs up to the last "at".
-            size_t at = 0;
-            for (size_t i = next_ + 1; i < tokens_.size(); ++i) {
-                if (tokens_[i].kind == TokenKind::word && equals_ignoring_case(tokens_[i].text, "at")) at = i;
-            }
-            if (!first || at == 0) {
-                fail("expected \"gauge MODULE!GAUGE NAME at X,Y\"");
-                return *failure_;
-            }
-            written = std::string(line_.substr(first->begin, tokens_[at - 1].end - first->begin));
-            next_ = at;
-        }
-        size_t bang = written.find('!');
-        if (bang != std::string::npos) {
-            placement.module = std::string(trim(std::string_view(written).substr(0, bang)));
-            placement.gauge_name = std::string(trim(std::string_view(written).substr(bang + 1)));
-        }
-        if (placement.module.empty() || placement.gauge_name.empty()) {
-            return Failure{"expected \"MODULE!GAUGE NAME\" after gauge, found " + in_quotes(written)};
-        }
-        if (!is_plain_module_name(placement.module)) {
-            return Failure{"expected a module name without folders, found " + in_quotes(placement.module)};
-        }
-        if (!peek_word("at")) fail("expected \"at X,Y\" after the gauge name");
-        ++next_;
-        placement.x = signed_whole("a point \"X,Y\" after \"at\"");
-        punctuation(TokenKind::comma, "\",\" between X and Y");
-        placement.y = signed_whole("a point \"X,Y\" after \"at\"");
-        if (!failed() && peek_word("size")) {
-            ++next_;
-            placement.width = size_value("a width after \"size\"");
-            if (!failed() && peek() && peek()->kind == TokenKind::comma) {
-                ++next_;
-                placement.height = size_value("a height after \"size W,\"");
-            }
-        }
-        return finish(PlaceGauge{std::move(placement)});
-    }
-
     int32_t size_value(std::string_view what) {
         int32_t value = signed_whole(what);
         if (!failed() && (value < 1 || value > max_panel_units)) {
@@ -287,154 +247,13 @@ private:
         return value;
     }
 
-    std::variant<CommandBody, Failure> set_variable() {
-        SetVariable set{};
-        set.variable = whole("a variable number after set", 1);
-        punctuation(TokenKind::equals, "\"=\" after set VAR");
-        set.value = real("a value after \"=\"");
-        return finish(set);
-    }
-
-    std::variant<CommandBody, Failure> set_failure() {
-        SetFailure set{};
-        set.key = whole("a failure key after fail", 1);
-        if (failed()) return *failure_;
-        std::string after = "after fail " + std::to_string(set.key);
-        if (peek_word("on")) {
-            set.active = true;
-        } else if (peek_word("off")) {
-            set.active = false;
-        } else {
-            fail("expected \"on\" or \"off\" " + after);
-        }
-        ++next_;
-        return finish(set);
-    }
-
-    std::variant<CommandBody, Failure> send_events() {
-        SendEvents send;
-        do {
-            if (!send.events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
-            send.events.push_back(whole("an event number after event", 1));
-        } while (!failed() && peek());
-        return finish(std::move(send));
-    }
-
-        std::variant<CommandBody, Failure> snapshot() {
-        Snapshot shot{};
-        shot.path = path("snapshot PATH");
-        while (!failed() && peek()) {
-            if (peek_word("areas") && !shot.show_areas) {
-                ++next_;
-                shot.show_areas = true;
-            } else if (peek_word("window") && !shot.window) {
-                ++next_;
-                shot.window = whole("a window number after \"window\"");
-            } else {
-                fail("expected \"window N\", \"areas\" or end of line");
-            }
-        }
-        return finish(shot);
-    }
-
-    std::variant<CommandBody, Failure> expectation() {
-        std::string kind = peek() && peek()->kind == TokenKind::word ? to_lower(peek()->text) : "";
-        constexpr std::string_view kinds =
-            "expected text, picture, needle, angle, var, events, help, cursor or snapshot after expect";
-        if (kind.empty()) {
-            fail(std::string(kinds));
-            return *failure_;
-        }
-        ++next_;
-        if (kind == "text") {
-            ExpectText e{};
-            e.element = element();
-            punctuation(TokenKind::equals, "\"=\" after the element");
-            if (!failed() && (!peek() || peek()->kind != TokenKind::string)) fail("expected a text in double quotes");
-            if (!failed()) e.text = take()->text;
-            return finish(std::move(e));
-        }
-        if (kind == "picture") {
-            ExpectPicture e{};
-            e.element = element();
-            punctuation(TokenKind::equals, "\"=\" after the element");
-            if (!failed() && peek_word("none")) {
-                ++next_;
-            } else {
-                e.picture = signed_whole("a picture number or \"none\"");
-            }
-            return finish(std::move(e));
-        }
-        if (kind == "needle" || kind == "angle") {
-            ElementRef ref = element();
-            punctuation(TokenKind::equals, "\"=\" after the element");
-            double value = real(kind == "needle" ? "a needle value" : "an angle in degrees");
-            double within = tolerance();
-            if (kind == "needle") return finish(ExpectNeedle{std::move(ref), value, within});
-            return finish(ExpectAngle{std::move(ref), value, within});
-        }
-        if (kind == "var") {
-            ExpectVariable e{};
-            e.variable = whole("a variable number after expect var", 1);
-            punctuation(TokenKind::equals, "\"=\" after expect var VAR");
-            e.value = real("a value after \"=\"");
-            e.tolerance = tolerance();
-            return finish(e);
-        }
-        if (kind == "events") {
-            ExpectEvents e;
-            if (peek_word("none")) {
-                ++next_;
-                return finish(std::move(e));
-            }
-            do {
-                if (!e.events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
-                e.events.push_back(whole("an event number or \"none\"", 1));
-            } while (!failed() && peek());
-            return finish(std::move(e));
-        }
-        if (kind == "snapshot") {
-            ExpectSnapshot e{};
-            e.file = path("expect snapshot FILE");
-            if (!failed() && !peek_word("matches")) fail("expected \"matches\" after the snapshot's file name");
-            if (!failed()) ++next_;
-            e.reference = path("matches REFERENCE");
-            if (!failed() && peek_word("within")) {
-                ++next_;
-                e.tolerance = whole("a tolerance from 0 to 255 after \"within\"");
-                if (!failed() && e.tolerance > 255) {
-                    --next_;
-                    fail("expected a tolerance from 0 to 255 after \"within\"");
-                }
-            }
-            return finish(std::move(e));
-        }
-        if (kind == "help") {
-            ExpectHelp e{};
-            e.at = point();
-            punctuation(TokenKind::equals, "\"=\" after the point");
-            if (!failed() && peek_word("none")) {
-                ++next_;
-            } else {
-                e.help_id = whole("a help id or \"none\"", 1);
-            }
-            return finish(std::move(e));
-        }
-        if (kind == "cursor") {
-            ExpectCursor e{};
-            e.at = point();
-            punctuation(TokenKind::equals, "\"=\" after the point");
-            if (!failed() && peek_word("none")) {
-                ++next_;
-                e.cursor = -1;
-            } else {
-                e.cursor = signed_whole("a cursor number or \"none\"");
-            }
-            return finish(std::move(e));
-        }
-        --next_;
-        fail(std::string(kinds));
-        return *failure_;
+    std::variant<CommandBody, Failure> expect_pointer(bool needle) {
+        ElementRef ref = element();
+        punctuation(TokenKind::equals, "\"=\" after the element");
+        double value = real(needle ? "a needle value" : "an angle in degrees");
+        double within = tolerance();
+        if (needle) return finish(ExpectNeedle{std::move(ref), value, within});
+        return finish(ExpectAngle{std::move(ref), value, within});
     }
 
     std::string_view line_;
@@ -442,6 +261,301 @@ private:
     size_t next_ = 0;
     uint32_t gauge_number_;
 };
+
+std::variant<CommandBody, Failure> LineParser::place_gauge() {
+    GaugePlacement placement{.number = gauge_number_};
+    std::string written;
+    const Token* first = peek();
+    if (first && first->kind == TokenKind::string) {
+        written = first->text;
+        ++next_;
+    } else {
+        // The gauge name may hold spaces; it runs up to the last "at".
+        size_t at = 0;
+        for (size_t i = next_ + 1; i < tokens_.size(); ++i) {
+            if (tokens_[i].kind == TokenKind::word && equals_ignoring_case(tokens_[i].text, "at")) at = i;
+        }
+        if (!first || at == 0) {
+            fail("expected \"gauge MODULE!GAUGE NAME at X,Y\"");
+            return *failure_;
+        }
+        written = std::string(line_.substr(first->begin, tokens_[at - 1].end - first->begin));
+        next_ = at;
+    }
+    size_t bang = written.find('!');
+    if (bang != std::string::npos) {
+        placement.module = std::string(trim(std::string_view(written).substr(0, bang)));
+        placement.gauge_name = std::string(trim(std::string_view(written).substr(bang + 1)));
+    }
+    if (placement.module.empty() || placement.gauge_name.empty()) {
+        return Failure{"expected \"MODULE!GAUGE NAME\" after gauge, found " + in_quotes(written)};
+    }
+    if (!is_plain_module_name(placement.module)) {
+        return Failure{"expected a module name without folders, found " + in_quotes(placement.module)};
+    }
+    if (!peek_word("at")) fail("expected \"at X,Y\" after the gauge name");
+    ++next_;
+    placement.x = signed_whole("a point \"X,Y\" after \"at\"");
+    punctuation(TokenKind::comma, "\",\" between X and Y");
+    placement.y = signed_whole("a point \"X,Y\" after \"at\"");
+    if (!failed() && peek_word("size")) {
+        ++next_;
+        placement.width = size_value("a width after \"size\"");
+        if (!failed() && peek() && peek()->kind == TokenKind::comma) {
+            ++next_;
+            placement.height = size_value("a height after \"size W,\"");
+        }
+    }
+    return finish(PlaceGauge{std::move(placement)});
+}
+
+std::variant<CommandBody, Failure> LineParser::set_variable() {
+    SetVariable set{};
+    set.variable = whole("a variable number after set", 1);
+    punctuation(TokenKind::equals, "\"=\" after set VAR");
+    set.value = real("a value after \"=\"");
+    return finish(set);
+}
+
+std::variant<CommandBody, Failure> LineParser::set_failure() {
+    SetFailure set{};
+    set.key = whole("a failure key after fail", 1);
+    if (failed()) return *failure_;
+    std::string after = "after fail " + std::to_string(set.key);
+    if (peek_word("on")) {
+        set.active = true;
+    } else if (peek_word("off")) {
+        set.active = false;
+    } else {
+        fail("expected \"on\" or \"off\" " + after);
+    }
+    ++next_;
+    return finish(set);
+}
+
+std::variant<CommandBody, Failure> LineParser::send_events() {
+    SendEvents send;
+    do {
+        if (!send.events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
+        send.events.push_back(whole("an event number after event", 1));
+    } while (!failed() && peek());
+    return finish(std::move(send));
+}
+
+std::variant<CommandBody, Failure> LineParser::snapshot() {
+    Snapshot shot{};
+    shot.path = path("snapshot PATH");
+    while (!failed() && peek()) {
+        if (peek_word("areas") && !shot.show_areas) {
+            ++next_;
+            shot.show_areas = true;
+        } else if (peek_word("window") && !shot.window) {
+            ++next_;
+            shot.window = whole("a window number after \"window\"");
+        } else {
+            fail("expected \"window N\", \"areas\" or end of line");
+        }
+    }
+    return finish(shot);
+}
+
+std::variant<CommandBody, Failure> LineParser::expect_text() {
+    ExpectText e{};
+    e.element = element();
+    punctuation(TokenKind::equals, "\"=\" after the element");
+    if (!failed() && (!peek() || peek()->kind != TokenKind::string)) fail("expected a text in double quotes");
+    if (!failed()) e.text = take()->text;
+    return finish(std::move(e));
+}
+
+std::variant<CommandBody, Failure> LineParser::expect_picture() {
+    ExpectPicture e{};
+    e.element = element();
+    punctuation(TokenKind::equals, "\"=\" after the element");
+    if (!failed() && peek_word("none")) {
+        ++next_;
+    } else {
+        e.picture = signed_whole("a picture number or \"none\"");
+    }
+    return finish(std::move(e));
+}
+
+std::variant<CommandBody, Failure> LineParser::expect_variable() {
+    ExpectVariable e{};
+    e.variable = whole("a variable number after expect var", 1);
+    punctuation(TokenKind::equals, "\"=\" after expect var VAR");
+    e.value = real("a value after \"=\"");
+    e.tolerance = tolerance();
+    return finish(e);
+}
+
+std::variant<CommandBody, Failure> LineParser::expect_events() {
+    ExpectEvents e;
+    if (peek_word("none")) {
+        ++next_;
+        return finish(std::move(e));
+    }
+    do {
+        if (!e.events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
+        e.events.push_back(whole("an event number or \"none\"", 1));
+    } while (!failed() && peek());
+    return finish(std::move(e));
+}
+
+std::variant<CommandBody, Failure> LineParser::expect_snapshot() {
+    ExpectSnapshot e{};
+    e.file = path("expect snapshot FILE");
+    if (!failed() && !peek_word("matches")) fail("expected \"matches\" after the snapshot's file name");
+    if (!failed()) ++next_;
+    e.reference = path("matches REFERENCE");
+    if (!failed() && peek_word("within")) {
+        ++next_;
+        e.tolerance = whole("a tolerance from 0 to 255 after \"within\"");
+        if (!failed() && e.tolerance > 255) {
+            --next_;
+            fail("expected a tolerance from 0 to 255 after \"within\"");
+        }
+    }
+    return finish(std::move(e));
+}
+
+std::variant<CommandBody, Failure> LineParser::expect_help() {
+    ExpectHelp e{};
+    e.at = point();
+    punctuation(TokenKind::equals, "\"=\" after the point");
+    if (!failed() && peek_word("none")) {
+        ++next_;
+    } else {
+        e.help_id = whole("a help id or \"none\"", 1);
+    }
+    return finish(std::move(e));
+}
+
+std::variant<CommandBody, Failure> LineParser::expect_cursor() {
+    ExpectCursor e{};
+    e.at = point();
+    punctuation(TokenKind::equals, "\"=\" after the point");
+    if (!failed() && peek_word("none")) {
+        ++next_;
+        e.cursor = -1;
+    } else {
+        e.cursor = signed_whole("a cursor number or \"none\"");
+    }
+    return finish(std::move(e));
+}
+
+// ---- The verbs ----------------------------------------------------------
+
+struct Verb {
+    std::string_view name;       // its words: "set", "expect text"
+    std::string_view arguments;  // as the reference shows them
+    std::string_view help;       // what it does, a line of the reference
+    std::variant<CommandBody, Failure> (LineParser::*parse)();
+};
+
+constexpr Verb VERBS[] = {
+    // name              arguments                                     help
+    {"panel",            "PATH",                                       "loads a panel configuration",
+                                                                                         &LineParser::load_panel},
+    {"gauge",            "MODULE!GAUGE NAME at X,Y [size W[,H]]",
+     "places one gauge on the script's own window, sized as a panel.cfg line with width and height would be "
+     "(the name runs to the last `at`; or quote `\"module!name\"`)",                     &LineParser::place_gauge},
+    {"set",              "VAR = VALUE",                                "sets simulator variable VAR",
+                                                                                         &LineParser::set_variable},
+    {"fail",             "KEY on|off",                                 "switches simulator failure KEY on or off",
+                                                                                         &LineParser::set_failure},
+    {"event",            "E1 [E2 ...]",
+     "sends these simulator events, in order, as the simulator's own controls would (the model file says what "
+     "each does)",                                                                       &LineParser::send_events},
+    {"cycles",           "N",
+     "runs N panel cycles (update, generate, draw every gauge), N at least 1",           &LineParser::run_cycles},
+    {"click",            "POINT",                                      "a click at the point", &LineParser::click},
+    {"hover",            "POINT",                                      "moves the mouse to the point without clicking",
+                                                                                         &LineParser::hover},
+    {"snapshot",         "PATH [window N] [areas]",
+     "writes the window's image as PNG (the first window unless N); `areas` outlines the mouse rectangles",
+                                                                                         &LineParser::snapshot},
+    {"expect text",      "ELEMENT = \"TEXT\"",                         "the string element shows exactly TEXT",
+                                                                                         &LineParser::expect_text},
+    {"expect picture",   "ELEMENT = N|none",
+     "the icon shows picture N / nothing (hidden, or a value outside its pictures)",     &LineParser::expect_picture},
+    {"expect needle",    "ELEMENT = VALUE [within T]",                 "the needle's value (after its callback)",
+                                                                                         &LineParser::expect_needle},
+    {"expect angle",     "ELEMENT = DEGREES [within T]",               "the needle's drawn angle; compared round the circle",
+                                                                                         &LineParser::expect_angle},
+    {"expect var",       "VAR = VALUE [within T]",                     "the simulator variable's value",
+                                                                                         &LineParser::expect_variable},
+    {"expect events",    "E1 [E2 ...]|none",
+     "exactly these events, in this order, were sent since the previous `expect events` (or the start)",
+                                                                                         &LineParser::expect_events},
+    {"expect help",      "POINT = ID|none",                            "the help text number shown at the point",
+                                                                                         &LineParser::expect_help},
+    {"expect cursor",    "POINT = N|none",                             "the cursor shown at the point",
+                                                                                         &LineParser::expect_cursor},
+    {"expect snapshot",  "FILE matches REF [within N]",
+     "the picture an earlier `snapshot FILE` wrote equals the reference picture REF (a PNG, relative to the "
+     "script's folder) pixel by pixel, each of red, green, blue and alpha within N (0-255, default 0)",
+                                                                                         &LineParser::expect_snapshot},
+};
+
+constexpr std::string_view EXPECT = "expect";
+
+// The verb's first word, and for "expect" the kind after it.
+std::string_view first_word(std::string_view name) { return name.substr(0, name.find(' ')); }
+std::string_view second_word(std::string_view name) {
+    const size_t blank = name.find(' ');
+    return blank == std::string_view::npos ? std::string_view() : name.substr(blank + 1);
+}
+
+// "a, b or c"; with `joint` "" the list is "a, b, c".
+std::string listed(const std::vector<std::string_view>& words, std::string_view joint) {
+    std::string out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) out += i + 1 == words.size() && !joint.empty() ? std::string(joint) : std::string(", ");
+        out += words[i];
+    }
+    return out;
+}
+
+std::vector<std::string_view> first_words() {
+    std::vector<std::string_view> words;
+    for (const Verb& v : VERBS) {
+        if (std::find(words.begin(), words.end(), first_word(v.name)) == words.end()) words.push_back(first_word(v.name));
+    }
+    return words;
+}
+
+std::vector<std::string_view> expect_kinds() {
+    std::vector<std::string_view> kinds;
+    for (const Verb& v : VERBS) {
+        if (first_word(v.name) == EXPECT) kinds.push_back(second_word(v.name));
+    }
+    return kinds;
+}
+
+const Verb* find_verb(std::string_view first, std::string_view kind) {
+    for (const Verb& v : VERBS) {
+        if (first_word(v.name) == first && second_word(v.name) == kind) return &v;
+    }
+    return nullptr;
+}
+
+std::variant<CommandBody, Failure> LineParser::run() {
+    const std::string name = to_lower(take()->text);
+    if (name != EXPECT) {
+        if (const Verb* verb = find_verb(name, "")) return (this->*(verb->parse))();
+        return Failure{"expected a command (" + listed(first_words(), "") + "), found " + in_quotes(tokens_[0].text)};
+    }
+    const std::string kinds = "expected " + listed(expect_kinds(), " or ") + " after expect";
+    const std::string kind = peek() && peek()->kind == TokenKind::word ? to_lower(peek()->text) : "";
+    const Verb* verb = kind.empty() ? nullptr : find_verb(EXPECT, kind);
+    if (!verb) {
+        fail(kinds);
+        return *failure_;
+    }
+    ++next_;
+    return (this->*(verb->parse))();
+}
 
 }  // namespace
 
@@ -471,6 +585,12 @@ Script parse_script(std::string_view text, std::string_view source_name) {
         script.commands.push_back(Command{line_number, std::move(command)});
     }
     return script;
+}
+
+std::vector<ScriptVerb> script_verbs() {
+    std::vector<ScriptVerb> verbs;
+    for (const Verb& v : VERBS) verbs.push_back({v.name, v.arguments, v.help});
+    return verbs;
 }
 
 Script load_script(const std::filesystem::path& file) {

@@ -159,6 +159,16 @@ struct Script {
     std::vector<Command> commands;  // in file order
 };
 
+// A verb of the language as the reference lists it.
+struct ScriptVerb {
+    std::string_view name;       // its words: "set", "expect text"
+    std::string_view arguments;  // "VAR = VALUE"
+    std::string_view help;       // what it does
+};
+
+// Every verb the parser takes, in the reference's order.
+std::vector<ScriptVerb> script_verbs();
+
 // A syntax error throws host::Error with the file, the line and EXIT_USAGE; a
 // file that cannot be read, with EXIT_FAILED.
 Script parse_script(std::string_view text, std::string_view source_name);

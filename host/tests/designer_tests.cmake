@@ -139,8 +139,13 @@ panelhost_wine_test(panelhost_command_line_mistake STATUS 2
     EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost render"
     ARGS play a.cfg b.csv)
 panelhost_wine_test(panelhost_help_per_command
-    EXPECT "^usage: panelhost inspect MODULE.gau \\[--json\\] \\[options\\]$" "^exit codes: 0 done"
+    EXPECT "^usage: panelhost inspect MODULE.gau \\[--json\\] \\[--set ID=VALUE\\]\\.\\.\\." "^exit codes: 0 done"
+           "^  --json +the same as JSON$"
     ARGS inspect --help)
+panelhost_wine_test(panelhost_bench_help_lists_its_options
+    EXPECT "^usage: panelhost bench \\[PANEL.cfg\\] \\[--gauges DIR\\]" "^  --seconds S +time per figure \\(default 0.5\\)$"
+           "^  --window N +the panel.cfg's \\[WindowN\\]"
+    ARGS bench --help)
 
 # The script examples of both READMEs, run as they stand there.
 set(readme_script ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/readme-script.sh)

@@ -42,7 +42,7 @@ set_tests_properties(panelhost_bench_gauges_with_a_faulting_module PROPERTIES
     FIXTURES_SETUP bench_with_a_faulting_module)
 panelhost_wine_test(panelhost_bench_leaves_out_a_faulting_module
     EXPECT "update_faults\\.gau: Misbehaving: update_routine: access violation reading 0x00000033 \\(left out\\)$"
-           "^climb +ZEL CLIMB +[0-9]+ +[0-9]+$" "^whole panel +1 gauges"
+           "^climb +ZEL CLIMB +[0-9]+ +[0-9]+$" "^whole panel +1 gauges" "; 0\\.05 s per figure$"
     ARGS bench --gauges Z:${bench_gauges} --seconds 0.05)
 set_tests_properties(panelhost_bench_leaves_out_a_faulting_module PROPERTIES
     FIXTURES_REQUIRED bench_with_a_faulting_module)

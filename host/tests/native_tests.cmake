@@ -21,6 +21,7 @@ add_native_test(host_test
     tests/resample_test.cpp
     tests/simulator_model_test.cpp
     tests/command_line_test.cpp
+    tests/command_table_test.cpp
     tests/module_check_test.cpp
     tests/session_test.cpp
     tests/module_fault_test.cpp

@@ -7,15 +7,9 @@
 #include <filesystem>
 
 #include "live_panel.h"
+#include "window_options.h"
 
 namespace host::view {
-
-struct WindowOptions {
-    double rate = 18;                   // panel cycles per second
-    double zoom = 1;                    // window pixels per panel pixel
-    std::filesystem::path record_file;  // record from the start into this script; empty: not
-    std::filesystem::path shown_file;   // the panel or module file: the title, snapshots beside it
-};
 
 // Where this process keeps its private copies of the module files.
 std::filesystem::path private_copies_folder();

@@ -1,0 +1,17 @@
+// panelhost play: a flight trace on a panel, one frame a row.
+
+#include "command_support.h"
+#include "trace_player.h"
+
+namespace host {
+
+int play_command(const CommandLine& c, const CommandHost& host) {
+    const CommandSession opened = open_session(c, host);
+    Session& session = *opened.session;
+    const TraceOptions options{
+        .gauges_dir = gauges_dir(c, host), .out_dir = c.out_dir, .window = c.window, .areas = c.areas};
+    with_warnings(session, [&] { play_trace(session, c.positional[0], c.positional[1], options); });
+    return EXIT_DONE;
+}
+
+}  // namespace host

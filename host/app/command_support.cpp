@@ -1,0 +1,64 @@
+#include "command_support.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "simulator_model.h"
+
+namespace host {
+
+HostOptions options_for(const CommandLine& c) {
+    HostOptions o;
+    // Traces are played to watch needles move; a still picture shows the value.
+    o.rate_limit = c.rate_limit.value_or(c.command == "play");
+    o.font_dirs.insert(o.font_dirs.begin(), c.font_dirs.begin(), c.font_dirs.end());
+    return o;
+}
+
+std::string load_model(const CommandLine& c, const CommandHost& host, SimulatorModel& model) {
+    std::string path = c.model_file;
+    if (path.empty()) {
+        const std::string beside = host.program_dir + "/simulator-model.txt";
+        if (std::ifstream(beside).good()) path = beside;
+    }
+    if (!path.empty()) load_model_file(path, model);
+    return path;
+}
+
+void prepare_model(Session& s, const CommandLine& c, const CommandHost& host) {
+    const std::string path = load_model(c, host, s.model());
+    // Without a model a click's event changes nothing, which looks like a
+    // gauge that does not work.
+    if (path.empty()) {
+        s.warn("no simulator model file (--model FILE, or simulator-model.txt beside panelhost.exe): events "
+               "change no variable");
+    } else if (s.model().holds_nothing()) {
+        s.warn(path + ": warning: the simulator model file is empty: events change no variable");
+    }
+    for (const auto& [id, value] : c.variables) s.set_variable(id, value);
+    for (uint32_t key : c.failures) s.set_failure(key, true);
+}
+
+std::string gauges_dir(const CommandLine& c, const CommandHost& host) {
+    return c.gauges_dir.empty() ? host.program_dir + "/gauges" : c.gauges_dir;
+}
+
+CommandSession open_session(const CommandLine& c, const CommandHost& host) {
+    CommandSession opened{.platform = host.open_platform(c.call_timeout)};
+    opened.session = std::make_unique<Session>(*opened.platform, options_for(c));
+    prepare_model(*opened.session, c, host);
+    return opened;
+}
+
+void print_warnings(const Session& s) {
+    // "file:line: warning: ..." about a line of the user's files stands as it is.
+    for (const std::string& w : s.warnings()) {
+        if (w.find(": warning: ") != std::string::npos) {
+            std::fprintf(stderr, "%s\n", w.c_str());
+        } else {
+            std::fprintf(stderr, "panelhost: warning: %s\n", w.c_str());
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the panelhost commands share: the host options, the simulator model and
+// the warnings of a session, as the command line asks for them.
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "command_line.h"
+#include "commands.h"
+#include "session.h"
+
+namespace host {
+
+HostOptions options_for(const CommandLine& line);
+
+// The model file named with --model, else simulator-model.txt beside the
+// program if there is one; returns the file read, "" when there is none.
+std::string load_model(const CommandLine& line, const CommandHost& host, SimulatorModel& model);
+
+// The model, the --set values and the --fail keys on the session.
+void prepare_model(Session& session, const CommandLine& line, const CommandHost& host);
+
+// The gauges folder: --gauges DIR, else "gauges" beside panelhost.exe, so that
+// the default works from any working directory.
+std::string gauges_dir(const CommandLine& line, const CommandHost& host);
+
+// A session over a platform of its own, the model prepared from the command line.
+struct CommandSession {
+    std::unique_ptr<ModulePlatform> platform;
+    std::unique_ptr<Session> session;
+};
+CommandSession open_session(const CommandLine& line, const CommandHost& host);
+
+void print_warnings(const Session& session);
+
+// Runs f on the session; the session's warnings come first on standard error,
+// before the error line when f fails.
+template <typename F>
+void with_warnings(const Session& session, F&& f) {
+    try {
+        f();
+    } catch (...) {
+        print_warnings(session);
+        throw;
+    }
+    print_warnings(session);
+}
+
+}  // namespace host

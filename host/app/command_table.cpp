@@ -1,0 +1,246 @@
+// The commands of panelhost and their options. A command is one row of
+// COMMANDS, an option one row of OPTIONS; the parser, the usage and --help are
+// made from these two tables alone.
+
+#include <cmath>
+
+#include "command_line.h"
+#include "commands.h"
+#include "numbers.h"
+#include "text.h"
+
+namespace host {
+
+namespace {
+
+// ---- How each option's value is stored ---------------------------------
+
+void store_set(CommandLine& c, const std::string& v) {
+    const size_t eq = v.find('=');
+    const std::optional<uint32_t> id = parse_uint32(std::string_view(v).substr(0, eq));
+    const std::optional<double> d =
+        eq == std::string::npos ? std::nullopt : parse_double(std::string_view(v).substr(eq + 1));
+    if (!id || !d) wrong_command_line("--set wants ID=VALUE, got '" + v + "'");
+    c.variables.emplace_back(*id, *d);
+}
+
+void store_fail(CommandLine& c, const std::string& v) {
+    const std::optional<uint32_t> key = parse_uint32(v);
+    if (!key || *key == 0) wrong_command_line("--fail wants a failure key above 0, got '" + v + "'");
+    c.failures.push_back(*key);
+}
+
+void store_cycles(CommandLine& c, const std::string& v) {
+    const std::optional<uint32_t> n = parse_uint32(v);
+    if (!n || *n > 100000000u) wrong_command_line("--cycles wants a whole number from 0 to 100000000, got '" + v + "'");
+    c.cycles = static_cast<int>(*n);
+}
+
+// Above 0, at most 1000.
+double positive(const std::string& option, const std::string& v) {
+    const std::optional<double> d = parse_double(v);
+    if (!d || !(*d > 0) || !std::isfinite(*d) || *d > 1000) {
+        wrong_command_line(option + " wants a number above 0, got '" + v + "'");
+    }
+    return *d;
+}
+
+void store_scale(CommandLine& c, const std::string& v) { c.scale = positive("--scale", v); }
+void store_seconds(CommandLine& c, const std::string& v) { c.seconds = positive("--seconds", v); }
+
+void store_rate(CommandLine& c, const std::string& v) {
+    const std::optional<double> d = parse_double(v);
+    if (!d || !(*d > 0) || !std::isfinite(*d) || *d > 1000) {
+        wrong_command_line("--rate wants a number of cycles per second above 0, at most 1000, got '" + v + "'");
+    }
+    c.rate = *d;
+}
+
+void store_call_timeout(CommandLine& c, const std::string& v) {
+    const std::optional<double> d = parse_double(v);
+    if (!d || !(*d > 0) || *d > 3600) wrong_command_line("--call-timeout wants seconds above 0, at most 3600, got '" + v + "'");
+    c.call_timeout = *d;
+}
+
+void store_window(CommandLine& c, const std::string& v) {
+    const std::optional<uint32_t> n = parse_uint32(v);
+    if (!n) wrong_command_line("--window wants a window number, got '" + v + "'");
+    c.window = *n;
+}
+
+void store_rate_limit(CommandLine& c, const std::string& v) {
+    if (v != "on" && v != "off") wrong_command_line("--rate-limit wants on or off, got '" + v + "'");
+    c.rate_limit = v == "on";
+}
+
+void store_font_dir(CommandLine& c, const std::string& v) { c.font_dirs.push_back(v); }
+void store_model(CommandLine& c, const std::string& v) { c.model_file = v; }
+void store_out(CommandLine& c, const std::string& v) { c.out_file = v; }
+void store_gauges(CommandLine& c, const std::string& v) { c.gauges_dir = v; }
+void store_out_dir(CommandLine& c, const std::string& v) { c.out_dir = v; }
+void store_record(CommandLine& c, const std::string& v) { c.record_file = v; }
+void store_refresh(CommandLine& c, const std::string&) { c.refresh_references = true; }
+void store_areas(CommandLine& c, const std::string&) { c.areas = true; }
+void store_json(CommandLine& c, const std::string&) { c.json = true; }
+
+// ---- Options ------------------------------------------------------------
+
+constexpr Option OPTIONS[] = {
+    // name                value          repeats  help                                                     store
+    {"--set",              "ID=VALUE",    true,    "a simulator variable's value (decimal or 0x hex id)",   store_set},
+    {"--fail",             "KEY",         true,    "switches a failure on",                                 store_fail},
+    {"--cycles",           "N",           false,   "panel cycles before the picture (default 1; 0: before the first draw)",
+                                                                                                            store_cycles},
+    {"--scale",            "S",           false,   "draws the gauges S times their size",                   store_scale},
+    {"--window",           "N",           false,   "[WindowN] of the panel (default: the first window)",    store_window},
+    {"--gauges",           "DIR",         false,   "where MODULE.gau files are (default: gauges beside panelhost)",
+                                                                                                            store_gauges},
+    {"--out",              "FILE.png",    false,   "the picture written",                                   store_out},
+    {"--out-dir",          "DIR",         false,   "where the pictures go",                                 store_out_dir},
+    {"--areas",            "",            false,   "outlines the mouse rectangles, labelled with event, fn or help id",
+                                                                                                            store_areas},
+    {"--rate-limit",       "on|off",      false,   "needles follow their value at their rate_limit each cycle\n"
+                                                   "(default off: the picture shows the value)",            store_rate_limit},
+    {"--refresh-references", "",          false,   "expect snapshot writes the snapshot over its reference\n"
+                                                   "instead of comparing (a warning names each)",           store_refresh},
+    {"--rate",             "HZ",          false,   "panel cycles per second (default 18)",                  store_rate},
+    {"--record",           "FILE.script", false,   "writes what is done as a scenario script when the window closes",
+                                                                                                            store_record},
+    {"--seconds",          "S",           false,   "time per figure (default 0.5)",                         store_seconds},
+    {"--json",             "",            false,   "the same as JSON",                                      store_json},
+    {"--model",            "FILE",        false,   "the simulator model (default: simulator-model.txt beside panelhost)",
+                                                                                                            store_model},
+    {"--font-dir",         "DIR",         true,    "looks for font files in DIR first",                     store_font_dir},
+    {"--call-timeout",     "S",           false,   "how long one call into module code may take before it is\n"
+                                                   "stopped as hung (default 5)",                           store_call_timeout},
+};
+
+// ---- What each command takes --------------------------------------------
+
+bool names_panel_config(const std::string& argument) {
+    return argument.size() > 4 && designer::equals_ignoring_case(argument.substr(argument.size() - 4), ".cfg");
+}
+
+void check_render(const CommandLine& c) {
+    const bool panel = c.positional.size() == 1 && names_panel_config(c.positional[0]);
+    if (!panel && c.positional.size() != 2) {
+        wrong_command_line("render wants a module file and a gauge name, or a panel configuration (.cfg)");
+    }
+    if (panel && c.scale != 1.0) wrong_command_line("--scale is for a module file and a gauge name");
+    if (!panel && c.window) wrong_command_line("--window is for a panel configuration");
+    if (!panel && !c.gauges_dir.empty()) wrong_command_line("--gauges is for a panel configuration");
+}
+
+void check_run(const CommandLine& c) {
+    if (c.positional.size() != 1) wrong_command_line("run wants one script file");
+}
+
+void check_play(const CommandLine& c) {
+    if (c.positional.size() != 2) wrong_command_line("play wants a panel configuration and a trace file");
+}
+
+void check_view(const CommandLine& c) {
+    if (c.positional.size() != 1 && c.positional.size() != 2) {
+        wrong_command_line("view wants a panel configuration, or a module file and a gauge name");
+    }
+    if (c.window && c.positional.size() != 1) wrong_command_line("--window is for a panel configuration");
+}
+
+void check_inspect(const CommandLine& c) {
+    if (c.positional.size() != 1) wrong_command_line("inspect wants one module file");
+}
+
+void check_bench(const CommandLine& c) {
+    if (c.positional.size() > 1) {
+        wrong_command_line("bench takes at most one panel configuration (the modules come from --gauges DIR)");
+    }
+}
+
+void check_fonts(const CommandLine&) {}
+
+// The options every command that loads modules takes, at the end of its list.
+#define MODULE_OPTIONS {"--set"}, {"--fail"}, {"--model"}, {"--font-dir"}, {"--call-timeout"}
+
+constexpr std::string_view RENDER_FORMS[] = {"MODULE.gau \"Gauge Name\"", "PANEL.cfg"};
+constexpr OptionUse RENDER_OPTIONS[] = {
+    {"--cycles"}, {"--scale", false, "draws the gauge S times its size (a gauge only)"},
+    {"--window", false, "draws [WindowN] of a PANEL.cfg (default: the first window)"},
+    {"--gauges", false, "where a PANEL.cfg's MODULE.gau files are (default: gauges beside panelhost)"},
+    {"--areas"}, {"--rate-limit"}, MODULE_OPTIONS, {"--out", true}};
+constexpr std::string_view RENDER_HELP =
+    "Places one gauge, or the gauges of a panel.cfg's window, runs N panel cycles and\n"
+    "writes the picture.";
+
+constexpr std::string_view RUN_FORMS[] = {"SCRIPT"};
+constexpr OptionUse RUN_OPTIONS[] = {
+    {"--gauges"}, {"--out-dir", false, "where relative snapshot paths go (default: the script's folder)"},
+    {"--rate-limit"}, {"--refresh-references"}, MODULE_OPTIONS};
+constexpr std::string_view RUN_HELP =
+    "Runs a scenario script: places gauges, drives them, clicks them, checks them.\n"
+    "The first failed expectation stops the run (exit code 1).";
+
+constexpr std::string_view PLAY_FORMS[] = {"PANEL.cfg TRACE.csv"};
+constexpr OptionUse PLAY_OPTIONS[] = {
+    {"--out-dir", true, "where the frames go"}, {"--gauges"},
+    {"--window", false, "the frames show [WindowN] (default: the first window)"},
+    {"--areas", false, "outlines the mouse rectangles in every frame"},
+    {"--rate-limit", false, "needles follow their rate_limit (default on)"}, MODULE_OPTIONS};
+constexpr std::string_view PLAY_HELP =
+    "Plays a flight trace on a panel: each row sets its variables, runs its @ lines,\n"
+    "as many panel cycles as its time takes at 18 a second, and writes\n"
+    "DIR/frame-0001.png, frame-0002.png, ... (one frame a row)";
+
+constexpr std::string_view VIEW_FORMS[] = {"PANEL.cfg", "MODULE.gau \"Gauge Name\""};
+constexpr OptionUse VIEW_OPTIONS[] = {
+    {"--gauges"}, {"--window", false, "shows [WindowN] (default: the first window)"},
+    {"--scale", false, "window pixels per panel pixel at the start (+ and - change it)"},
+    {"--rate"}, {"--record"}, MODULE_OPTIONS};
+constexpr std::string_view VIEW_HELP =
+    "Opens a window with the panel (or the one gauge) running live: click and hover it,\n"
+    "set variables and failures in the side pane; the window takes a rebuilt module\n"
+    "as soon as its file changes. F1 in the window lists the keys.";
+
+constexpr std::string_view INSPECT_FORMS[] = {"MODULE.gau"};
+constexpr OptionUse INSPECT_OPTIONS[] = {{"--json"}, MODULE_OPTIONS};
+constexpr std::string_view INSPECT_HELP =
+    "Prints the module's Linkage, each gauge's header, element tree and mouse list,\n"
+    "then, after one panel cycle of each gauge alone: every element with the name a\n"
+    "script gives it (talvik#6) and what it shows, the variables it reads with their\n"
+    "names and units from the model file, its click areas, events and help ids.";
+
+constexpr std::string_view BENCH_FORMS[] = {"[PANEL.cfg]"};
+constexpr OptionUse BENCH_OPTIONS[] = {
+    {"--gauges", false, "every .gau in DIR is timed (default: gauges beside panelhost)"},
+    {"--window", false, "the panel.cfg's [WindowN] (default: the first window)"},
+    {"--scale", false, "the whole panel's gauges drawn S times their size"}, {"--seconds"}, MODULE_OPTIONS};
+constexpr std::string_view BENCH_HELP =
+    "How fast the host draws, each figure against a memcpy of the same bytes in this\n"
+    "process: every gauge in DIR alone, then all together at --scale S (or the\n"
+    "panel.cfg's window), the composition at scales 1, 2 and 4, and play's frames a\n"
+    "second.";
+
+constexpr std::string_view FONTS_FORMS[] = {"[FONT NAME]..."};
+constexpr OptionUse FONTS_OPTIONS[] = {{"--font-dir"}};
+constexpr std::string_view FONTS_HELP = "Prints the font file each face name resolves to.";
+
+#undef MODULE_OPTIONS
+
+// ---- Commands -----------------------------------------------------------
+
+constexpr Command COMMANDS[] = {
+    // name      forms          options          help          check          run
+    {"render",   RENDER_FORMS,  RENDER_OPTIONS,  RENDER_HELP,  check_render,  render_command},
+    {"run",      RUN_FORMS,     RUN_OPTIONS,     RUN_HELP,     check_run,     run_command},
+    {"play",     PLAY_FORMS,    PLAY_OPTIONS,    PLAY_HELP,    check_play,    play_command},
+    {"view",     VIEW_FORMS,    VIEW_OPTIONS,    VIEW_HELP,    check_view,    view_command},
+    {"inspect",  INSPECT_FORMS, INSPECT_OPTIONS, INSPECT_HELP, check_inspect, inspect_command},
+    {"bench",    BENCH_FORMS,   BENCH_OPTIONS,   BENCH_HELP,   check_bench,   bench_command},
+    {"fonts",    FONTS_FORMS,   FONTS_OPTIONS,   FONTS_HELP,   check_fonts,   fonts_command},
+};
+
+}  // namespace
+
+std::span<const Command> commands() { return COMMANDS; }
+std::span<const Option> options() { return OPTIONS; }
+
+}  // namespace host

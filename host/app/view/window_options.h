@@ -1,0 +1,16 @@
+#pragma once
+
+// How the live window of `panelhost view` starts.
+
+#include <filesystem>
+
+namespace host::view {
+
+struct WindowOptions {
+    double rate = 18;                   // panel cycles per second
+    double zoom = 1;                    // window pixels per panel pixel
+    std::filesystem::path record_file;  // record from the start into this script; empty: not
+    std::filesystem::path shown_file;   // the panel or module file: the title, snapshots beside it
+};
+
+}  // namespace host::view
