@@ -8,15 +8,19 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <system_error>
 
 #include "error.h"
+#include "files.h"
 #include "frame_writer.h"
 #include "panel.h"
 #include "panel_config.h"
 #include "png_file.h"
 #include "resample.h"
 #include "text.h"
+#include "trace_player.h"
 
 namespace host {
 
@@ -134,50 +138,118 @@ void report_composition(const Picture& picture, double seconds) {
     }
 }
 
-// Frames as play makes them: a moving cycle, the picture, its PNG file.
-double frames_per_second(Session& s, const Picture& picture, const std::filesystem::path& dir, bool pooled,
-                         double seconds) {
-    Mover mover{element_variables(s)};
-    std::unique_ptr<FrameWriter> writer;
-    if (pooled) writer = std::make_unique<FrameWriter>(0);
-    size_t frame = 0;
-    const auto start = Clock::now();
-    double elapsed = 0;
-    do {
-        mover.step(s);
-        s.run_cycles(1);
-        Image img = picture.draw(1);
-        const std::string path = (dir / ("frame-" + std::to_string(frame % 64) + ".png")).string();
-        if (writer) {
-            writer->write(path, std::move(img));
-        } else {
-            write_png(path, img);
-        }
-        ++frame;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds || frame < 8);
-    if (writer) {
-        writer->finish();
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+// The encoder's settings on one picture of the panel: time and file size.
+void report_png_settings(const Image& picture, double seconds) {
+    struct Candidate {
+        PngSettings settings;
+        const char* name;
+    };
+    const Candidate candidates[] = {
+        {PNG_STB_DEFAULTS, "stb, level 8, per-row filter (before)"},
+        {{PngEncoder::stb, 5, 0}, "stb, level 5, filter 0"},
+        {PNG_FASTEST, "zlib, level 1, filter 0 (in use)"},
+        {{PngEncoder::zlib, 1, 1}, "zlib, level 1, filter 1 (left)"},
+        {{PngEncoder::zlib, 1, 2}, "zlib, level 1, filter 2 (up)"},
+        {{PngEncoder::zlib, 3, 0}, "zlib, level 3, filter 0"},
+        {{PngEncoder::zlib, 5, 0}, "zlib, level 5, filter 0"},
+        {{PngEncoder::zlib, 9, 0}, "zlib, level 9, filter 0"},
+    };
+    std::printf("\n%-44s %10s %10s  (%d x %d picture)\n", "PNG encoding", "time", "file", picture.width,
+                picture.height);
+    for (const Candidate& c : candidates) {
+        size_t bytes = 0;
+        const double t = seconds_per_call(seconds / 4, [&] { bytes = encode_png(picture, c.settings).size(); });
+        std::printf("%-44s %7.2f ms %8zu B\n", c.name, t * 1e3, bytes);
     }
-    return static_cast<double>(frame) / elapsed;
 }
 
-void report_play(Session& s, const Picture& picture, double seconds) {
+// A trace of `rows` rows, one panel cycle apart, in which every variable an
+// element names changes on every row as the Mover changes it.
+std::string moving_trace(const std::vector<uint32_t>& ids, size_t rows) {
+    std::string text = "time";
+    for (uint32_t id : ids) {
+        text += ',';
+        text += std::to_string(id);
+    }
+    text += "\n";
+    char value[32];
+    for (size_t row = 0; row < rows; ++row) {
+        std::snprintf(value, sizeof value, "%.6f", static_cast<double>(row) / SIMULATOR_CYCLES_PER_SECOND);
+        text += value;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            std::snprintf(value, sizeof value, ",%.4f",
+                          50.0 + 45.0 * std::sin(static_cast<double>(row) * 0.013 + static_cast<double>(k)));
+            text += value;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// Every module goes before each play, so that play loads and places the
+// panel as it does on its own: what was placed before is not used after it.
+void unload_every_module(Session& s) {
+    for (ModuleId m : s.modules()) s.unload_module(m);
+}
+
+// What `panelhost play` does with the trace, timed from start to the last
+// file written: loading the panel, every row's cycle, picture and PNG file.
+struct PlayCase {
+    const char* name;
+    PngSettings settings;
+    unsigned writers;  // 0: on the calling thread
+    size_t rows;
+};
+
+double play_frames_per_second(Session& s, const std::filesystem::path& panel_file, std::optional<uint32_t> window,
+                              const std::filesystem::path& gauges_dir, const std::vector<uint32_t>& ids,
+                              const std::filesystem::path& dir, const PlayCase& c) {
+    const std::filesystem::path trace = dir / "trace.csv";
+    const std::string text = moving_trace(ids, c.rows);
+    write_file(trace.string(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    use_png_settings(c.settings);
+    const TraceOptions options{.gauges_dir = gauges_dir, .out_dir = dir / "frames", .window = window,
+                               .frame_writers = c.writers};
+    unload_every_module(s);
+    const auto start = Clock::now();
+    play_trace(s, panel_file, trace, options);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    use_png_settings(PNG_FASTEST);
     std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "panelhost-bench-frames";
+    std::filesystem::remove_all(dir / "frames", ec);
+    return static_cast<double>(c.rows) / elapsed;
+}
+
+void report_play(Session& s, const std::filesystem::path& panel_file, std::optional<uint32_t> window,
+                 const std::filesystem::path& gauges_dir, double seconds) {
+    const std::vector<uint32_t> ids = element_variables(s);
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "panelhost-bench-play";
+    std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir, ec);
     if (ec) throw Error{.file = dir.string(), .message = "cannot make the folder (" + ec.message() + ")"};
-    use_png_settings(PNG_STB_DEFAULTS);
-    const double before = frames_per_second(s, picture, dir, false, seconds * 2);
-    use_png_settings(PNG_FASTEST);
-    const double after = frames_per_second(s, picture, dir, true, seconds * 2);
+    const unsigned pool = FrameWriter::processors();
+    const auto rows = [&](double per_second) { return std::max<size_t>(16, static_cast<size_t>(per_second * seconds)); };
+    const std::string pool_name = "worker pool (" + std::to_string(pool) + "), zlib level 1, filter 0";
+    const PlayCase cases[] = {
+        {"one thread, stb level 8, per-row filter", PNG_STB_DEFAULTS, 0, rows(60)},
+        {"one thread, zlib level 1, filter 0", PNG_FASTEST, 0, rows(200)},
+        {pool_name.c_str(), PNG_FASTEST, pool, rows(1000)},
+    };
+    std::printf("\nplay (panelhost play of a moving trace: panel loaded, each row's cycle, picture, PNG file)\n");
+    double before = 0;
+    for (const PlayCase& c : cases) {
+        const double fps = play_frames_per_second(s, panel_file, window, gauges_dir, ids, dir, c);
+        if (before == 0) {
+            before = fps;
+            std::printf("%-44s %10.1f frames/s  (%zu frames)\n", c.name, fps, c.rows);
+        } else {
+            std::printf("%-44s %10.1f frames/s  (%zu frames) %6.1f x  goal >= 10 x\n", c.name, fps, c.rows,
+                        fps / before);
+        }
+    }
+    unload_every_module(s);
     std::filesystem::remove_all(dir, ec);
-    std::printf("\nplay frames (cycle, picture, PNG file written)\n");
-    std::printf("%-44s %10.1f frames/s\n", "one thread, adaptive filters, level 8", before);
-    std::printf("%-44s %10.1f frames/s %8.1f x  goal >= 10 x\n",
-                ("worker pool (" + std::to_string(FrameWriter(0).workers()) + "), filter 0, level 5").c_str(), after,
-                after / before);
 }
 
 std::vector<std::string> module_files(const std::filesystem::path& dir) {
@@ -245,6 +317,29 @@ std::vector<GaugeId> place_side_by_side(Session& s, const std::vector<ModuleId>&
     return ids;
 }
 
+// The same gauges side by side as a panel.cfg window, each as wide as it is
+// placed (its height follows its bitmap's aspect).
+std::string side_by_side_config(Session& s, const std::vector<std::string>& files,
+                                const std::vector<ModuleId>& modules, double scale,
+                                const std::vector<ModuleId>& left_out, const std::vector<GaugeId>& placed) {
+    std::string text = "[Window00]\n";
+    double x = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < modules.size(); ++i) {
+        if (std::find(left_out.begin(), left_out.end(), modules[i]) != left_out.end()) continue;
+        for (const std::string& name : s.gauge_names(modules[i])) {
+            const double width = s.gauge_size(placed.at(n)).x * scale;
+            char line[512];
+            std::snprintf(line, sizeof line, "gauge%02zu=%s!%s, %.0f, 0, %.0f\n", n++,
+                          std::filesystem::path(files[i]).stem().string().c_str(), name.c_str(), x,
+                          std::max(1.0, std::round(width)));
+            text += line;
+            x += std::round(width);
+        }
+    }
+    return text;
+}
+
 int bench_builtin(Session& s, const BenchOptions& o) {
     const std::vector<std::string> files = module_files(o.gauges_dir);
     const std::vector<ModuleId> modules = load_all(s, files);
@@ -265,8 +360,14 @@ int bench_builtin(Session& s, const BenchOptions& o) {
                     },
                     "draw_panel"};
     report_composition(picture, o.seconds);
-    report_play(s, picture, o.seconds);
-    for (ModuleId m : modules) s.unload_module(m);
+    report_png_settings(picture.draw(1), o.seconds);
+    // play needs a panel.cfg: the same gauges side by side, at the same scale.
+    std::error_code ec;
+    const std::filesystem::path cfg = std::filesystem::temp_directory_path(ec) / "panelhost-bench-panel.cfg";
+    const std::string text = side_by_side_config(s, files, modules, o.scale, left_out, gauges);
+    write_file(cfg.string(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    report_play(s, cfg, std::nullopt, o.gauges_dir, o.seconds);
+    std::filesystem::remove(cfg, ec);
     return EXIT_DONE;
 }
 
@@ -301,7 +402,8 @@ int bench_panel(Session& s, const BenchOptions& o) {
                     },
                     "window picture"};
     report_composition(picture, o.seconds);
-    report_play(s, picture, o.seconds);
+    report_png_settings(picture.draw(1), o.seconds);
+    report_play(s, *o.panel, o.window, o.gauges_dir, o.seconds);
     return EXIT_DONE;
 }
 

@@ -9,8 +9,10 @@
 
 namespace host {
 
+unsigned FrameWriter::processors() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 FrameWriter::FrameWriter(unsigned workers) {
-    if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+    if (workers == 0) workers = processors();
     limit_ = 2 * static_cast<size_t>(workers);
     threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
@@ -36,10 +38,10 @@ void FrameWriter::throw_first_error_locked() const {
         ->second;
 }
 
-void FrameWriter::write(std::string path, Image picture) {
+void FrameWriter::write(std::string path, Image picture, const std::string& source, uint32_t line) {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return waiting_.size() < limit_; });
-    waiting_.push_back({given_++, std::move(path), std::move(picture)});
+    waiting_.push_back({given_++, std::move(path), std::move(picture), source, line});
     lock.unlock();
     wanted_.notify_one();
     lock.lock();
@@ -68,6 +70,10 @@ void FrameWriter::work() {
             error = e;
         } catch (const std::exception& e) {
             error = Error{.file = job.path, .message = e.what()};
+        }
+        if (error && !job.source.empty()) {
+            error = Error{.file = job.source, .line = job.line, .message = format_error(*error),
+                          .exit_code = error->exit_code};
         }
         lock.lock();
         if (error) errors_.emplace_back(job.number, std::move(*error));

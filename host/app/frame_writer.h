@@ -28,19 +28,25 @@ public:
     FrameWriter& operator=(const FrameWriter&) = delete;
 
     // Hands a picture over; waits while too many are waiting. Throws the
-    // first Error of the pictures written so far (in the order given).
-    void write(std::string path, Image picture);
+    // first Error of the pictures written so far (in the order given). With a
+    // `source`, a picture's error is thrown located there, "source:line: ...",
+    // as it would have been had the picture been written at that line.
+    void write(std::string path, Image picture, const std::string& source = {}, uint32_t line = 0);
     // Waits until every picture is written; throws the first Error in the
     // order given.
     void finish();
 
     unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
+    // The processors of this machine, at least one: the number of workers 0 asks for.
+    static unsigned processors();
 
 private:
     struct Job {
         size_t number;
         std::string path;
         Image picture;
+        std::string source;
+        uint32_t line;
     };
     void work();
     void throw_first_error_locked() const;

@@ -1,7 +1,9 @@
 #include "script_runner.h"
 
+#include <memory>
 #include <new>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <type_traits>
@@ -9,6 +11,7 @@
 #include "error.h"
 #include "expectations.h"
 #include "files.h"
+#include "frame_writer.h"
 #include "panel.h"
 #include "picture_compare.h"
 #include "png_file.h"
@@ -27,7 +30,17 @@ public:
           source_(source),
           folder_(std::move(folder)),
           out_dir_(options.out_dir),
-          refresh_references_(options.refresh_references) {}
+          refresh_references_(options.refresh_references) {
+        if (options.snapshot_writers > 0) writer_ = std::make_unique<FrameWriter>(options.snapshot_writers);
+    }
+
+    // Waits for the snapshots handed to the workers; throws the first one's
+    // error, located at its line.
+    void finish_snapshots() {
+        if (!writer_) return;
+        given_paths_.clear();
+        writer_->finish();
+    }
 
     void run(const designer::Command& command) {
         line_ = command.line;
@@ -165,11 +178,20 @@ private:
     }
 
     void execute(const designer::Snapshot& c) {
-        const Image picture = panel_.draw(window(c.window), c.show_areas);
-        write_png(snapshot_file(c.path, true).generic_string(), picture);
+        Image picture = panel_.draw(window(c.window), c.show_areas);
+        const std::string file = snapshot_file(c.path, true).generic_string();
+        if (!writer_) {
+            write_png(file, picture);
+            return;
+        }
+        // Two workers must not write one file at once, nor out of turn.
+        if (given_paths_.count(file) > 0) finish_snapshots();
+        given_paths_.insert(file);
+        writer_->write(file, std::move(picture), source_, static_cast<uint32_t>(line_));
     }
 
     void execute(const designer::ExpectSnapshot& c) {
+        finish_snapshots();
         const std::filesystem::path file = snapshot_file(c.file, false);
         const std::filesystem::path reference = beside_script(c.reference);
         const std::string shown_file = file.generic_string(), shown_reference = reference.generic_string();
@@ -257,6 +279,8 @@ private:
     std::optional<size_t> own_window_;
     int line_ = 0;
     bool cycled_ = false;  // a cycle has run: the gauges show an update
+    std::unique_ptr<FrameWriter> writer_;  // none: snapshots are written at once
+    std::set<std::string> given_paths_;     // handed to the workers since the last finish
 };
 
 }  // namespace
@@ -279,6 +303,7 @@ void run_script(Session& session, const designer::Script& script, const std::str
             throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
         }
     }
+    runner.finish_snapshots();
 }
 
 void run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options) {

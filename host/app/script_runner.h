@@ -17,6 +17,12 @@ struct ScriptOptions {
     std::filesystem::path out_dir;     // relative snapshots go here; empty: the script's folder
     // expect snapshot copies the snapshot over its reference instead of comparing.
     bool refresh_references = false;
+    // Snapshots are encoded and written on this many worker threads while the
+    // script goes on (FrameWriter), each file exactly as the calling thread
+    // writes it; 0: on the calling thread, before the next command. Every
+    // snapshot is written before an expect snapshot reads one and before the
+    // run returns.
+    unsigned snapshot_writers = 0;
 };
 
 // `source` is what messages call the script, `folder` where its relative

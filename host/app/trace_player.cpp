@@ -63,7 +63,8 @@ void play_trace(Session& session, const std::filesystem::path& panel_file, const
 
     // The panel file is named as given (no script folder to take it from);
     // frames and snapshot directives go into the out folder.
-    const ScriptOptions run{.gauges_dir = options.gauges_dir, .out_dir = options.out_dir};
+    const ScriptOptions run{
+        .gauges_dir = options.gauges_dir, .out_dir = options.out_dir, .snapshot_writers = options.frame_writers};
     run_script(session, script_for(trace, panel_file, options), trace_file.generic_string(), std::filesystem::path(),
                run);
 }

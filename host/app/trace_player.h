@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "frame_writer.h"
 #include "session.h"
 
 namespace host {
@@ -24,6 +25,10 @@ struct TraceOptions {
     std::optional<uint32_t> window;  // [WindowN]; none: the first window
     bool areas = false;
     double cycles_per_second = SIMULATOR_CYCLES_PER_SECOND;
+    // Frames are encoded and written on this many worker threads while the
+    // next rows play, each file exactly as the calling thread writes it; 0: on
+    // the calling thread.
+    unsigned frame_writers = FrameWriter::processors();
 };
 
 // "frame-0001.png" for the first of `rows` rows: at least four digits, more when

@@ -74,21 +74,25 @@ void draw_image(Image& dst, const Image& src, int x, int y, const Rect& clip) {
     }
 }
 
-std::vector<uint8_t> straight_rgba(const Image& image) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(image.pixels.size() * 4);
-    for (const Pixel& p : image.pixels) {
+void straight_row(const Pixel* from, int count, uint8_t* to) {
+    for (int i = 0; i < count; ++i, to += 4) {
+        const Pixel p = from[i];
         // Opaque and transparent pixels are their own straight values.
         if (p.a == 255 || p.a == 0) {
-            bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
+            std::memcpy(to, &p, 4);
             continue;
         }
-        auto un = [&](uint8_t c) {
-            return p.a == 0 ? uint8_t{0}
-                            : static_cast<uint8_t>(std::min(255, (c * 255 + p.a / 2) / p.a));
-        };
-        bytes.insert(bytes.end(), {un(p.r), un(p.g), un(p.b), p.a});
+        auto un = [&](uint8_t c) { return static_cast<uint8_t>(std::min(255, (c * 255 + p.a / 2) / p.a)); };
+        to[0] = un(p.r);
+        to[1] = un(p.g);
+        to[2] = un(p.b);
+        to[3] = p.a;
     }
+}
+
+std::vector<uint8_t> straight_rgba(const Image& image) {
+    std::vector<uint8_t> bytes(image.pixels.size() * 4);
+    straight_row(image.pixels.data(), static_cast<int>(image.pixels.size()), bytes.data());
     return bytes;
 }
 

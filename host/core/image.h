@@ -18,6 +18,7 @@ struct Pixel {
     uint8_t a = 0;  // 0 transparent, 255 opaque; r, g, b are already multiplied by a
     bool operator==(const Pixel&) const = default;
 };
+static_assert(sizeof(Pixel) == 4, "a row of pixels is a row of RGBA bytes");
 
 constexpr Pixel opaque(uint8_t r, uint8_t g, uint8_t b) { return {r, g, b, 255}; }
 
@@ -74,7 +75,9 @@ void draw_row_over(Pixel* to, const Pixel* from, int count);
 // Copies `src` with its top-left corner at (x, y) of `dst`, "over", inside `clip`.
 void draw_image(Image& dst, const Image& src, int x, int y, const Rect& clip);
 
-// Straight (not premultiplied) RGBA bytes, as image files want them.
+// Straight (not premultiplied) RGBA bytes, as image files want them: of a
+// whole image, or of `count` pixels into 4 * count bytes.
 std::vector<uint8_t> straight_rgba(const Image& image);
+void straight_row(const Pixel* from, int count, uint8_t* to);
 
 }  // namespace host

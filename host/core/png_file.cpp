@@ -1,5 +1,9 @@
 #include "png_file.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "error.h"
@@ -8,33 +12,124 @@
 
 namespace host {
 namespace {
+
+// Set before main, so that no writer thread ever sees them change.
+PngSettings settings_in_use = PNG_FASTEST;
+
+void put_u32(std::vector<uint8_t>& out, uint32_t v) {
+    out.insert(out.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                           static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+}
+
+// A chunk's length, type and data are in place from `start`; its CRC follows.
+void close_chunk(std::vector<uint8_t>& out, size_t start) {
+    const size_t length = out.size() - start - 8;
+    for (int i = 0; i < 4; ++i) out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    const uLong crc = crc32(0, out.data() + start + 4, static_cast<uInt>(length + 4));
+    put_u32(out, static_cast<uint32_t>(crc));
+}
+
+size_t open_chunk(std::vector<uint8_t>& out, const char (&type)[5]) {
+    const size_t start = out.size();
+    out.insert(out.end(), 4, 0);
+    out.insert(out.end(), type, type + 4);
+    return start;
+}
+
+// One row as PNG stores it: the filter byte, then the straight bytes run
+// through the filter (1: minus the pixel on the left, 2: minus the one above).
+void filter_row(int filter, const uint8_t* row, const uint8_t* above, size_t bytes, uint8_t* out) {
+    out[0] = static_cast<uint8_t>(filter);
+    uint8_t* to = out + 1;
+    switch (filter) {
+        case 1:
+            for (size_t i = 0; i < bytes; ++i) to[i] = static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0));
+            break;
+        case 2:
+            for (size_t i = 0; i < bytes; ++i) to[i] = static_cast<uint8_t>(row[i] - (above ? above[i] : 0));
+            break;
+        default: std::memcpy(to, row, bytes); break;
+    }
+}
+
+std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) {
+    if (s.filter < 0 || s.filter > 2 || s.level < 1 || s.level > 9) {
+        throw Error{.message = "no such PNG setting (level " + std::to_string(s.level) + ", filter " +
+                               std::to_string(s.filter) + ")"};
+    }
+    const size_t row_bytes = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> out;
+    out.reserve(row_bytes * static_cast<size_t>(image.height) / 8 + 1024);
+    out.insert(out.end(), {137, 80, 78, 71, 13, 10, 26, 10});
+    const size_t header = open_chunk(out, "IHDR");
+    put_u32(out, static_cast<uint32_t>(image.width));
+    put_u32(out, static_cast<uint32_t>(image.height));
+    out.insert(out.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filtered per row, not interlaced
+    close_chunk(out, header);
+
+    z_stream z{};
+    if (deflateInit(&z, s.level) != Z_OK) throw Error{.message = "cannot start the PNG compressor"};
+    std::vector<uint8_t> straight(row_bytes * 2), filtered(row_bytes + 1);
+    const size_t data = open_chunk(out, "IDAT");
+    int status = Z_OK;
+    for (int y = 0; y < image.height && status == Z_OK; ++y) {
+        uint8_t* row = straight.data() + (y % 2) * row_bytes;
+        const uint8_t* above = y > 0 ? straight.data() + ((y + 1) % 2) * row_bytes : nullptr;
+        straight_row(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width)], image.width, row);
+        filter_row(s.filter, row, above, row_bytes, filtered.data());
+        z.next_in = filtered.data();
+        z.avail_in = static_cast<uInt>(filtered.size());
+        const int flush = y + 1 == image.height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            const size_t at = out.size();
+            const size_t room = std::max<size_t>(deflateBound(&z, z.avail_in), 4096);
+            out.resize(at + room);
+            z.next_out = out.data() + at;
+            z.avail_out = static_cast<uInt>(room);
+            status = deflate(&z, flush);
+            out.resize(out.size() - z.avail_out);
+        } while (status == Z_OK && (z.avail_in > 0 || flush == Z_FINISH));
+    }
+    deflateEnd(&z);
+    if (status != Z_STREAM_END) throw Error{.message = "cannot compress the PNG (zlib status " + std::to_string(status) + ")"};
+    close_chunk(out, data);
+    close_chunk(out, open_chunk(out, "IEND"));
+    return out;
+}
+
 void append(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<unsigned char>*>(context);
-    const auto* bytes = static_cast<const unsigned char*>(data);
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
 }
+
+std::vector<uint8_t> encode_with_stb(const Image& image, const PngSettings& s) {
+    // stb reads its settings from globals: this encoder is for one thread at a time.
+    stbi_write_png_compression_level = s.level;
+    stbi_write_force_png_filter = s.filter;
+    const std::vector<uint8_t> rgba = straight_rgba(image);
+    std::vector<uint8_t> png;
+    if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, rgba.data(), image.width * 4) == 0) {
+        throw Error{.message = "cannot encode the PNG"};
+    }
+    return png;
+}
+
 }  // namespace
 
-namespace {
-// Set before main, so that no writer thread ever sees them change.
-[[maybe_unused]] const bool settings_chosen = [] {
-    use_png_settings(PNG_FASTEST);
-    return true;
-}();
-}  // namespace
+void use_png_settings(const PngSettings& settings) { settings_in_use = settings; }
 
-void use_png_settings(const PngSettings& settings) {
-    stbi_write_png_compression_level = settings.level;
-    stbi_write_force_png_filter = settings.filter;
+std::vector<uint8_t> encode_png(const Image& image, const PngSettings& settings) {
+    if (image.width == 0 || image.height == 0) throw Error{.message = "nothing was drawn (empty image)"};
+    return settings.encoder == PngEncoder::stb ? encode_with_stb(image, settings) : encode_with_zlib(image, settings);
 }
 
 void write_png(const std::string& path, const Image& image) {
-    if (image.width == 0 || image.height == 0) throw Error{.file = path, .message = "nothing was drawn (empty image)"};
-    const std::vector<uint8_t> rgba = straight_rgba(image);
-    std::vector<unsigned char> png;
-    if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, rgba.data(),
-                               image.width * 4) == 0) {
-        throw Error{.file = path, .message = "cannot encode the PNG"};
+    std::vector<uint8_t> png;
+    try {
+        png = encode_png(image, settings_in_use);
+    } catch (const Error& e) {
+        throw Error{.file = path, .message = e.message, .exit_code = e.exit_code};
     }
     write_file(path, png);
 }

@@ -1,28 +1,39 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image.h"
 
 namespace host {
 
-// Writes the image as an RGBA PNG file; throws Error naming the file when it
-// cannot.
-void write_png(const std::string& path, const Image& image);
-
-// How the encoder trades time for size; every setting writes the same pixels.
-struct PngSettings {
-    int level;   // deflate effort; the encoder treats anything below 5 as 5
-    int filter;  // the PNG row filter, 0 to 4; -1 tries each on every row and keeps the best
+// How a picture is encoded; every setting writes the same pixels.
+enum class PngEncoder {
+    zlib,  // the host's own writer over zlib's deflate
+    stb,   // stb_image_write, which the host used before: kept as the benchmark's yardstick
 };
 
-// What pictures are written with. Panel pictures are large flat areas, where
-// the plain filter 0 compresses at least as well as the per-row choice: on the
-// example panel it encoded 1.5 to 2.5 times faster and the files were 10-14 %
-// smaller; level 5 is the encoder's cheapest, with files within 1 % of level 8.
-constexpr PngSettings PNG_FASTEST{5, 0};
-// The encoder's own defaults, which the host used before: kept for the benchmark.
-constexpr PngSettings PNG_STB_DEFAULTS{8, -1};
+struct PngSettings {
+    PngEncoder encoder;
+    int level;   // deflate effort, 1 (fastest) to 9; stb treats anything below 5 as 5
+    int filter;  // the PNG row filter, 0 to 2 (zlib) or 0 to 4 (stb); -1 (stb only) tries each on every row
+};
+
+// What pictures are written with. Panel pictures are large flat areas: with
+// filter 0 zlib's level 1 encoded a 640 x 350 panel frame several times faster
+// than stb at any level, in files of about the same size (host/README.md,
+// "Speed", has the measurement).
+constexpr PngSettings PNG_FASTEST{PngEncoder::zlib, 1, 0};
+// The encoder and settings the host used before: kept for the benchmark.
+constexpr PngSettings PNG_STB_DEFAULTS{PngEncoder::stb, 8, -1};
+
+// The image as the bytes of an RGBA PNG file; throws Error when it cannot.
+std::vector<uint8_t> encode_png(const Image& image, const PngSettings& settings);
+
+// Writes the image as an RGBA PNG file with the settings in use; throws Error
+// naming the file when it cannot.
+void write_png(const std::string& path, const Image& image);
 
 // The settings of every later write_png. Not while a picture is being written
 // on another thread.

@@ -228,6 +228,12 @@ void Session::unload_module(ModuleId id) {
     forget_module(m);
 }
 
+std::vector<ModuleId> Session::modules() const {
+    std::vector<ModuleId> ids;
+    for (const auto& m : modules_) ids.push_back(m->id);
+    return ids;
+}
+
 // A module whose code faulted or hung is not let go: unloading runs its entry
 // point again, in whatever state the fault left it. It stays mapped until the
 // process ends.

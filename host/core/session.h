@@ -73,6 +73,7 @@ public:
     ModuleId load_module(const std::string& path);
     // Removes the module's gauges, calls module_deinit and lets the file go.
     void unload_module(ModuleId module);
+    std::vector<ModuleId> modules() const;  // the loaded ones, in loading order
     std::vector<std::string> gauge_names(ModuleId module) const;
 
     // Places a gauge at (x, y) of the panel, `scale` panel pixels per background

@@ -27,7 +27,8 @@ add_native_test(host_test
     tests/module_fault_test.cpp
     tests/session_drawing_test.cpp
     tests/needle_motion_test.cpp
-    tests/picture_compare_test.cpp)
+    tests/picture_compare_test.cpp
+    tests/png_file_test.cpp)
 target_link_libraries(host_test PRIVATE host_core host_command_line frame)
 target_include_directories(host_test PRIVATE tests)
 target_compile_definitions(host_test PRIVATE

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "error.h"
 #include "fixture_gauges.h"
+#include "frame_writer.h"
 #include "session.h"
 #include "session_fixture.h"
 #include "trace_player.h"
@@ -29,9 +32,10 @@ struct TracePlayTest : SessionFixture<> {
         int exit_code = 0;
         std::string error;
     };
-    Outcome play(const std::string& trace) {
+    Outcome play(const std::string& trace, const std::string& frames = "frames",
+                 unsigned writers = host::FrameWriter::processors()) {
         write("trace.csv", trace);
-        const host::TraceOptions options{.gauges_dir = "", .out_dir = folder / "frames"};
+        const host::TraceOptions options{.gauges_dir = "", .out_dir = folder / frames, .frame_writers = writers};
         try {
             host::play_trace(*session, folder / "panel.cfg", folder / "trace.csv", options);
             return {};
@@ -76,6 +80,55 @@ TEST_F(TracePlayTest, AFailedCheckEndsThePlayAtItsLine) {
     // The failed row's frame is never written; the row before it was.
     EXPECT_FALSE(fs::exists(folder / "frames" / "frame-0002.png"));
     EXPECT_TRUE(fs::exists(folder / "frames" / "frame-0001.png"));
+}
+
+// Every file of the folder by name, with its bytes.
+std::map<std::string, std::string> files_in(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream f(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+    return files;
+}
+
+// The frames and snapshots of a play on worker threads are the files the
+// calling thread alone writes, byte for byte, however many workers there are;
+// a snapshot directive that writes one file twice leaves the later picture.
+TEST_F(TracePlayTest, WorkerThreadsWriteTheFilesOfAPlayOnOneThread) {
+    std::string trace = "time,10\n";
+    for (int row = 0; row < 40; ++row) {
+        trace += std::to_string(row * 0.1) + "," + std::to_string((row * 37) % 100) + "\n";
+        if (row % 7 == 3) trace += "@" + std::to_string(row * 0.1) + " snapshot again.png\n";
+    }
+    ASSERT_EQ(play(trace, "one", 0).error, "");
+    const std::map<std::string, std::string> one = files_in(folder / "one");
+    ASSERT_EQ(one.size(), 41u);
+    EXPECT_NE(one.at("frame-0001.png"), one.at("frame-0002.png"));
+    EXPECT_EQ(one.at("again.png"), one.at("frame-0039.png"));  // the last row with the directive
+    for (unsigned writers : {1u, 3u, 8u}) {
+        SCOPED_TRACE(writers);
+        fresh();
+        ASSERT_EQ(play(trace, "pool-" + std::to_string(writers), writers).error, "");
+        EXPECT_TRUE(files_in(folder / ("pool-" + std::to_string(writers))) == one);
+    }
+}
+
+// A frame that cannot be written ends the play at its row's line, whether the
+// calling thread or a worker found it.
+TEST_F(TracePlayTest, AFrameThatCannotBeWrittenIsReportedAtItsRow) {
+    const std::string trace = "time,10\n0,0\n0.1,10\n0.2,20\n0.3,30\n0.4,40\n";
+    for (unsigned writers : {0u, 4u}) {
+        SCOPED_TRACE(writers);
+        fresh();
+        const std::string frames = "blocked-" + std::to_string(writers);
+        fs::create_directories(folder / frames / "frame-0003.png");
+        const Outcome r = play(trace, frames, writers);
+        EXPECT_EQ(r.exit_code, 1);
+        const std::string where = (folder / "trace.csv").generic_string() + ":4: ";
+        EXPECT_EQ(r.error.rfind(where, 0), 0u) << r.error;
+        EXPECT_NE(r.error.find("frame-0003.png"), std::string::npos) << r.error;
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
     wine wine32:i386
-    libcairo2-dev libstb-dev
+    libcairo2-dev libstb-dev zlib1g-dev libz-mingw-w64-dev
     fonts-dejavu-core fonts-liberation
     imagemagick zip unzip
     xvfb xdotool x11-utils
