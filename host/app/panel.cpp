@@ -7,7 +7,6 @@
 #include "expectations.h"
 #include "files.h"
 #include "picture_limit.h"
-#include "resample.h"
 #include "text.h"
 
 namespace host {
@@ -100,6 +99,10 @@ void Panel::place(size_t window, const designer::GaugePlacement& p, const std::s
     g.bitmap = {size.x, size.y};
     g.rect = designer::placed_rect(p, g.bitmap);
     g.placement = p;
+    // The same mapping as designer::window_to_gauge; a gauge drawn smaller than
+    // its bitmap is averaged instead.
+    g.columns = nearest_axis(g.rect.width, g.bitmap.width);
+    g.rows = nearest_axis(g.rect.height, g.bitmap.height);
     // A gauge without a background bitmap has no size to scale; it stays 0 x 0.
     if (size.x > 0 && size.y > 0 && g.rect.width > 0 && g.rect.height > 0) {
         session_.set_placement(id, w.origin_x + p.x, p.y, static_cast<double>(g.rect.width) / size.x,
@@ -170,11 +173,7 @@ Image Panel::draw(const PanelWindow& window, bool areas) const {
                        window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
     Image picture(size.width, size.height);
     for (const PlacedGauge& g : window.gauges) {
-        // The same mapping as designer::window_to_gauge, as column and row maps;
-        // a gauge drawn smaller than its bitmap is averaged instead.
-        draw_resampled(picture, session_.gauge_image(g.id), g.rect.x, g.rect.y,
-                       nearest_axis(g.rect.width, g.bitmap.width), nearest_axis(g.rect.height, g.bitmap.height),
-                       picture.bounds());
+        draw_resampled(picture, session_.gauge_image(g.id), g.rect.x, g.rect.y, g.columns, g.rows, picture.bounds());
     }
     if (areas) {
         // All gauges at once, so that no label covers another gauge's areas.

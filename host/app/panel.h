@@ -15,6 +15,7 @@
 #include "image.h"
 #include "panel_config.h"
 #include "placement.h"
+#include "resample.h"
 #include "session.h"
 
 namespace host {
@@ -25,6 +26,9 @@ struct PlacedGauge {
     designer::PixelRect rect{};    // in its window's image
     designer::PixelSize bitmap{};  // the background bitmap's size
     designer::GaugePlacement placement{};  // as it was asked for, to place it again
+    // How the bitmap's columns and rows map onto the rectangle's, made once.
+    AxisMap columns;
+    AxisMap rows;
 };
 
 // Where a gauge taken off the panel was: its window, its place in the window's

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace host {
 
 namespace {
@@ -50,16 +54,41 @@ void fill(Image& image, const Rect& area, Pixel colour) {
     }
 }
 
+namespace {
+
+#ifdef __SSE2__
+// Whether the four pixels from `p` all have alpha `a` (0 or 255).
+bool four_with_alpha(const Pixel* p, int a) {
+    const __m128i alpha = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                        _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    const __m128i want = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(a) << 24));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, want)) == 0xFFFF;
+}
+#endif
+
+// The end of the run of pixels with alpha `a` that starts at `i`.
+int run_end(const Pixel* from, int i, int count, uint8_t a) {
+#ifdef __SSE2__
+    while (i + 4 <= count && four_with_alpha(from + i, a)) i += 4;
+#endif
+    while (i < count && from[i].a == a) ++i;
+    return i;
+}
+
+}  // namespace
+
 void draw_row_over(Pixel* to, const Pixel* from, int count) {
-    // Backgrounds are opaque almost everywhere: their runs of opaque pixels are
-    // copied as they stand, which is what "over" makes of them.
+    // Backgrounds are opaque almost everywhere and the corners of round gauges
+    // transparent: runs of opaque pixels are copied as they stand, which is
+    // what "over" makes of them, and transparent runs leave what is under them.
     int i = 0;
     while (i < count) {
         if (from[i].a == 255) {
-            int end = i + 1;
-            while (end < count && from[end].a == 255) ++end;
+            const int end = run_end(from, i, count, 255);
             std::memcpy(to + i, from + i, static_cast<size_t>(end - i) * sizeof(Pixel));
             i = end;
+        } else if (from[i].a == 0) {
+            i = run_end(from, i, count, 0);
         } else {
             blend_over(to[i], from[i]);
             ++i;

@@ -4,6 +4,10 @@
 #include <climits>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace host {
 namespace {
 
@@ -70,33 +74,125 @@ AxisMap bilinear_axis(int drawn, double factor, int own) {
 
 namespace {
 
-// One source pixel for each drawn one: a drawn row is the source row gathered
-// by the column map, built once for each run of drawn rows that take the same
-// source row.
-void draw_gathered(Image& dst, const Image& src, int x, int y, const AxisMap& columns, const AxisMap& rows,
-                   const Rect& out, std::vector<Pixel>& line) {
-    int built_for = INT_MIN;
-    for (int yy = out.y; yy < out.y + out.height; ++yy) {
-        const int sy = rows.taps[static_cast<size_t>(rows.start[static_cast<size_t>(yy - y)])].source;
+// The source column (row) of each drawn one in [from, from + count) of an axis
+// whose every drawn pixel takes one source pixel whole; -1 where it lies off
+// the source.
+std::vector<int> single_sources(const AxisMap& m, int from, int count, int own) {
+    std::vector<int> sources(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int s = m.taps[static_cast<size_t>(m.start[static_cast<size_t>(from + i)])].source;
+        sources[static_cast<size_t>(i)] = s >= 0 && s < own ? s : -1;
+    }
+    return sources;
+}
+
+// Whether the sources run on one by one: the picture's own columns, unscaled.
+bool consecutive(const std::vector<int>& sources) {
+    for (size_t i = 1; i < sources.size(); ++i) {
+        if (sources[i] < 0 || sources[i] != sources[0] + static_cast<int>(i)) return false;
+    }
+    return sources.empty() || sources[0] >= 0;
+}
+
+// One source pixel for each drawn one. Unscaled columns are drawn straight
+// from the source row; others are gathered into a line, once for each run of
+// drawn rows that take the same source row.
+void draw_single(Image& dst, const Image& src, int x, int y, const AxisMap& columns, const AxisMap& rows,
+                 const Rect& out) {
+    const std::vector<int> cols = single_sources(columns, out.x - x, out.width, src.width);
+    const std::vector<int> row_of = single_sources(rows, out.y - y, out.height, src.height);
+    if (consecutive(cols)) {
+        for (int i = 0; i < out.height; ++i) {
+            const int sy = row_of[static_cast<size_t>(i)];
+            if (sy >= 0) draw_row_over(&dst.at(out.x, out.y + i), &src.at(cols[0], sy), out.width);
+        }
+        return;
+    }
+    std::vector<Pixel> line(static_cast<size_t>(out.width));
+    int built_for = -1;
+    for (int i = 0; i < out.height; ++i) {
+        const int sy = row_of[static_cast<size_t>(i)];
+        if (sy < 0) continue;  // off the source: transparent, nothing drawn
         if (sy != built_for) {
             built_for = sy;
-            const bool row_inside = sy >= 0 && sy < src.height;
-            for (int i = 0; i < out.width; ++i) {
-                const size_t c = static_cast<size_t>(out.x - x + i);
-                const int sx = columns.taps[static_cast<size_t>(columns.start[c])].source;
-                line[static_cast<size_t>(i)] =
-                    row_inside && sx >= 0 && sx < src.width ? src.at(sx, sy) : Pixel{};
+            const Pixel* source_row = &src.at(0, sy);
+            for (int c = 0; c < out.width; ++c) {
+                const int sx = cols[static_cast<size_t>(c)];
+                line[static_cast<size_t>(c)] = sx >= 0 ? source_row[sx] : Pixel{};
             }
         }
-        draw_row_over(&dst.at(out.x, yy), line.data(), out.width);
+        draw_row_over(&dst.at(out.x, out.y + i), line.data(), out.width);
     }
+}
+
+constexpr uint32_t HALF = (RESAMPLE_ONE * RESAMPLE_ONE) / 2;
+constexpr int SHIFT = 24;  // RESAMPLE_ONE squared
+
+// The row pass: for each source column c0 + i, `sums` holds four channel sums
+// (each at most 255 * RESAMPLE_ONE) of the rows `a` and `b` by their weights.
+void sum_rows(uint32_t* sums, const Pixel* a, uint32_t wa, const Pixel* b, uint32_t wb, int n) {
+    int c = 0;
+#ifdef __SSE2__
+    // Pairs of 16-bit channels, one of each row, times the pair of weights.
+    const __m128i w = _mm_set1_epi32(static_cast<int>(wa | (wb << 16)));
+    const __m128i zero = _mm_setzero_si128();
+    for (; c + 4 <= n; c += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + c));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + c));
+        const __m128i lo = _mm_unpacklo_epi8(pa, pb);
+        const __m128i hi = _mm_unpackhi_epi8(pa, pb);
+        auto* s = reinterpret_cast<__m128i*>(sums + 4 * c);
+        const __m128i add[4] = {_mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w),
+                                _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w),
+                                _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w),
+                                _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w)};
+        for (int k = 0; k < 4; ++k) _mm_storeu_si128(s + k, _mm_add_epi32(_mm_loadu_si128(s + k), add[k]));
+    }
+#endif
+    for (; c < n; ++c) {
+        uint32_t* s = sums + 4 * c;
+        s[0] += wa * a[c].r + wb * b[c].r;
+        s[1] += wa * a[c].g + wb * b[c].g;
+        s[2] += wa * a[c].b + wb * b[c].b;
+        s[3] += wa * a[c].a + wb * b[c].a;
+    }
+}
+
+// The column pass for one drawn pixel: its taps' sums by their weights, rounded.
+Pixel sum_columns(const uint32_t* sums, const AxisTap* tap, const AxisTap* end, int c0, int c1) {
+#ifdef __SSE2__
+    // A sum (below 2^20) times a weight (at most 2^12) in 16-bit halves: the
+    // high half's product stays below 2^16, and the whole below 2^32.
+    __m128i acc = _mm_set1_epi32(static_cast<int>(HALF));
+    for (; tap != end; ++tap) {
+        if (tap->source < c0 || tap->source > c1) continue;
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * (tap->source - c0)));
+        const __m128i w = _mm_set1_epi16(static_cast<short>(tap->weight));
+        const __m128i product = _mm_add_epi32(_mm_mullo_epi16(s, w), _mm_slli_epi32(_mm_mulhi_epu16(s, w), 16));
+        acc = _mm_add_epi32(acc, product);
+    }
+    acc = _mm_srli_epi32(acc, SHIFT);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc, acc), acc);
+    const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+    return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
+            static_cast<uint8_t>(packed >> 24)};
+#else
+    uint32_t acc[4] = {HALF, HALF, HALF, HALF};
+    for (; tap != end; ++tap) {
+        if (tap->source < c0 || tap->source > c1) continue;
+        const uint32_t* s = sums + 4 * (tap->source - c0);
+        for (int k = 0; k < 4; ++k) acc[k] += tap->weight * s[k];
+    }
+    return {static_cast<uint8_t>(acc[0] >> SHIFT), static_cast<uint8_t>(acc[1] >> SHIFT),
+            static_cast<uint8_t>(acc[2] >> SHIFT), static_cast<uint8_t>(acc[3] >> SHIFT)};
+#endif
 }
 
 // Weighted: for each drawn row, the source columns it needs are summed down
 // its row taps first, then each drawn pixel sums those sums along its column
-// taps.
+// taps. Summing is exact, so the order of the taps does not matter.
 void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& columns, const AxisMap& rows,
-                   const Rect& out, std::vector<Pixel>& line) {
+                   const Rect& out) {
     const size_t first_tap = static_cast<size_t>(columns.start[static_cast<size_t>(out.x - x)]);
     const size_t end_tap = static_cast<size_t>(columns.start[static_cast<size_t>(out.x - x + out.width)]);
     int c0 = INT_MAX, c1 = INT_MIN;
@@ -107,9 +203,10 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
     c0 = std::max(c0, 0);
     c1 = std::min(c1, src.width - 1);
     if (c0 > c1) return;  // every tap lies off the source: nothing is drawn
-    std::vector<uint32_t> sums(static_cast<size_t>(c1 - c0 + 1) * 4);
-    constexpr uint32_t HALF = (RESAMPLE_ONE * RESAMPLE_ONE) / 2;
-    constexpr int SHIFT = 24;  // RESAMPLE_ONE squared
+    const int n = c1 - c0 + 1;
+    std::vector<uint32_t> sums(static_cast<size_t>(n) * 4);
+    std::vector<Pixel> line(static_cast<size_t>(out.width));
+    std::vector<AxisTap> on_source;
     size_t built_start = SIZE_MAX, built_end = SIZE_MAX;
     for (int yy = out.y; yy < out.y + out.height; ++yy) {
         const size_t d = static_cast<size_t>(yy - y);
@@ -124,34 +221,22 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
         if (!same_taps) {
             built_start = r0;
             built_end = r1;
-            std::fill(sums.begin(), sums.end(), 0u);
+            on_source.clear();
             for (size_t t = r0; t < r1; ++t) {
-                const AxisTap tap = rows.taps[t];
-                if (tap.source < 0 || tap.source >= src.height) continue;
-                const Pixel* p = &src.at(c0, tap.source);
-                uint32_t* s = sums.data();
-                for (int c = c0; c <= c1; ++c, ++p, s += 4) {
-                    s[0] += tap.weight * p->r;
-                    s[1] += tap.weight * p->g;
-                    s[2] += tap.weight * p->b;
-                    s[3] += tap.weight * p->a;
-                }
+                if (rows.taps[t].source >= 0 && rows.taps[t].source < src.height) on_source.push_back(rows.taps[t]);
+            }
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (size_t t = 0; t < on_source.size(); t += 2) {
+                // Two rows at a time; an odd one out pairs with itself, weighed 0.
+                const AxisTap a = on_source[t];
+                const AxisTap b = t + 1 < on_source.size() ? on_source[t + 1] : AxisTap{a.source, 0};
+                sum_rows(sums.data(), &src.at(c0, a.source), a.weight, &src.at(c0, b.source), b.weight, n);
             }
             for (int i = 0; i < out.width; ++i) {
                 const size_t c = static_cast<size_t>(out.x - x + i);
-                uint32_t acc[4] = {HALF, HALF, HALF, HALF};
-                for (size_t t = static_cast<size_t>(columns.start[c]); t < static_cast<size_t>(columns.start[c + 1]);
-                     ++t) {
-                    const AxisTap tap = columns.taps[t];
-                    if (tap.source < c0 || tap.source > c1) continue;
-                    const uint32_t* s = &sums[static_cast<size_t>(tap.source - c0) * 4];
-                    acc[0] += tap.weight * s[0];
-                    acc[1] += tap.weight * s[1];
-                    acc[2] += tap.weight * s[2];
-                    acc[3] += tap.weight * s[3];
-                }
-                line[static_cast<size_t>(i)] = {static_cast<uint8_t>(acc[0] >> SHIFT), static_cast<uint8_t>(acc[1] >> SHIFT),
-                                                static_cast<uint8_t>(acc[2] >> SHIFT), static_cast<uint8_t>(acc[3] >> SHIFT)};
+                line[static_cast<size_t>(i)] =
+                    sum_columns(sums.data(), columns.taps.data() + columns.start[c],
+                                columns.taps.data() + columns.start[c + 1], c0, c1);
             }
         }
         draw_row_over(&dst.at(out.x, yy), line.data(), out.width);
@@ -164,11 +249,10 @@ void draw_resampled(Image& dst, const Image& src, int x, int y, const AxisMap& c
                     const Rect& clip) {
     const Rect out = intersect(intersect({x, y, columns.drawn(), rows.drawn()}, clip), dst.bounds());
     if (out.empty() || src.width == 0 || src.height == 0) return;
-    std::vector<Pixel> line(static_cast<size_t>(out.width));
     if (columns.single() && rows.single()) {
-        draw_gathered(dst, src, x, y, columns, rows, out, line);
+        draw_single(dst, src, x, y, columns, rows, out);
     } else {
-        draw_weighted(dst, src, x, y, columns, rows, out, line);
+        draw_weighted(dst, src, x, y, columns, rows, out);
     }
 }
 

@@ -40,6 +40,14 @@ struct Session::Gauge {
     // The ids its own routines passed to lookup_var, each once, in first-use order:
     // the free-standing variables that no element names.
     std::vector<uint32_t> looked_up;
+    // The maps draw_panel drew it with last, and what they were made for: made
+    // again only when its size or scale changed.
+    struct DrawnMaps {
+        int width = -1, height = -1, own_width = -1, own_height = -1;
+        double scale_x = 0, scale_y = 0;
+        AxisMap columns, rows;
+    };
+    mutable DrawnMaps drawn;
 };
 
 namespace {
@@ -747,8 +755,13 @@ Image Session::draw_panel() const {
         if (w == own.width && h == own.height) {
             draw_image(panel, own, x, y, panel.bounds());
         } else {
-            draw_resampled(panel, own, x, y, bilinear_axis(w, g->scale_x, own.width),
-                           bilinear_axis(h, g->scale_y, own.height), panel.bounds());
+            Gauge::DrawnMaps& m = g->drawn;
+            if (m.width != w || m.height != h || m.own_width != own.width || m.own_height != own.height ||
+                m.scale_x != g->scale_x || m.scale_y != g->scale_y) {
+                m = {w, h, own.width, own.height, g->scale_x, g->scale_y, bilinear_axis(w, g->scale_x, own.width),
+                     bilinear_axis(h, g->scale_y, own.height)};
+            }
+            draw_resampled(panel, own, x, y, m.columns, m.rows, panel.bounds());
         }
     }
     return panel;
