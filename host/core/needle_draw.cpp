@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <utility>
+
+#include <emmintrin.h>
 
 namespace host {
 namespace {
@@ -50,6 +54,126 @@ void keep_inside(int64_t f, int64_t step, double inverse, int64_t lo, int64_t hi
     last = std::min(last, whole(b) + 2);
 }
 
+bool fits_32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// The needle's bitmap as the row loop reads it: plain locals, so that the
+// stores into the gauge's bytes do not make the compiler read them again.
+struct NeedleTaps {
+    const Pixel* pixels;
+    unsigned width;
+    unsigned height;
+};
+
+inline __m128i load_pixel(const Pixel* p) {
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return _mm_cvtsi32_si128(static_cast<int>(v));
+}
+
+inline void store_pixel(Pixel* p, __m128i v) {
+    const auto bits = static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    std::memcpy(static_cast<void*>(p), &bits, sizeof bits);
+}
+
+// The bilinear mix of the 2 x 2 taps `upper` (p00, p10) and `lower` (p01, p11),
+// eight bytes each, with weights wx, wy out of 256, drawn "over" `to`. The
+// same arithmetic as mixing one channel at a time:
+//   top = p00 * (256 - wx) + p10 * wx, bottom likewise, both < 2^16;
+//   mix = (top * (256 - wy) + bottom * wy + 2^15) >> 16;
+//   over = mix + (to * (255 - mix.a) + 127) / 255, kept to 8 bits.
+inline void mix_over(Pixel* to, __m128i upper, __m128i lower, unsigned wx, unsigned wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto ux = static_cast<short>(wx);
+    const auto kx = static_cast<short>(256 - wx);
+    const auto uy = static_cast<short>(wy);
+    const auto ky = static_cast<short>(256 - wy);
+    const __m128i weight_x = _mm_set_epi16(ux, ux, ux, ux, kx, kx, kx, kx);
+    const __m128i weight_y = _mm_set_epi16(uy, uy, uy, uy, ky, ky, ky, ky);
+    const __m128i upper16 = _mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), weight_x);
+    const __m128i lower16 = _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), weight_x);
+    // Lanes 0-3: top, lanes 4-7: bottom.
+    const __m128i rows =
+        _mm_add_epi16(_mm_unpacklo_epi64(upper16, lower16), _mm_unpackhi_epi64(upper16, lower16));
+    const __m128i low = _mm_mullo_epi16(rows, weight_y);
+    const __m128i high = _mm_mulhi_epu16(rows, weight_y);
+    const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)),
+                                      _mm_set1_epi32(32768));
+    const __m128i mix16 = _mm_packs_epi32(_mm_srli_epi32(sum, 16), zero);  // each <= 255
+    const auto alpha = static_cast<unsigned>(_mm_extract_epi16(mix16, 3));
+    if (alpha == 0) return;
+    if (alpha == 255) {
+        store_pixel(to, _mm_packus_epi16(mix16, zero));
+        return;
+    }
+    // (v + 127) / 255 for v <= 65152 is ((v + 127) * 0x8081) >> 23.
+    const __m128i kept = _mm_mullo_epi16(_mm_unpacklo_epi8(load_pixel(to), zero),
+                                         _mm_set1_epi16(static_cast<short>(255 - alpha)));
+    const __m128i part = _mm_srli_epi16(
+        _mm_mulhi_epu16(_mm_add_epi16(kept, _mm_set1_epi16(127)), _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+    // Bytes wrap as the per-channel sum did.
+    const __m128i over = _mm_and_si128(_mm_add_epi16(mix16, part), _mm_set1_epi16(0xFF));
+    store_pixel(to, _mm_packus_epi16(over, zero));
+}
+
+// One row's stretch: `count` gauge pixels from `to` on, sampled at (fx, fy)
+// and each step after it. Fixed is int32_t wherever the row's coordinates fit
+// it (every bitmap the host decodes), which keeps the loop in registers.
+template <typename Fixed>
+void draw_needle_row(Pixel* to, int count, Fixed fx, Fixed fy, Fixed step_x, Fixed step_y,
+                     const NeedleTaps& n) {
+    const Pixel* const taps = n.pixels;
+    const unsigned w = n.width;
+    const unsigned h = n.height;
+    const size_t stride = w;
+    for (int i = 0; i < count; ++i, fx += step_x, fy += step_y) {
+        const int ix = static_cast<int>(fx >> 16);
+        const int iy = static_cast<int>(fy >> 16);
+        __m128i upper;
+        __m128i lower;
+        uint64_t alphas;
+        uint64_t upper_bits;
+        bool same_four;
+        if (static_cast<unsigned>(ix) < w - 1 && static_cast<unsigned>(iy) < h - 1) {
+            // All four taps inside: read them straight.
+            const Pixel* q = taps + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix);
+            uint64_t b;
+            std::memcpy(&upper_bits, q, sizeof upper_bits);
+            std::memcpy(&b, q + stride, sizeof b);
+            alphas = upper_bits | b;
+            same_four = upper_bits == b && static_cast<uint32_t>(b) == static_cast<uint32_t>(b >> 32);
+            upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
+            lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride));
+        } else {
+            if (ix < -1 || iy < -1 || ix >= static_cast<int>(w) || iy >= static_cast<int>(h)) continue;
+            auto tap = [&](int x, int y) -> Pixel {
+                return static_cast<unsigned>(x) < w && static_cast<unsigned>(y) < h
+                           ? taps[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]
+                           : Pixel{};
+            };
+            const Pixel four[4] = {tap(ix, iy), tap(ix + 1, iy), tap(ix, iy + 1), tap(ix + 1, iy + 1)};
+            uint64_t b;
+            std::memcpy(&upper_bits, four, sizeof upper_bits);
+            std::memcpy(&b, four + 2, sizeof b);
+            alphas = upper_bits | b;
+            same_four = false;
+            upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(four));
+            lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(four + 2));
+        }
+        if ((alphas & 0xFF000000FF000000ull) == 0) continue;
+        if (same_four) {
+            // Four equal taps mix to themselves exactly; inside a needle of
+            // one colour that is most of its pixels.
+            const auto p = static_cast<uint32_t>(upper_bits);
+            if (p >> 24 == 255) {
+                std::memcpy(static_cast<void*>(to + i), &p, sizeof p);
+                continue;
+            }
+        }
+        mix_over(to + i, upper, lower, static_cast<unsigned>(fx >> 8) & 0xFFu,
+                 static_cast<unsigned>(fy >> 8) & 0xFFu);
+    }
+}
+
 }  // namespace
 
 Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees) {
@@ -92,11 +216,8 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
     const Turn t = turn_of(degrees);
     const double cx = pivot.x + 0.5;
     const double cy = pivot.y + 0.5;
-    const auto w = static_cast<unsigned>(needle.width);
-    const auto h = static_cast<unsigned>(needle.height);
-    auto tap = [&](int x, int y) -> Pixel {
-        return static_cast<unsigned>(x) < w && static_cast<unsigned>(y) < h ? needle.at(x, y) : Pixel{};
-    };
+    const NeedleTaps taps{needle.pixels.data(), static_cast<unsigned>(needle.width),
+                          static_cast<unsigned>(needle.height)};
     // Back from the gauge into the needle's bitmap, in 16.16 fixed point and in
     // coordinates whose integer part is the top-left tap of the bilinear 2 x 2.
     constexpr double ONE = 65536.0;
@@ -109,8 +230,6 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
     const double dx = area.x + 0.5 - cx;
     const double row_x = ofs.x + dx * t.c;
     const double row_y = ofs.y - dx * t.s;
-    const Pixel* taps = needle.pixels.data();
-    const size_t stride = w;
     for (int y = area.y; y < area.y + area.height; ++y) {
         const double dy = y + 0.5 - cy;
         int64_t fx = round_half_away((row_x + dy * t.s) * ONE);
@@ -123,35 +242,15 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
         if (first > last) continue;
         fx += step_x * first;
         fy += step_y * first;
-        Pixel* row = &dst.at(area.x, y);
-        for (int i = first; i <= last; ++i, fx += step_x, fy += step_y) {
-            const int ix = static_cast<int>(fx >> 16);
-            const int iy = static_cast<int>(fy >> 16);
-            if (ix < -1 || iy < -1 || ix >= needle.width || iy >= needle.height) continue;
-            Pixel p00, p10, p01, p11;
-            if (static_cast<unsigned>(ix) < w - 1 && static_cast<unsigned>(iy) < h - 1) {
-                // All four taps inside: read them straight.
-                const Pixel* q = taps + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix);
-                p00 = q[0];
-                p10 = q[1];
-                p01 = q[stride];
-                p11 = q[stride + 1];
-            } else {
-                p00 = tap(ix, iy);
-                p10 = tap(ix + 1, iy);
-                p01 = tap(ix, iy + 1);
-                p11 = tap(ix + 1, iy + 1);
-            }
-            if ((p00.a | p10.a | p01.a | p11.a) == 0) continue;
-            const unsigned wx = static_cast<unsigned>(fx >> 8) & 0xFFu;
-            const unsigned wy = static_cast<unsigned>(fy >> 8) & 0xFFu;
-            auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-                const unsigned top = a * (256 - wx) + b * wx;
-                const unsigned bottom = c * (256 - wx) + d * wx;
-                return static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768u) >> 16);
-            };
-            blend_over(row[i], {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g),
-                                mix(p00.b, p10.b, p01.b, p11.b), mix(p00.a, p10.a, p01.a, p11.a)});
+        Pixel* row = &dst.at(area.x, y) + first;
+        const int count = last - first + 1;
+        // The coordinates are linear along the row, so its ends bound them all.
+        if (fits_32(fx) && fits_32(fy) && fits_32(fx + step_x * (count - 1)) &&
+            fits_32(fy + step_y * (count - 1))) {
+            draw_needle_row<int32_t>(row, count, static_cast<int32_t>(fx), static_cast<int32_t>(fy),
+                                     static_cast<int32_t>(step_x), static_cast<int32_t>(step_y), taps);
+        } else {
+            draw_needle_row<int64_t>(row, count, fx, fy, step_x, step_y, taps);
         }
     }
 }

@@ -1,0 +1,144 @@
+// The needle kernel against a plain reference: every pixel of the needle's
+// reach sampled on its own, taps read through a bounds check, channels mixed
+// one at a time in integers and blended with blend_over. The kernel narrows
+// each row to the samples that can touch the bitmap, reads taps unchecked,
+// mixes with SSE2 and takes short cuts for uniform taps; none of that may
+// change a pixel.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "image.h"
+#include "needle_draw.h"
+
+namespace {
+
+using namespace host;
+
+int64_t round_half_away(double v) { return std::llround(v); }
+
+void reference_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees,
+                      const Rect& clip) {
+    const Rect area = intersect(intersect(needle_bounds(needle, pivot, ofs, degrees), clip), dst.bounds());
+    if (area.empty()) return;
+    const double r = std::isfinite(degrees) ? degrees * std::numbers::pi / 180.0 : 0.0;
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    const int64_t step_x = std::llround(c * 65536.0);
+    const int64_t step_y = std::llround(-s * 65536.0);
+    const double dx = area.x + 0.5 - (pivot.x + 0.5);
+    auto tap = [&](int64_t x, int64_t y) -> Pixel {
+        return x >= 0 && y >= 0 && x < needle.width && y < needle.height ? needle.at(static_cast<int>(x), static_cast<int>(y))
+                                                                         : Pixel{};
+    };
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const double dy = y + 0.5 - (pivot.y + 0.5);
+        const int64_t fx0 = round_half_away((ofs.x + dx * c + dy * s) * 65536.0);
+        const int64_t fy0 = round_half_away((ofs.y - dx * s + dy * c) * 65536.0);
+        for (int i = 0; i < area.width; ++i) {
+            const int64_t fx = fx0 + step_x * i;
+            const int64_t fy = fy0 + step_y * i;
+            const int64_t ix = fx >> 16;
+            const int64_t iy = fy >> 16;
+            const Pixel p[4] = {tap(ix, iy), tap(ix + 1, iy), tap(ix, iy + 1), tap(ix + 1, iy + 1)};
+            const unsigned wx = static_cast<unsigned>(fx >> 8) & 0xFFu;
+            const unsigned wy = static_cast<unsigned>(fy >> 8) & 0xFFu;
+            auto mix = [&](uint8_t Pixel::*channel) {
+                const unsigned top = p[0].*channel * (256 - wx) + p[1].*channel * wx;
+                const unsigned bottom = p[2].*channel * (256 - wx) + p[3].*channel * wx;
+                return static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768u) >> 16);
+            };
+            blend_over(dst.at(area.x + i, y), {mix(&Pixel::r), mix(&Pixel::g), mix(&Pixel::b), mix(&Pixel::a)});
+        }
+    }
+}
+
+// A needle of the usual shape (a round hub and a long shaft, shaded along its
+// length, soft at its tip), or with deliberately odd pixels.
+Image hub_and_shaft(int width, int height, bool odd_pixels) {
+    Image img(width, height);
+    const int mid = height / 2;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int hx = x - mid;
+            const int hy = y - mid;
+            const bool hub = hx * hx + hy * hy <= mid * mid;
+            const bool shaft = std::abs(hy) <= 1 && x < width - 1;
+            if (!hub && !shaft) continue;
+            const auto shade = static_cast<uint8_t>(255 - (x * 120) / width);
+            img.at(x, y) = opaque(shade, shade, 255);
+        }
+    }
+    img.at(width - 2, mid) = {60, 60, 60, 128};  // soft tip, premultiplied
+    if (odd_pixels) {
+        img.at(mid, mid) = {250, 10, 200, 100};  // colour above its alpha: bytes wrap
+        img.at(0, 0) = {0, 0, 0, 1};
+        img.at(width - 1, height - 1) = opaque(9, 8, 7);
+    }
+    return img;
+}
+
+Image backdrop(int width, int height) {
+    Image img(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto v = static_cast<uint8_t>((x * 7 + y * 13) & 0xFF);
+            img.at(x, y) = (x + y) % 5 == 0 ? Pixel{v, static_cast<uint8_t>(v / 2), 3, 200} : opaque(v, 40, 255 - v);
+        }
+    }
+    return img;
+}
+
+struct Case {
+    std::string name;
+    Image needle;
+    PIXPOINT pivot;
+    PIXPOINT ofs;
+    Rect clip;  // empty: the whole destination
+};
+
+TEST(NeedleDraw, EveryPixelAsThePlainReferenceDrawsIt) {
+    const std::vector<Case> cases = {
+        {"hub and shaft", hub_and_shaft(60, 13, false), {40, 40}, {6, 6}, {}},
+        {"odd pixels", hub_and_shaft(61, 15, true), {40, 40}, {7, 7}, {}},
+        {"one pixel wide", Image(1, 30, opaque(200, 100, 50)), {40, 40}, {0, 0}, {}},
+        {"one row", Image(25, 1, Pixel{90, 90, 90, 90}), {40, 40}, {0, 0}, {}},
+        {"translucent block", Image(12, 6, Pixel{90, 90, 90, 90}), {40, 40}, {2, 3}, {}},
+        {"pivot off the bitmap", hub_and_shaft(30, 9, true), {40, 40}, {-12, 20}, {}},
+        {"partly off the gauge", hub_and_shaft(60, 13, false), {3, 75}, {6, 6}, {}},
+        {"clipped", hub_and_shaft(60, 13, true), {40, 40}, {6, 6}, {31, 22, 17, 40}},
+        {"far offset", hub_and_shaft(20, 5, false), {40, 40}, {-2000000000, 2000000000}, {}},
+    };
+    const double directions[] = {0.0, 90.0, 180.0, -90.0, 30.0, 45.0, 137.31, -12.5, 359.99, 1e-7, 1e6,
+                                 std::nan("")};
+    for (const Case& c : cases) {
+        for (double degrees : directions) {
+            const Image base = backdrop(80, 80);
+            const Rect clip = c.clip.empty() ? base.bounds() : c.clip;
+            Image drawn = base;
+            Image expected = base;
+            draw_needle(drawn, c.needle, c.pivot, c.ofs, degrees, clip);
+            reference_needle(expected, c.needle, c.pivot, c.ofs, degrees, clip);
+            int differing = 0;
+            for (size_t i = 0; i < drawn.pixels.size(); ++i) differing += !(drawn.pixels[i] == expected.pixels[i]);
+            EXPECT_EQ(differing, 0) << c.name << " at " << degrees << " degrees";
+        }
+    }
+}
+
+TEST(NeedleDraw, ReferenceItselfDrawsTheNeedle) {
+    // So that agreeing with it means something: the needle changes pixels
+    // along its direction and nowhere behind the pivot.
+    const Image needle = hub_and_shaft(30, 7, false);
+    Image dst(80, 80, opaque(0, 0, 0));
+    reference_needle(dst, needle, {40, 40}, {3, 3}, 90.0, dst.bounds());
+    EXPECT_GT(dst.at(40, 60).b, 200);
+    EXPECT_EQ(dst.at(40, 20), opaque(0, 0, 0));
+}
+
+}  // namespace
