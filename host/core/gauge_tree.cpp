@@ -159,6 +159,7 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const Tre
                 ELEMENT_NEEDLE* needle = as_needle(e);
                 add_picture(e->resource_id);
                 set_image_data(e, n.installed[0].get());
+                n.shape = needle_shape(*n.images[0]);
                 const uint32_t size = std::min(needle->scale ? needle->scale_size : 0u, MAX_SCALE_ENTRIES);
                 if (size > 0) {
                     fill_scale_degrees(needle->scale, size, e->position);
@@ -413,7 +414,7 @@ void GaugeTree::plot(const TreeServices& services) {
             const ELEMENT_HEADER* e = item.node->element;
             switch (e->element_type) {
                 case ELEMENT_TYPE_NEEDLE:
-                    draw_needle(image_, *item.image, e->position, e->ofs, item.degrees, dirty);
+                    draw_needle(image_, *item.image, item.node->shape, e->position, e->ofs, item.degrees, dirty);
                     break;
                 case ELEMENT_TYPE_STRING: {
                     const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));

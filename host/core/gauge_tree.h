@@ -16,6 +16,7 @@
 #include "fonts.h"
 #include "image.h"
 #include "module_platform.h"
+#include "needle_shape.h"
 #include "simulator_model.h"
 
 namespace host {
@@ -41,6 +42,7 @@ struct ElementNode {
     std::unique_ptr<char[]> text;  // strings: the buffer `text` refers to
     size_t text_size = 0;
     std::vector<NONLINEARITY> scale;  // needles: the scale with this needle's directions
+    NeedleShape shape;                // needles: where the bitmap has ink
     FailureEffect effect = FailureEffect::none;
     double value = 0;    // the element's value after its callback
     double degrees = 0;  // needles: the direction shown

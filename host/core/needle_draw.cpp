@@ -161,8 +161,8 @@ void draw_needle_row(Pixel* to, int count, Fixed fx, Fixed fy, Fixed step_x, Fix
         }
         if ((alphas & 0xFF000000FF000000ull) == 0) continue;
         if (same_four) {
-            // Four equal taps mix to themselves exactly; inside a needle of
-            // one colour that is most of its pixels.
+            // Four equal taps mix to themselves exactly (a needle's flat
+            // inside).
             const auto p = static_cast<uint32_t>(upper_bits);
             if (p >> 24 == 255) {
                 std::memcpy(static_cast<void*>(to + i), &p, sizeof p);
@@ -171,6 +171,17 @@ void draw_needle_row(Pixel* to, int count, Fixed fx, Fixed fy, Fixed step_x, Fix
         }
         mix_over(to + i, upper, lower, static_cast<unsigned>(fx >> 8) & 0xFFu,
                  static_cast<unsigned>(fy >> 8) & 0xFFu);
+    }
+}
+
+// The coordinates are linear along a stretch, so its ends bound them all.
+void draw_stretch(Pixel* to, int count, int64_t fx, int64_t fy, int64_t step_x, int64_t step_y,
+                  const NeedleTaps& taps) {
+    if (fits_32(fx) && fits_32(fy) && fits_32(fx + step_x * (count - 1)) && fits_32(fy + step_y * (count - 1))) {
+        draw_needle_row<int32_t>(to, count, static_cast<int32_t>(fx), static_cast<int32_t>(fy),
+                                 static_cast<int32_t>(step_x), static_cast<int32_t>(step_y), taps);
+    } else {
+        draw_needle_row<int64_t>(to, count, fx, fy, step_x, step_y, taps);
     }
 }
 
@@ -210,9 +221,14 @@ Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double deg
 
 void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees,
                  const Rect& clip) {
+    draw_needle(dst, needle, needle_shape(needle), pivot, ofs, degrees, clip);
+}
+
+void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXPOINT pivot, PIXPOINT ofs,
+                 double degrees, const Rect& clip) {
     const Rect area =
         intersect(intersect(needle_bounds(needle, pivot, ofs, degrees), clip), dst.bounds());
-    if (area.empty()) return;
+    if (area.empty() || shape.parts.empty()) return;
     const Turn t = turn_of(degrees);
     const double cx = pivot.x + 0.5;
     const double cy = pivot.y + 0.5;
@@ -225,32 +241,45 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
     const auto step_y = static_cast<int64_t>(std::llround(-t.s * ONE));
     const double inverse_x = step_x != 0 ? 1.0 / static_cast<double>(step_x) : 0.0;
     const double inverse_y = step_y != 0 ? 1.0 / static_cast<double>(step_y) : 0.0;
-    const int64_t x_end = static_cast<int64_t>(needle.width) << 16;
-    const int64_t y_end = static_cast<int64_t>(needle.height) << 16;
     const double dx = area.x + 0.5 - cx;
     const double row_x = ofs.x + dx * t.c;
     const double row_y = ofs.y - dx * t.s;
+    struct Stretch {
+        int first;
+        int last;
+    };
+    Stretch stretches[NEEDLE_SHAPE_PARTS];
     for (int y = area.y; y < area.y + area.height; ++y) {
         const double dy = y + 0.5 - cy;
-        int64_t fx = round_half_away((row_x + dy * t.s) * ONE);
-        int64_t fy = round_half_away((row_y + dy * t.c) * ONE);
-        // Only the stretch of the row whose samples can touch the bitmap.
-        int first = 0;
-        int last = area.width - 1;
-        keep_inside(fx, step_x, inverse_x, -65536, x_end, first, last);
-        keep_inside(fy, step_y, inverse_y, -65536, y_end, first, last);
-        if (first > last) continue;
-        fx += step_x * first;
-        fy += step_y * first;
-        Pixel* row = &dst.at(area.x, y) + first;
-        const int count = last - first + 1;
-        // The coordinates are linear along the row, so its ends bound them all.
-        if (fits_32(fx) && fits_32(fy) && fits_32(fx + step_x * (count - 1)) &&
-            fits_32(fy + step_y * (count - 1))) {
-            draw_needle_row<int32_t>(row, count, static_cast<int32_t>(fx), static_cast<int32_t>(fy),
-                                     static_cast<int32_t>(step_x), static_cast<int32_t>(step_y), taps);
-        } else {
-            draw_needle_row<int64_t>(row, count, fx, fy, step_x, step_y, taps);
+        const int64_t fx = round_half_away((row_x + dy * t.s) * ONE);
+        const int64_t fy = round_half_away((row_y + dy * t.c) * ONE);
+        // Only the stretches of the row whose samples can reach the ink: a
+        // sample's taps are the pixel it falls in and the ones right and below.
+        int count = 0;
+        for (const Rect& part : shape.parts) {
+            if (count == NEEDLE_SHAPE_PARTS) break;
+            Stretch s{0, area.width - 1};
+            keep_inside(fx, step_x, inverse_x, static_cast<int64_t>(part.x - 1) << 16,
+                        static_cast<int64_t>(part.x + part.width) << 16, s.first, s.last);
+            keep_inside(fy, step_y, inverse_y, static_cast<int64_t>(part.y - 1) << 16,
+                        static_cast<int64_t>(part.y + part.height) << 16, s.first, s.last);
+            if (s.first <= s.last) stretches[count++] = s;
+        }
+        // In order along the row (a few at most).
+        for (int k = 1; k < count; ++k) {
+            for (int j = k; j > 0 && stretches[j].first < stretches[j - 1].first; --j) {
+                std::swap(stretches[j], stretches[j - 1]);
+            }
+        }
+        Pixel* const row = &dst.at(area.x, y);
+        int done = 0;  // samples before this one are drawn
+        for (int k = 0; k < count; ++k) {
+            const int first = std::max(stretches[k].first, done);
+            const int last = stretches[k].last;
+            if (first > last) continue;
+            done = last + 1;
+            draw_stretch(row + first, last - first + 1, fx + step_x * first, fy + step_y * first, step_x, step_y,
+                         taps);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "basic_types.h"
 #include "image.h"
+#include "needle_shape.h"
 
 namespace host {
 
@@ -17,5 +18,8 @@ Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double deg
 // the needle pointing right.
 void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees,
                  const Rect& clip);
+// The same with the needle's shape (needle_shape(needle)) worked out beforehand.
+void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXPOINT pivot, PIXPOINT ofs,
+                 double degrees, const Rect& clip);
 
 }  // namespace host

@@ -141,4 +141,55 @@ TEST(NeedleDraw, ReferenceItselfDrawsTheNeedle) {
     EXPECT_EQ(dst.at(40, 20), opaque(0, 0, 0));
 }
 
+TEST(NeedleShape, ItsPartsHoldEveryInkedPixelInLessThanTheInksBounds) {
+    struct ShapeCase {
+        std::string name;
+        Image needle;
+        size_t most_parts;
+        int64_t most_area;  // pixels the parts cover, at most
+    };
+    Image empty(20, 8);
+    Image speck(20, 8);
+    speck.at(13, 2) = {0, 0, 0, 1};
+    Image wide(700, 5);  // too wide for column bands, banded by rows
+    wide.at(3, 1) = opaque(1, 1, 1);
+    wide.at(650, 3) = opaque(1, 1, 1);
+    Image large(600, 600);  // too large either way: the ink's bounds
+    large.at(3, 1) = opaque(1, 1, 1);
+    large.at(550, 3) = opaque(1, 1, 1);
+    Image upright = hub_and_shaft(61, 15, true);
+    Image turned(upright.height, upright.width);  // the same needle standing up
+    for (int y = 0; y < upright.height; ++y) {
+        for (int x = 0; x < upright.width; ++x) turned.at(y, x) = upright.at(x, y);
+    }
+    const std::vector<ShapeCase> cases = {
+        {"no ink", empty, 0, 0},
+        {"one pixel", speck, 1, 1},
+        {"hub and shaft", hub_and_shaft(60, 13, false), 3, 60 * 13 / 2},
+        {"standing up", turned, 3, 61 * 15 / 2},
+        {"wide", wide, 2, 2},
+        {"large", large, 1, 548 * 3},
+    };
+    for (const ShapeCase& c : cases) {
+        const NeedleShape shape = needle_shape(c.needle);
+        EXPECT_LE(shape.parts.size(), c.most_parts) << c.name;
+        int64_t area = 0;
+        for (const Rect& r : shape.parts) {
+            EXPECT_FALSE(r.empty()) << c.name;
+            area += static_cast<int64_t>(r.width) * r.height;
+        }
+        EXPECT_LE(area, c.most_area) << c.name;
+        for (int y = 0; y < c.needle.height; ++y) {
+            for (int x = 0; x < c.needle.width; ++x) {
+                if (c.needle.at(x, y).a == 0) continue;
+                bool held = false;
+                for (const Rect& r : shape.parts) {
+                    held = held || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+                }
+                EXPECT_TRUE(held) << c.name << ": pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
 }  // namespace
