@@ -125,47 +125,37 @@ void draw_needle_row(Pixel* to, int count, Fixed fx, Fixed fy, Fixed step_x, Fix
     const unsigned w = n.width;
     const unsigned h = n.height;
     const size_t stride = w;
+    const __m128i zero = _mm_setzero_si128();
     for (int i = 0; i < count; ++i, fx += step_x, fy += step_y) {
         const int ix = static_cast<int>(fx >> 16);
         const int iy = static_cast<int>(fy >> 16);
         __m128i upper;
         __m128i lower;
-        uint64_t alphas;
-        uint64_t upper_bits;
-        bool same_four;
         if (static_cast<unsigned>(ix) < w - 1 && static_cast<unsigned>(iy) < h - 1) {
             // All four taps inside: read them straight.
             const Pixel* q = taps + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix);
-            uint64_t b;
-            std::memcpy(&upper_bits, q, sizeof upper_bits);
-            std::memcpy(&b, q + stride, sizeof b);
-            alphas = upper_bits | b;
-            same_four = upper_bits == b && static_cast<uint32_t>(b) == static_cast<uint32_t>(b >> 32);
             upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
             lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride));
         } else {
             if (ix < -1 || iy < -1 || ix >= static_cast<int>(w) || iy >= static_cast<int>(h)) continue;
-            auto tap = [&](int x, int y) -> Pixel {
+            auto tap = [&](int x, int y) -> __m128i {
                 return static_cast<unsigned>(x) < w && static_cast<unsigned>(y) < h
-                           ? taps[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]
-                           : Pixel{};
+                           ? load_pixel(taps + static_cast<size_t>(y) * stride + static_cast<size_t>(x))
+                           : zero;
             };
-            const Pixel four[4] = {tap(ix, iy), tap(ix + 1, iy), tap(ix, iy + 1), tap(ix + 1, iy + 1)};
-            uint64_t b;
-            std::memcpy(&upper_bits, four, sizeof upper_bits);
-            std::memcpy(&b, four + 2, sizeof b);
-            alphas = upper_bits | b;
-            same_four = false;
-            upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(four));
-            lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(four + 2));
+            upper = _mm_unpacklo_epi32(tap(ix, iy), tap(ix + 1, iy));
+            lower = _mm_unpacklo_epi32(tap(ix, iy + 1), tap(ix + 1, iy + 1));
         }
-        if ((alphas & 0xFF000000FF000000ull) == 0) continue;
-        if (same_four) {
-            // Four equal taps mix to themselves exactly (a needle's flat
-            // inside).
-            const auto p = static_cast<uint32_t>(upper_bits);
+        // Bytes 3 and 7 are the two alphas of each pair.
+        const int zero_bytes = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(upper, lower), zero));
+        if ((zero_bytes & 0x88) == 0x88) continue;
+        // Four equal taps mix to themselves exactly (a needle's flat inside).
+        const __m128i first = _mm_shuffle_epi32(upper, 0);
+        const int equal = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(upper, first), _mm_cmpeq_epi32(lower, first)));
+        if ((equal & 0xFF) == 0xFF) {
+            const auto p = static_cast<uint32_t>(_mm_cvtsi128_si32(upper));
             if (p >> 24 == 255) {
-                std::memcpy(static_cast<void*>(to + i), &p, sizeof p);
+                store_pixel(to + i, upper);
                 continue;
             }
         }
