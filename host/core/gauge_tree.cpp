@@ -147,6 +147,8 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const Tre
         auto add_picture = [&](int32_t id) {
             n.images.push_back(load_bitmap(resources, id, e == root, services));
             const Image* img = n.images.back().get();
+            n.opaque.push_back(std::all_of(img->pixels.begin(), img->pixels.end(),
+                                           [](const Pixel& p) { return p.a == 255; }));
             n.installed.push_back(std::make_unique<InstalledBitmap>(
                 InstalledBitmap{{{img->width, img->height}}, img}));
         };
@@ -318,6 +320,16 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
 
 namespace {
 
+// draw_image of a picture without a transparent pixel: row by row as it stands.
+void copy_image(Image& dst, const Image& src, int x, int y, const Rect& clip) {
+    const Rect r = intersect(intersect({x, y, src.width, src.height}, clip), dst.bounds());
+    if (r.empty()) return;
+    const size_t bytes = static_cast<size_t>(r.width) * sizeof(Pixel);
+    for (int row = r.y; row < r.y + r.height; ++row) {
+        std::memcpy(static_cast<void*>(&dst.at(r.x, row)), &src.at(r.x - x, row - y), bytes);
+    }
+}
+
 const Rect& needle_reach(ElementNode& n, const Image& image) {
     ElementNode::Reach& r = n.reach;
     const ELEMENT_HEADER* e = n.element;
@@ -343,11 +355,13 @@ void GaugeTree::compose() {
         item.node = &n;
         item.drawable = n.effect != FailureEffect::blank;
         item.image = nullptr;
+        item.opaque = false;
         item.degrees = 0;
         item.bounds = {};
         switch (e->element_type) {
             case ELEMENT_TYPE_STATIC_IMAGE:
                 item.image = n.images.empty() ? nullptr : n.images[0].get();
+                item.opaque = !n.images.empty() && n.opaque[0];
                 break;
             case ELEMENT_TYPE_NEEDLE:
                 item.image = n.images.empty() ? nullptr : n.images[0].get();
@@ -356,6 +370,7 @@ void GaugeTree::compose() {
                 break;
             case ELEMENT_TYPE_ICON:
                 item.image = n.picture >= 0 ? n.images[n.picture].get() : nullptr;
+                item.opaque = n.picture >= 0 && n.opaque[n.picture];
                 break;
             case ELEMENT_TYPE_STRING: {
                 const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
@@ -408,7 +423,16 @@ void GaugeTree::plot(const TreeServices& services) {
     dirty = intersect(dirty, image_.bounds());
     if (!dirty.empty()) {
         pixels_drawn_ += static_cast<uint64_t>(dirty.width) * static_cast<uint64_t>(dirty.height);
-        fill(image_, dirty, Pixel{});
+        // Under an opaque first picture that covers the changed area (a
+        // background) the clearing would only be overwritten.
+        const DrawItem* first = nullptr;
+        for (const DrawItem& item : items) {
+            if (!item.visible || intersect(item.bounds, dirty).empty()) continue;
+            first = &item;
+            break;
+        }
+        const bool covered = first != nullptr && first->opaque && intersect(first->bounds, dirty) == dirty;
+        if (!covered) fill(image_, dirty, Pixel{});
         for (const DrawItem& item : items) {
             if (!item.visible || intersect(item.bounds, dirty).empty()) continue;
             const ELEMENT_HEADER* e = item.node->element;
@@ -439,7 +463,11 @@ void GaugeTree::plot(const TreeServices& services) {
                     break;
                 }
                 default:
-                    draw_image(image_, *item.image, e->position.x, e->position.y, dirty);
+                    if (item.opaque) {
+                        copy_image(image_, *item.image, e->position.x, e->position.y, dirty);
+                    } else {
+                        draw_image(image_, *item.image, e->position.x, e->position.y, dirty);
+                    }
                     break;
             }
         }

@@ -38,6 +38,7 @@ constexpr uint64_t MAX_TEXT_BUFFER = 1u << 20;
 struct ElementNode {
     ELEMENT_HEADER* element = nullptr;
     std::vector<std::unique_ptr<Image>> images;  // decoded bitmaps; icons: one per picture
+    std::vector<bool> opaque;  // per image: no pixel lets anything through, so drawing it is a copy
     std::vector<std::unique_ptr<InstalledBitmap>> installed;
     std::unique_ptr<char[]> text;  // strings: the buffer `text` refers to
     size_t text_size = 0;
@@ -65,6 +66,7 @@ struct DrawItem {
     bool drawable = false;  // as composed; the hidden bit is applied at plot
     bool visible = false;
     const Image* image = nullptr;
+    bool opaque = false;  // the image covers what is under it
     double degrees = 0;
     std::string text;
     Rect bounds;  // the pixels it may touch
