@@ -36,8 +36,9 @@ target_compile_definitions(host_test PRIVATE
     HOST_MODEL_FILE="${HOST_MODEL_FILE}"
     HOST_TEST_FONT_DIRS="/usr/share/fonts/truetype/liberation|/usr/share/fonts/truetype/dejavu")
 
-# Native benchmark of a panel cycle (run it from an optimised build, e.g. the
-# "bench" preset: build/bench/host/host_cycle_benchmark).
+# Native benchmarks of a panel cycle and of the drawing kernels (run them from
+# an optimised build, e.g. the "bench" preset: build/bench/host/host_cycle_benchmark
+# and host_kernel_benchmark).
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
     add_executable(host_cycle_benchmark tests/bench/cycle_benchmark.cpp tests/fixture_gauges.cpp
@@ -45,4 +46,7 @@ if(benchmark_FOUND)
     target_link_libraries(host_cycle_benchmark PRIVATE host_core frame benchmark::benchmark
                           project_warnings)
     target_include_directories(host_cycle_benchmark PRIVATE tests)
+    # The drawing kernels, each against a memcpy of the bytes it writes.
+    add_executable(host_kernel_benchmark tests/bench/kernel_benchmark.cpp)
+    target_link_libraries(host_kernel_benchmark PRIVATE host_core benchmark::benchmark project_warnings)
 endif()
