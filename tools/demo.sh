@@ -23,6 +23,16 @@ mkdir -p "$examples_out"
 # script's expectations hold or the demo stops here.
 "${panelhost[@]}" run examples/hdg-click.script --out-dir "$examples_out"
 
+# The README's first picture, drawn from the example panel.cfg alone: heading
+# mode engaged (106), altitude 8000 and 1000 ft/min selected (109, 120), the
+# vertical speed indicator powered and climbing at 1000 ft/min (364, 65), engine
+# 1 at cruise (torque 629, speed 624, turbine temperature 631, fuel flow 638,
+# oil pressure and temperature 418, 416).
+readme_state=(--set 106=1 --set 109=8000 --set 120=1000 --set 364=1 --set 65=1300.5
+              --set 629=0.75 --set 624=85 --set 631=1300 --set 638=520 --set 418=19400 --set 416=1150)
+"${panelhost[@]}" render examples/panel.cfg "${readme_state[@]}" --out "$examples_out/panel.png"
+cp "$examples_out/panel.png" docs/images/panel.png
+
 # The climb trace, one frame per row, then joined into an animation. The rows
 # are 0.1 s apart, so each frame is shown for 10 hundredths of a second.
 "${panelhost[@]}" play examples/climb.cfg examples/climb-trace.csv --out-dir "$examples_out/climb-trace"
@@ -85,6 +95,7 @@ echo "Example panel (examples/panel.cfg), by examples/hdg-click.script:"
 echo "  $examples_out/hdg-before.png   before the HDG click"
 echo "  $examples_out/hdg-after.png    after it: HDG lit, HDG on the annunciator"
 echo "  $examples_out/hdg-areas.png    the click areas outlined and labelled"
+echo "  $examples_out/panel.png        by render examples/panel.cfg alone (the README's first picture, docs/images/panel.png)"
 echo "Climb trace (examples/climb-trace.csv): ${#frames[@]} frames in $examples_out/climb-trace/"
 if [ -n "$gif" ]; then
     echo "  animated: $gif"

@@ -36,13 +36,13 @@ Panel::Panel(Session& session, std::filesystem::path gauges_dir)
 
 void Panel::add_config(const designer::PanelConfig& config, const std::string& source) {
     for (const designer::PanelWindow& w : config.windows) {
-        const size_t index = add_window(w.number, w.size_mm, source, w.line);
+        const size_t index = add_window(w.number, w.size_mm, source, w.line, w.background_color);
         for (const designer::GaugePlacement& p : w.gauges) place(index, p, source);
     }
 }
 
 size_t Panel::add_window(std::optional<uint32_t> number, std::optional<designer::SizeMm> size_mm,
-                         const std::string& source, int line) {
+                         const std::string& source, int line, std::optional<designer::Rgb> background_color) {
     if (number && window_numbered(*number) != nullptr) {
         throw Error{.file = source,
                     .line = static_cast<uint32_t>(line),
@@ -51,6 +51,9 @@ size_t Panel::add_window(std::optional<uint32_t> number, std::optional<designer:
     PanelWindow w;
     w.number = number;
     w.size_mm = size_mm;
+    if (background_color) {
+        w.background = opaque(background_color->red, background_color->green, background_color->blue);
+    }
     w.origin_x = static_cast<double>(windows_.size()) * WINDOW_SPACING;
     windows_.push_back(std::move(w));
     return windows_.size() - 1;
@@ -171,7 +174,7 @@ Image Panel::draw(const PanelWindow& window, bool areas) const {
     const designer::PixelSize size = image_size(window);
     check_picture_size(size.width, size.height,
                        window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
-    Image picture(size.width, size.height);
+    Image picture(size.width, size.height, window.background);
     for (const PlacedGauge& g : window.gauges) {
         draw_resampled(picture, session_.gauge_image(g.id), g.rect.x, g.rect.y, g.columns, g.rows, picture.bounds());
     }

@@ -42,6 +42,7 @@ struct TakenOffGauge {
 struct PanelWindow {
     std::optional<uint32_t> number;  // [WindowNN]; none for a script's own window
     std::optional<designer::SizeMm> size_mm;
+    Pixel background{};               // under the gauges: background_color, else transparent
     std::vector<PlacedGauge> gauges;  // in placing order, later ones on top
     double origin_x = 0;              // where the window's (0, 0) lies in the session
 };
@@ -55,7 +56,8 @@ public:
     void add_config(const designer::PanelConfig& config, const std::string& source);
     // A new empty window; returns its place in windows().
     size_t add_window(std::optional<uint32_t> number, std::optional<designer::SizeMm> size_mm,
-                      const std::string& source, int line);
+                      const std::string& source, int line,
+                      std::optional<designer::Rgb> background_color = std::nullopt);
     // Places the gauge over the window's others, or at `index` of its drawing
     // order (at most at the end).
     void place(size_t window, const designer::GaugePlacement& placement, const std::string& source,
@@ -72,7 +74,7 @@ public:
 
     designer::PixelSize image_size(const PanelWindow& window) const;
     // The window as a person sees it: each gauge pixel under each window pixel's
-    // centre, over a transparent background; with `areas` the mouse rectangles.
+    // centre, over the window's background; with `areas` the mouse rectangles.
     Image draw(const PanelWindow& window, bool areas) const;
 
     // The session point a click or hover at a window pixel goes to: the middle

@@ -182,7 +182,27 @@ private:
             window.size_mm = SizeMm{*width, *height};
             return;
         }
+        if (key == "background_color") return take_background_color(window, entry);
         window.other_settings.push_back(WindowSetting{key, std::string(entry.value), line_});
+    }
+
+    void take_background_color(PanelWindow& window, const Line& entry) {
+        const std::vector<std::string_view> fields = split_commas(entry.value);
+        uint8_t channels[3] = {};
+        bool good = fields.size() == 3;
+        for (size_t i = 0; good && i < 3; ++i) {
+            const std::optional<uint32_t> value = host::parse_uint32(fields[i]);
+            good = value && *value <= 255;
+            if (good) channels[i] = static_cast<uint8_t>(*value);
+        }
+        // Files the simulator took may hold other forms: the panel still loads.
+        if (!good) {
+            config_.warnings.push_back(ConfigWarning{
+                line_, "background_color wants red,green,blue, each 0 to 255, found " + in_quotes(entry.value) +
+                           "; the window's background stays transparent"});
+            return;
+        }
+        window.background_color = Rgb{channels[0], channels[1], channels[2]};
     }
 
     static bool in_size_range(int32_t value) { return value >= 1 && value <= max_panel_units; }

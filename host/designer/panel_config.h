@@ -33,8 +33,15 @@ struct GaugePlacement {
     int line;                // file line, so the host can name it in its own errors
 };
 
-// A window key the host does not interpret (position, visible, ident,
-// background_color, ...), kept as written.
+// background_color=red,green,blue: what shows where no gauge is drawn.
+struct Rgb {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+};
+
+// A window key the host does not interpret (position, visible, ident, ...),
+// kept as written.
 struct WindowSetting {
     std::string key;    // lower case
     std::string value;  // trimmed
@@ -45,6 +52,7 @@ struct PanelWindow {
     uint32_t number;                 // NN of [WindowNN]
     std::string title;               // windowNN of [Window Titles]; empty if none
     std::optional<SizeMm> size_mm;
+    std::optional<Rgb> background_color;        // none: transparent
     std::vector<GaugePlacement> gauges;         // in file order
     std::vector<WindowSetting> other_settings;  // in file order
     int line;                        // the section header's line

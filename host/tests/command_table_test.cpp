@@ -11,6 +11,7 @@
 
 #include "command_line.h"
 #include "error.h"
+#include "files.h"
 
 namespace {
 
@@ -125,6 +126,15 @@ TEST(CommandTable, UsageAndEachHelpShowTheTablesOptions) {
     }
     EXPECT_EQ(host::help_text(""), usage + host::help_text("").substr(usage.size()));
     EXPECT_TRUE(host::help_text("").ends_with("a syntax error in a script, panel.cfg or trace\n"));
+}
+
+// host/README.md shows the usage as panelhost prints it.
+TEST(CommandTable, TheHostReadmeShowsTheUsage) {
+    std::string usage;
+    for (const std::string& line : lines_of(host::usage_text())) usage += line.substr(7) + "\n";
+    EXPECT_NE(host::read_file(HOST_README).find("```sh\n" + usage + "```\n"), std::string::npos)
+        << "host/README.md's command block should read:\n"
+        << usage;
 }
 
 // Each option a command takes is parsed and stored (the line differs from the

@@ -12,8 +12,9 @@ add_native_test(host_app_test
     tests/frame_name_test.cpp
     tests/trace_play_test.cpp
     tests/snapshot_expect_test.cpp
-    tests/warnings_test.cpp)
-target_link_libraries(host_app_test PRIVATE host_app frame)
+    tests/warnings_test.cpp
+    tests/render_command_test.cpp)
+target_link_libraries(host_app_test PRIVATE host_app host_command_line frame)
 target_include_directories(host_app_test PRIVATE tests)
 
 # panelhost.exe under Wine. Files are named through Wine's Z: drive; the gauges
@@ -194,6 +195,19 @@ endforeach()
 
 # What those wrote, read natively: sizes and pixels of the placed gauges, the
 # frames of the trace, the inspection against climb's own records.
+# render PANEL.cfg against a script that loads the panel, sets and snapshots.
+panelhost_wine_test(panelhost_render_panel_by_script
+    FRESH ${designer_out}/render-panel
+    ARGS run Z:${scripts}/render-panel.script --out-dir Z:${designer_out}/render-panel)
+panelhost_wine_test(panelhost_render_panel
+    ARGS render Z:${examples}/panel.cfg --set 106=1 --out Z:${designer_out}/render-panel/panel-by-render.png)
+set_tests_properties(panelhost_render_panel PROPERTIES
+    FIXTURES_REQUIRED designer_render_panel_folder FIXTURES_SETUP designer_render_panel)
+set_tests_properties(panelhost_render_panel_by_script PROPERTIES FIXTURES_SETUP designer_render_panel_folder)
+panelhost_wine_test(panelhost_render_panel_mistakes STATUS 1
+    ERROR "examples/panel\\.cfg: no window 4$"
+    ARGS render Z:${examples}/panel.cfg --window 4 --out Z:${designer_out}/unused.png)
+
 add_executable(panelhost_output_check tests/panelhost_output_check.cpp)
 target_link_libraries(panelhost_output_check PRIVATE designer host_stb climb_records fake_panels
     inspect_json_reader GTest::gtest GTest::gtest_main project_warnings)
@@ -201,4 +215,4 @@ target_compile_definitions(panelhost_output_check PRIVATE
     DESIGNER_OUT="${designer_out}" CLIMB_TRACE="${examples}/climb-trace.csv")
 add_test(NAME panelhost_output_check COMMAND panelhost_output_check)
 set_tests_properties(panelhost_output_check PROPERTIES
-    FIXTURES_REQUIRED "designer_placement;designer_trace;designer_inspect")
+    FIXTURES_REQUIRED "designer_placement;designer_trace;designer_inspect;designer_render_panel")

@@ -34,6 +34,7 @@ target_link_libraries(host_test PRIVATE host_core host_command_line frame)
 target_include_directories(host_test PRIVATE tests)
 target_compile_definitions(host_test PRIVATE
     HOST_MODEL_FILE="${HOST_MODEL_FILE}"
+    HOST_README="${CMAKE_CURRENT_SOURCE_DIR}/README.md"
     HOST_TEST_FONT_DIRS="/usr/share/fonts/truetype/liberation|/usr/share/fonts/truetype/dejavu")
 
 # Native benchmarks of a panel cycle and of the drawing kernels (run them from

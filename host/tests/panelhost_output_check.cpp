@@ -131,3 +131,25 @@ TEST(PanelhostOutput, InspectionOfClimbShowsItsRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// render examples/panel.cfg --set 106=1 draws what a script that loads the
+// panel, sets 106 and runs one cycle snapshots, over the window's
+// background_color=70,76,82 where no gauge is.
+TEST(PanelhostOutput, RenderOfAPanelIsTheScriptsSnapshot) {
+    const Png by_render = read_png(OUT / "render-panel/panel-by-render.png");
+    const Png by_script = read_png(OUT / "render-panel/panel-by-script.png");
+    ASSERT_EQ(by_render.width, 640);
+    ASSERT_EQ(by_render.height, 350);
+    EXPECT_TRUE(by_render.rgba == by_script.rgba);
+    const struct {
+        int x, y;
+    } bare[] = {{639, 349}, {635, 200}, {360, 200}, {0, 349}};
+    for (const auto& p : bare) {
+        const unsigned char* v = &by_render.rgba[(static_cast<size_t>(p.y) * by_render.width + p.x) * 4];
+        EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{70, 76, 82, 255})) << p.x << "," << p.y;
+    }
+}
+
+}  // namespace

@@ -88,7 +88,10 @@ void LivePanel::place_panel() {
 
     for (const designer::PanelWindow& w : config.windows) {
         size_t window = 0;
-        if (auto e = attempt([&] { window = panel_->add_window(w.number, w.size_mm, source_name_, w.line); })) {
+        const auto add = [&] {
+            window = panel_->add_window(w.number, w.size_mm, source_name_, w.line, w.background_color);
+        };
+        if (auto e = attempt(add)) {
             file_errors_.push_back(*e);
             continue;
         }

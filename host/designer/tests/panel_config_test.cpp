@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "refusal.h"
+#include "text.h"
 
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,48 @@ TEST(PanelConfig, KeysThatOnlyLookLikeGaugeKeysAreUnknownKeys) {
     ASSERT_EQ(config.windows[0].gauges.size(), 1u);
     EXPECT_EQ(config.windows[0].gauges[0].number, 3u);
     EXPECT_EQ(config.windows[0].other_settings.size(), 3u);
+}
+
+// background_color=R,G,B, each 0-255 in decimal or 0x hex; a form the host
+// cannot read is a warning and leaves the window transparent, since the
+// simulator may have taken the file as it is.
+TEST(PanelConfig, BackgroundColour) {
+    const struct {
+        const char* value;
+        std::optional<Rgb> colour;
+    } cases[] = {
+        {"0,0,0", Rgb{0, 0, 0}},
+        {" 40 , 0x50, 255 ", Rgb{40, 80, 255}},
+        {"010,20,30", Rgb{10, 20, 30}},
+        {"256,0,0", std::nullopt},
+        {"1,2", std::nullopt},
+        {"1,2,3,4", std::nullopt},
+        {"-1,2,3", std::nullopt},
+        {"black", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const PanelConfig config =
+            parsed("[Window00]\nbackground_color=" + std::string(c.value) + "\ngauge00=climb!ZEL CLIMB,1,2\n");
+        ASSERT_EQ(config.windows.size(), 1u);
+        const std::optional<Rgb>& found = config.windows[0].background_color;
+        ASSERT_EQ(found.has_value(), c.colour.has_value());
+        EXPECT_EQ(config.windows[0].gauges.size(), 1u);
+        if (c.colour) {
+            EXPECT_EQ(found->red, c.colour->red);
+            EXPECT_EQ(found->green, c.colour->green);
+            EXPECT_EQ(found->blue, c.colour->blue);
+            EXPECT_TRUE(config.warnings.empty());
+        } else {
+            ASSERT_EQ(config.warnings.size(), 1u);
+            EXPECT_EQ(config.warnings[0].line, 2);
+            EXPECT_EQ(config.warnings[0].message,
+                      "background_color wants red,green,blue, each 0 to 255, found \"" +
+                          std::string(designer::trim(c.value)) + "\"; the window's background stays transparent");
+        }
+        EXPECT_TRUE(config.windows[0].other_settings.empty());
+    }
 }
 
 struct BadInput {
