@@ -14,7 +14,7 @@ constexpr size_t USAGE_WIDTH = 93;
 
 constexpr const char* EXIT_CODES =
     "exit codes: 0 done; 1 an expectation failed, or a file, module or gauge could not be used;\n"
-    "            2 a wrong command line, or a syntax error in a script, panel.cfg or trace\n";
+    "            2 a wrong command line, or a syntax error in a script, panel.cfg, trace or model file\n";
 
 // "a, b or c"
 std::string listed(const std::vector<std::string_view>& names, std::string_view last_joint) {

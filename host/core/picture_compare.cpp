@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "error.h"
+#include "files.h"
+#include "png_file.h"
 #include "stb_image.h"
 #include "stb_image_write.h"
 
@@ -42,15 +44,14 @@ RgbaPicture read_png_file(const std::string& path) {
 }
 
 void write_png_file(const std::string& path, const RgbaPicture& picture) {
+    check_picture_name(path);
     std::vector<unsigned char> png;
     if (picture.width <= 0 || picture.height <= 0 ||
         stbi_write_png_to_func(append, &png, picture.width, picture.height, 4, picture.rgba.data(),
                                picture.width * 4) == 0) {
         throw Error{.file = path, .message = "cannot encode the picture"};
     }
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!f) throw Error{.file = path, .message = "cannot write the file"};
+    write_file(path, png);
 }
 
 PictureDifference compare_pictures(const RgbaPicture& found, const RgbaPicture& reference, int tolerance) {

@@ -21,7 +21,8 @@ struct RgbaPicture {
 // Reads a PNG file. Throws host::Error naming the file when it cannot be read
 // or is no PNG.
 RgbaPicture read_png_file(const std::string& path);
-// Writes one; throws host::Error naming the file when it cannot be written.
+// Writes one; throws host::Error naming the file when it cannot be written or
+// its name does not end in .png (check_picture_name).
 void write_png_file(const std::string& path, const RgbaPicture& picture);
 
 struct PictureDifference {

@@ -3,7 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "error.h"
@@ -124,7 +126,19 @@ std::vector<uint8_t> encode_png(const Image& image, const PngSettings& settings)
     return settings.encoder == PngEncoder::stb ? encode_with_stb(image, settings) : encode_with_zlib(image, settings);
 }
 
+void check_picture_name(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::string extension = name.size() >= 4 ? name.substr(name.size() - 4) : "";
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".png") {
+        throw Error{.file = path,
+                    .message = "pictures are written as PNG: name the file FILE.png",
+                    .exit_code = EXIT_USAGE};
+    }
+}
+
 void write_png(const std::string& path, const Image& image) {
+    check_picture_name(path);
     std::vector<uint8_t> png;
     try {
         png = encode_png(image, settings_in_use);

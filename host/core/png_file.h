@@ -32,8 +32,14 @@ constexpr PngSettings PNG_STB_DEFAULTS{PngEncoder::stb, 8, -1};
 std::vector<uint8_t> encode_png(const Image& image, const PngSettings& settings);
 
 // Writes the image as an RGBA PNG file with the settings in use; throws Error
-// naming the file when it cannot.
+// naming the file when it cannot, or when check_picture_name refuses its name.
 void write_png(const std::string& path, const Image& image);
+
+// Every picture the host writes is PNG, whatever its name says, so a name that
+// does not end in ".png" (in any case) is the user's mistake ("a.jpg" would hold
+// PNG data): throws Error naming the file, with EXIT_USAGE. Both picture writers
+// (write_png and write_png_file) check it first.
+void check_picture_name(const std::string& path);
 
 // The settings of every later write_png. Not while a picture is being written
 // on another thread.

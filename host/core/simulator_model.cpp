@@ -107,7 +107,9 @@ void parse_model(const std::string& text, const std::string& file_name, Simulato
     std::istringstream lines(text);
     std::string line;
     uint32_t number = 0;
-    auto fail = [&](const std::string& what) { return Error{.file = file_name, .line = number, .message = what}; };
+    auto fail = [&](const std::string& what) {
+        return Error{.file = file_name, .line = number, .message = what, .exit_code = EXIT_USAGE};
+    };
     while (std::getline(lines, line)) {
         ++number;
         line = without_comment(line);

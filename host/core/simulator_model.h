@@ -82,8 +82,8 @@ void apply(SimulatorModel& model, const EventAction& action);
 // IDs and events are decimal or 0x hexadecimal; values are finite numbers. An
 // event may have several lines; its actions apply in file order. A text is in
 // double quotes, where \" is a quote and \\ a backslash, and may hold '#'. A
-// wrong line throws Error with the file and line (exit code EXIT_FAILED: the
-// model is a file the host could not use, not a command the user typed).
+// wrong line throws Error with the file, the line and EXIT_USAGE: a syntax error
+// in a file the user writes, like one in a script or panel.cfg.
 void parse_model(const std::string& text, const std::string& file_name, SimulatorModel& model);
 
 // Reads the file; a file that cannot be read throws Error naming it.

@@ -220,7 +220,7 @@ private:
         if (fields.size() > 5) return fail("expected at most \"module!Gauge Name, x, y, width, height\"");
 
         GaugePlacement placement{.number = number, .line = line_};
-        placement.module = std::string(trim(fields[0].substr(0, bang)));
+        placement.module = module_as_written(trim(fields[0].substr(0, bang)));
         placement.gauge_name = std::string(trim(fields[0].substr(bang + 1)));
         if (placement.module.empty() || placement.gauge_name.empty()) return fail(std::string(gauge_usage));
         if (!is_plain_module_name(placement.module)) {
@@ -275,6 +275,15 @@ bool is_plain_module_name(std::string_view module) {
         if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7f) return false;
     }
     return true;
+}
+
+std::string module_as_written(std::string_view written) {
+    constexpr std::string_view extension = ".gau";
+    if (written.size() >= extension.size() &&
+        to_lower(std::string(written.substr(written.size() - extension.size()))) == extension) {
+        written.remove_suffix(extension.size());
+    }
+    return std::string(written);
 }
 
 std::filesystem::path gauge_module_path(const std::filesystem::path& gauges_dir, std::string_view module) {

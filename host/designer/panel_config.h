@@ -23,7 +23,7 @@ struct SizeMm {
 
 // One "gaugeNN=module!Gauge Name, x, y[, width[, height]]" line.
 struct GaugePlacement {
-    std::string module;      // file name without ".gau", as written
+    std::string module;      // file name without ".gau" (module_as_written)
     std::string gauge_name;  // the text after '!', inner spaces kept, ends trimmed
     int32_t x;               // panel units (pixels of the window image)
     int32_t y;
@@ -86,6 +86,10 @@ PanelConfig load_panel_config(const std::filesystem::path& file);
 // not empty, not "." or "..", without a slash, backslash or colon, without control
 // characters (a NUL would end the name early where the file is opened).
 bool is_plain_module_name(std::string_view module);
+
+// The module a gauge line names: as written, less a ".gau" (in any case) the
+// user wrote too, since the host adds it to find the file ("climb.gau" is "climb").
+std::string module_as_written(std::string_view written);
 
 // Where the host finds a module: GAUGES_DIR/module.gau. The host chooses the
 // folder (panelhost: --gauges DIR, else "gauges" beside the program).

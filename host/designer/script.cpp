@@ -284,7 +284,7 @@ std::variant<CommandBody, Failure> LineParser::place_gauge() {
     }
     size_t bang = written.find('!');
     if (bang != std::string::npos) {
-        placement.module = std::string(trim(std::string_view(written).substr(0, bang)));
+        placement.module = module_as_written(trim(std::string_view(written).substr(0, bang)));
         placement.gauge_name = std::string(trim(std::string_view(written).substr(bang + 1)));
     }
     if (placement.module.empty() || placement.gauge_name.empty()) {

@@ -136,6 +136,22 @@ panelhost_wine_test(panelhost_numbers_never_octal
 panelhost_wine_test(panelhost_numbers_never_octal_fails STATUS 1
     ERROR "leading-zeros\\.script:4: expected variable 8 = 0, found 1$"
     ARGS run Z:${scripts}/leading-zeros.script --set 010=1 --set 8=1 --out-dir Z:${designer_out}/leading-zeros)
+
+# A syntax error in the simulator model file is one in a file the user writes
+# (exit 2); a picture name for another format than PNG is the user's mistake
+# too; a module written with ".gau" is the module itself.
+panelhost_wine_test(panelhost_model_syntax_error STATUS 2
+    ERROR "scripts/bad-model\\.txt:3: unknown action 'flip' \\(toggle, add or set\\)$"
+    ARGS render Z:${climb_gau} "ZEL CLIMB" --model Z:${scripts}/bad-model.txt --out Z:${designer_out}/unused.png)
+panelhost_wine_test(panelhost_out_not_png STATUS 2
+    ERROR "/climb\\.jpg: pictures are written as PNG: name the file FILE\\.png$"
+    ARGS render Z:${climb_gau} "ZEL CLIMB" --out Z:${designer_out}/climb.jpg)
+panelhost_wine_test(panelhost_snapshot_not_png STATUS 2
+    ERROR "jpg-snapshot\\.script:4: .*/climb\\.jpg: pictures are written as PNG: name the file FILE\\.png$"
+    ARGS run Z:${scripts}/jpg-snapshot.script --out-dir Z:${designer_out}/jpg-snapshot)
+panelhost_wine_test(panelhost_module_with_extension
+    FRESH ${designer_out}/gau-extension
+    ARGS run Z:${scripts}/gau-extension.script --out-dir Z:${designer_out}/gau-extension)
 panelhost_wine_test(panelhost_command_line_mistake STATUS 2
     EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost render"
     ARGS play a.cfg b.csv)

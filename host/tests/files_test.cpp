@@ -1,5 +1,6 @@
 // The user's files: names Windows opens as devices, things that are not
-// regular files, and the picture size every drawing is held to.
+// regular files, the picture size every drawing is held to, and picture names
+// that say another format than the PNG written.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 
 #include "error.h"
 #include "files.h"
+#include "image.h"
+#include "picture_compare.h"
 #include "picture_limit.h"
+#include "png_file.h"
 
 namespace {
 
@@ -96,6 +100,51 @@ TEST(PictureLimit, PicturesBeyondTheCeilingAreRefusedBeforeTheyAreMade) {
               "climb.gau: ZEL CLIMB at --scale 60 would be 8640 x 8640 pixels, more than one picture may have "
               "(8192 x 8192, 67108864 pixels)");
     EXPECT_EQ(refusal([] { host::check_picture_size(8192, 8192, "the panel"); }), "");
+}
+
+// Pictures are PNG whatever their names say: a name for another format is a
+// mistake of the user's command line or script, refused before any file is made.
+TEST(PictureNames, OnlyNamesEndingInPngAreWritten) {
+    const struct {
+        const char* name;
+        bool written;
+    } names[] = {
+        {"climb.png", true},  {"CLIMB.PNG", true},    {"out/climb.Png", true}, {"a.jpg.png", true},
+        {"climb.jpg", false}, {"climb.jpeg", false},  {"climb", false},        {"climb.png.jpg", false},
+        {"climb.pn", false},  {"png", false},         {"out.png/climb", false},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        bool refused = false;
+        try {
+            host::check_picture_name(n.name);
+        } catch (const host::Error& e) {
+            refused = true;
+            EXPECT_EQ(host::format_error(e), std::string(n.name) + ": pictures are written as PNG: name the file FILE.png");
+            EXPECT_EQ(e.exit_code, host::EXIT_USAGE);
+        }
+        EXPECT_EQ(refused, !n.written);
+    }
+
+    // Both writers check the name before they make the file.
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "host_picture_names_test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    host::Image image(2, 2);
+    const host::RgbaPicture picture{2, 2, std::vector<uint8_t>(16, 255)};
+    const std::function<void(const std::string&)> writers[] = {
+        [&](const std::string& path) { host::write_png(path, image); },
+        [&](const std::string& path) { host::write_png_file(path, picture); },
+    };
+    for (const auto& write : writers) {
+        const std::string refused = (dir / "a.jpg").string(), taken = (dir / "A.PNG").string();
+        EXPECT_THROW(write(refused), host::Error);
+        EXPECT_FALSE(std::filesystem::exists(refused));
+        write(taken);
+        EXPECT_TRUE(std::filesystem::is_regular_file(taken));
+        std::filesystem::remove(taken);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

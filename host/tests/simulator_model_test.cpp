@@ -13,7 +13,7 @@ std::string model_error(const std::string& text) {
     try {
         host::parse_model(text, "m.txt", scratch);
     } catch (const host::Error& e) {
-        EXPECT_EQ(e.exit_code, host::EXIT_FAILED) << text;
+        EXPECT_EQ(e.exit_code, host::EXIT_USAGE) << text;
         return host::format_error(e);
     }
     return "";

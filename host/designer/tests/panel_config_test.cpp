@@ -269,5 +269,25 @@ TEST(PanelConfig, ModulesAreGauFilesInTheGaugesFolder) {
     EXPECT_EQ(gauge_module_path("/opt/sim/gauges", "climb"), std::filesystem::path("/opt/sim/gauges/climb.gau"));
 }
 
+// The host adds ".gau" to find the file, so a name written with it names the
+// same module, never a file "climb.gau.gau".
+TEST(PanelConfig, AModuleWrittenWithItsExtensionIsTheSameModule) {
+    const struct {
+        const char* written;
+        const char* module;
+    } names[] = {
+        {"climb", "climb"},         {"climb.gau", "climb"},         {"CLIMB.GAU", "CLIMB"},
+        {"climb.Gau", "climb"},     {"climb.gau.gau", "climb.gau"}, {"climbgau", "climbgau"},
+        {"climb.ga", "climb.ga"},   {"climb.gauge", "climb.gauge"},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.written);
+        EXPECT_EQ(module_as_written(n.written), n.module);
+        const PanelConfig config = parsed(std::string("[Window00]\ngauge00=") + n.written + "!G, 0, 0\n");
+        EXPECT_EQ(config.windows.at(0).gauges.at(0).module, n.module);
+    }
+    EXPECT_EQ(error_of("[Window00]\ngauge00=.gau!G, 0, 0\n"), "panel.cfg:2: expected \"module!Gauge Name, x, y\"");
+}
+
 }  // namespace
 }  // namespace designer

@@ -79,8 +79,9 @@ TEST(Script, GaugeLinesPlaceGaugesByModuleAndName) {
         "gauge climb!ZEL CLIMB at 0,0\n"
         "GAUGE modepanel!ZEL10 Autopilot Panel at 10, -20 size 175\n"
         "gauge \"engine!OIL1_Indicator\" at 400,0 size 80,60\n"
-        "gauge odd!gauge at the station at 1,2\n");
-    ASSERT_EQ(script.commands.size(), 4u);
+        "gauge odd!gauge at the station at 1,2\n"
+        "gauge Climb.GAU!ZEL CLIMB at 0,0\n");
+    ASSERT_EQ(script.commands.size(), 5u);
     const GaugePlacement& climb = body<PlaceGauge>(script, 0).placement;
     EXPECT_EQ(climb.module, "climb");
     EXPECT_EQ(climb.gauge_name, "ZEL CLIMB");
@@ -104,6 +105,8 @@ TEST(Script, GaugeLinesPlaceGaugesByModuleAndName) {
 
     // The name runs up to the last "at".
     EXPECT_EQ(body<PlaceGauge>(script, 3).placement.gauge_name, "gauge at the station");
+    // The host adds ".gau" itself: a module written with it is the same module.
+    EXPECT_EQ(body<PlaceGauge>(script, 4).placement.module, "Climb");
 }
 
 TEST(Script, EveryOtherCommand) {

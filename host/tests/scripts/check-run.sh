@@ -5,7 +5,7 @@
 #                     [--fresh DIR]... -- COMMAND [ARGS...]
 # The output is shown whatever happens; the exit status is 0 when every check holds.
 # --expect: some line of standard output or error matches. --error: standard error
-# is exactly one line, and it matches.
+# is exactly one line, and it matches. Always: no line of either holds a CR.
 # --fresh DIR removes DIR first, so that what later tests read of it was written
 # by this run and not left over from an earlier one.
 set -uo pipefail
@@ -37,7 +37,10 @@ err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 "$@" >"$out.raw" 2>"$err.raw"
 got=$?
-# Windows programs end their lines with CR LF.
+# Lines end in LF alone: a CR is text-mode output of the Windows C runtime. The
+# checks below read the lines without their CRs, so that they still say what
+# else is wrong.
+cr_lines=$(cat "$out.raw" "$err.raw" | grep -c $'\r')
 tr -d '\r' <"$out.raw" >"$out"
 tr -d '\r' <"$err.raw" >"$err"
 rm -f "$out.raw" "$err.raw"
@@ -49,6 +52,10 @@ if [ -n "$stdout_file" ]; then
 fi
 
 ok=${ok_copy:-0}
+if [ "$cr_lines" -ne 0 ]; then
+    echo "check-run.sh: $cr_lines output lines hold a CR (lines must end in LF alone)" >&2
+    ok=1
+fi
 if [ "$got" -ne "$status" ]; then
     echo "check-run.sh: exit status $got, wanted $status" >&2
     ok=1
