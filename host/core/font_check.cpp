@@ -75,6 +75,14 @@ void check_font_tables(std::span<const uint8_t> file) {
     const uint32_t metrics = f.u16(hhea.offset + 34);
     if (metrics == 0 || metrics > glyphs) broken("the table 'hhea' counts " + std::to_string(metrics) + " metrics");
     if (4ull * metrics + 2ull * (glyphs - metrics) > hmtx.length) broken("the table 'hmtx' is too short");
+    // Text is sized by the face's line, ascent to descent: a face without one
+    // would be scaled by a division by zero.
+    const int32_t ascent = static_cast<int16_t>(f.u16(hhea.offset + 4));
+    const int32_t descent = static_cast<int16_t>(f.u16(hhea.offset + 6));
+    if (ascent - descent <= 0) {
+        broken("the table 'hhea' gives the face no line height (ascent " + std::to_string(ascent) + ", descent " +
+               std::to_string(descent) + ")");
+    }
 
     const uint32_t long_offsets = f.u16(head.offset + 50);
     if (long_offsets > 1) broken("the table 'head' names an unknown glyph offset format");
@@ -105,7 +113,8 @@ void check_font_tables(std::span<const uint8_t> file) {
         }
     }
 
-    check_glyph_outlines(file.subspan(glyf.offset, glyf.length), glyph_offsets);
+    check_glyph_outlines(file.subspan(glyf.offset, glyf.length), glyph_offsets,
+                         static_cast<uint32_t>(ascent - descent));
 }
 
 }  // namespace host

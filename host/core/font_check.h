@@ -5,8 +5,9 @@
 // point past its end would make it read outside the bytes. Checked: the table
 // directory (of the first face of a collection), that every table lies in the
 // file, the tables the library needs (cmap, head, hhea, hmtx, maxp, and loca
-// with glyf), their sizes against the counts they hold, every glyph offset in
-// loca against glyf, the cmap subtable offsets and the kern pair count.
+// with glyf), their sizes against the counts they hold, a line height (ascent
+// above descent), every glyph offset in loca against glyf, the cmap subtable
+// offsets and the kern pair count.
 // Then the glyph outlines (glyph_check.h). Throws host::Error saying what is
 // wrong ("the table 'loca' reaches past the end of the file").
 

@@ -53,8 +53,12 @@ struct GlyphBytes {
 
 class OutlineCheck {
 public:
-    OutlineCheck(std::span<const uint8_t> glyf, const std::vector<uint64_t>& offsets)
-        : glyf_(glyf), offsets_(offsets), state_(offsets.size() - 1, State::NOT_SEEN), outlines_(offsets.size() - 1) {}
+    OutlineCheck(std::span<const uint8_t> glyf, const std::vector<uint64_t>& offsets, uint32_t line_height)
+        : glyf_(glyf),
+          offsets_(offsets),
+          largest_box_(int64_t{MAX_GLYPH_LINES} * line_height),
+          state_(offsets.size() - 1, State::NOT_SEEN),
+          outlines_(offsets.size() - 1) {}
 
     void check_all() {
         for (uint32_t g = 0; g < glyph_count(); ++g) {
@@ -77,6 +81,11 @@ private:
         Outline result;
         if (!bytes.b.empty()) {
             if (bytes.b.size() < 10) broken(g, "is too short for its header");
+            const int64_t width = int64_t{bytes.s16(6, "")} - bytes.s16(2, "");
+            const int64_t height = int64_t{bytes.s16(8, "")} - bytes.s16(4, "");
+            if (width > largest_box_ || height > largest_box_) {
+                broken(g, "is larger than " + std::to_string(MAX_GLYPH_LINES) + " lines of the face");
+            }
             const int32_t contours = bytes.s16(0, "");
             if (contours > 0) result = simple(bytes, static_cast<uint32_t>(contours));
             if (contours < 0) result = compound(bytes, nesting);
@@ -216,6 +225,7 @@ private:
 
     std::span<const uint8_t> glyf_;
     const std::vector<uint64_t>& offsets_;
+    int64_t largest_box_;  // font units
     std::vector<State> state_;
     std::vector<Outline> outlines_;
     uint32_t root_ = 0;
@@ -223,9 +233,10 @@ private:
 
 }  // namespace
 
-void check_glyph_outlines(std::span<const uint8_t> glyf, const std::vector<uint64_t>& offsets) {
+void check_glyph_outlines(std::span<const uint8_t> glyf, const std::vector<uint64_t>& offsets,
+                          uint32_t line_height) {
     if (offsets.size() < 2) return;
-    OutlineCheck(glyf, offsets).check_all();
+    OutlineCheck(glyf, offsets, line_height).check_all();
 }
 
 }  // namespace host

@@ -473,7 +473,8 @@ constexpr Verb VERBS[] = {
     {"hover",            "POINT",                                      "moves the mouse to the point without clicking",
                                                                                          &LineParser::hover},
     {"snapshot",         "PATH [window N] [areas]",
-     "writes the window's image as PNG (the first window unless N); `areas` outlines the mouse rectangles",
+     "writes the window's image as PNG (the first window unless N); `areas` outlines the mouse rectangles; "
+     "PATH ends in `.png`",
                                                                                          &LineParser::snapshot},
     {"expect text",      "ELEMENT = \"TEXT\"",                         "the string element shows exactly TEXT",
                                                                                          &LineParser::expect_text},

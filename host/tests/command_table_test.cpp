@@ -125,7 +125,7 @@ TEST(CommandTable, UsageAndEachHelpShowTheTablesOptions) {
         EXPECT_NE(help.find(std::string(c.help.substr(0, c.help.find('\n')))), std::string::npos);
     }
     EXPECT_EQ(host::help_text(""), usage + host::help_text("").substr(usage.size()));
-    EXPECT_TRUE(host::help_text("").ends_with("a syntax error in a script, panel.cfg or trace\n"));
+    EXPECT_TRUE(host::help_text("").ends_with("a syntax error in a script, panel.cfg, trace or model file\n"));
 }
 
 // host/README.md shows the usage as panelhost prints it.

@@ -83,6 +83,10 @@ TEST(FontCheck, DamagedTablesAreRefusedWithWhatIsWrong) {
          "glyph 1 lies outside the table 'glyf'"},
         {"unknown offset format", [](Bytes& b) { put16(b, table_of(b, "head") + 50, 7); },
          "the table 'head' names an unknown glyph offset format"},
+        {"no line height", [](Bytes& b) { put32(b, table_of(b, "hhea") + 4, 0); },
+         "the table 'hhea' gives the face no line height (ascent 0, descent 0)"},
+        {"a line of one unit", [](Bytes& b) { put32(b, table_of(b, "hhea") + 4, 0x00010000u); },
+         "glyph 0 is larger than 16 lines of the face"},
         {"cmap subtable past its table", [](Bytes& b) { put32(b, table_of(b, "cmap") + 8, 0x00FFFFFFu); },
          "a subtable of 'cmap' lies past the table's end"},
     };

@@ -233,6 +233,8 @@ TEST(GlyphCheck, DamagedGlyphsAreRefusedWithWhatIsWrong) {
          "glyph 1 holds more than 65535 points or contours with its components"},
         {"a component moved past the range", {wide, compound_glyph({{.glyph = 0, .dx = 12800}})},
          "glyph 1 moves a component past the 16-bit coordinate range"},
+        {"a glyph taller than 16 lines of the face (2400 units each)",
+         {simple_glyph({{{0, -20000}, {0, 20000}, {10, 0}}})}, "glyph 0 is larger than 16 lines of the face"},
         {"a component scaled past the range",
          {wide, compound_glyph({{.glyph = 0, .flags = ARGS_ARE_WORDS | ARGS_ARE_XY_VALUES | HAS_SCALE, .scale = 0x7FFF}})},
          "glyph 1 moves a component past the 16-bit coordinate range"},
