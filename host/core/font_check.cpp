@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "character_map_check.h"
 #include "error.h"
 #include "glyph_check.h"
 
@@ -105,6 +106,7 @@ void check_font_tables(std::span<const uint8_t> file) {
         const uint64_t offset = f.u32(cmap.offset + 4 + 8ull * i + 4);
         if (offset + 4 > cmap.length) broken("a subtable of 'cmap' lies past the table's end");
     }
+    check_character_map(file.subspan(cmap.offset, cmap.length), glyphs);
 
     if (const std::optional<Table> kern = find("kern")) {
         if (kern->length >= 18) {

@@ -1,6 +1,6 @@
 // Glyph outlines the font library cannot draw safely: refused with what is wrong
-// before it reads them. The fonts are made here, a few glyphs each, and the
-// Debian faces the host uses must all pass.
+// before it reads them, in fonts made here; the Debian faces the host uses must
+// all pass.
 
 #include <gtest/gtest.h>
 
@@ -18,152 +18,11 @@
 #include "font_check.h"
 #include "fonts.h"
 #include "glyph_check.h"
+#include "made_font.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void add16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v >> 8));
-    b.push_back(static_cast<uint8_t>(v));
-}
-void add32(Bytes& b, uint32_t v) {
-    add16(b, v >> 16);
-    add16(b, v & 0xFFFF);
-}
-void put16(Bytes& b, size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v >> 8);
-    b[at + 1] = static_cast<uint8_t>(v);
-}
-
-struct Point {
-    int x, y;
-    bool on_curve = true;
-};
-
-// A glyph of contours, every coordinate a 16-bit delta.
-Bytes simple_glyph(const std::vector<std::vector<Point>>& contours) {
-    Bytes b;
-    add16(b, static_cast<uint32_t>(contours.size()));
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (const auto& contour : contours) {
-        for (const Point& p : contour) {
-            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-        }
-    }
-    for (int v : {x0, y0, x1, y1}) add16(b, static_cast<uint16_t>(v));
-    uint32_t end = 0;
-    for (const auto& contour : contours) add16(b, (end += static_cast<uint32_t>(contour.size())) - 1);
-    add16(b, 0);  // no instructions
-    for (const auto& contour : contours) {
-        for (const Point& p : contour) b.push_back(p.on_curve ? 1 : 0);
-    }
-    for (const bool vertical : {false, true}) {
-        int at = 0;
-        for (const auto& contour : contours) {
-            for (const Point& p : contour) {
-                const int v = vertical ? p.y : p.x;
-                add16(b, static_cast<uint16_t>(v - at));
-                at = v;
-            }
-        }
-    }
-    return b;
-}
-
-const std::vector<std::vector<Point>> SQUARE = {{{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}};
-
-constexpr uint32_t ARGS_ARE_WORDS = 0x01, ARGS_ARE_XY_VALUES = 0x02, HAS_SCALE = 0x08, MORE_COMPONENTS = 0x20;
-
-struct Component {
-    uint32_t glyph;
-    int dx = 0, dy = 0;
-    uint32_t flags = ARGS_ARE_WORDS | ARGS_ARE_XY_VALUES;
-    int scale = 0;  // in 1/16384, when flags has HAS_SCALE
-};
-
-// The box is the glyph's header, which the library sizes its bitmap by.
-Bytes compound_glyph(const std::vector<Component>& parts, const std::vector<int>& box = {0, 0, 0, 0}) {
-    Bytes b;
-    add16(b, 0xFFFF);  // -1 contours: a compound glyph
-    for (int v : box) add16(b, static_cast<uint16_t>(v));
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const Component& c = parts[i];
-        add16(b, c.flags | (i + 1 < parts.size() ? MORE_COMPONENTS : 0));
-        add16(b, c.glyph);
-        add16(b, static_cast<uint16_t>(c.dx));
-        add16(b, static_cast<uint16_t>(c.dy));
-        if (c.flags & HAS_SCALE) add16(b, static_cast<uint16_t>(c.scale));
-    }
-    return b;
-}
-
-// A font of the tables the host's font library reads, its glyphs as given,
-// mapped from '0' on.
-Bytes font_of(const std::vector<Bytes>& glyphs) {
-    const auto count = static_cast<uint32_t>(glyphs.size());
-    Bytes head(54, 0);
-    put16(head, 18, 2048);  // units per em
-    put16(head, 50, 1);     // 32-bit glyph offsets
-    Bytes maxp;
-    add32(maxp, 0x00005000u);
-    add16(maxp, count);
-    Bytes hhea(36, 0);
-    put16(hhea, 4, 1900);
-    put16(hhea, 6, static_cast<uint16_t>(-500));
-    put16(hhea, 34, count);
-    Bytes hmtx;
-    for (uint32_t g = 0; g < count; ++g) add32(hmtx, 1200u << 16);
-    Bytes cmap;  // one subtable, Windows Unicode, format 6
-    add16(cmap, 0);
-    add16(cmap, 1);
-    add16(cmap, 3);
-    add16(cmap, 1);
-    add32(cmap, 12);
-    add16(cmap, 6);
-    add16(cmap, 10 + 2 * count);
-    add16(cmap, 0);
-    add16(cmap, '0');
-    add16(cmap, count);
-    for (uint32_t g = 0; g < count; ++g) add16(cmap, g);
-    Bytes loca, glyf;
-    for (const Bytes& g : glyphs) {
-        add32(loca, static_cast<uint32_t>(glyf.size()));
-        glyf.insert(glyf.end(), g.begin(), g.end());
-        while (glyf.size() % 4) glyf.push_back(0);
-    }
-    add32(loca, static_cast<uint32_t>(glyf.size()));
-
-    const std::pair<const char*, const Bytes*> tables[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
-                                                           {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
-                                                           {"maxp", &maxp}};
-    Bytes font;
-    add32(font, 0x00010000u);
-    add16(font, std::size(tables));
-    for (int i = 0; i < 3; ++i) add16(font, 0);
-    uint32_t offset = 12 + 16 * std::size(tables);
-    for (const auto& [tag, table] : tables) {
-        font.insert(font.end(), tag, tag + 4);
-        add32(font, 0);
-        add32(font, offset);
-        add32(font, static_cast<uint32_t>(table->size()));
-        offset += static_cast<uint32_t>((table->size() + 3) / 4 * 4);
-    }
-    for (const auto& [tag, table] : tables) {
-        font.insert(font.end(), table->begin(), table->end());
-        while (font.size() % 4) font.push_back(0);
-    }
-    return font;
-}
-
-std::string problem_of(const Bytes& font) {
-    try {
-        host::check_font_tables(font);
-    } catch (const host::Error& e) {
-        return e.message;
-    }
-    return "";
-}
+using namespace made_font;
 
 // Each compound glyph i of the chain holds glyph i + 1; the last is a square.
 std::vector<Bytes> chain_of(uint32_t compounds) {

@@ -13,7 +13,9 @@ add_native_test(host_test
     tests/module_memory_test.cpp
     tests/record_check_test.cpp
     tests/font_check_test.cpp
+    tests/made_font.cpp
     tests/glyph_check_test.cpp
+    tests/character_map_check_test.cpp
     tests/error_test.cpp
     tests/files_test.cpp
     tests/numbers_test.cpp
