@@ -61,4 +61,6 @@ void print_warnings(const Session& s) {
     }
 }
 
+bool progress_wanted(const CommandHost& host) { return host.is_terminal && host.is_terminal(stderr); }
+
 }  // namespace host

@@ -35,6 +35,9 @@ CommandSession open_session(const CommandLine& line, const CommandHost& host);
 
 void print_warnings(const Session& session);
 
+// Whether standard error is a terminal, so that a progress line may go there.
+bool progress_wanted(const CommandHost& host);
+
 // Runs f on the session; the session's warnings come first on standard error,
 // before the error line when f fails.
 template <typename F>

@@ -4,6 +4,7 @@
 // the operating system only through CommandHost, so that they build and run
 // wherever the host's core does; main() hands them the Windows one.
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ struct CommandHost {
     std::filesystem::path (*private_copies_folder)();
     // Opens the live window and runs it until it is closed; returns the exit code.
     int (*run_view_window)(view::LivePanel& live, const view::WindowOptions& options);
+    // Whether the stream is a terminal a person watches (for the progress line).
+    bool (*is_terminal)(std::FILE* stream);
 };
 
 int render_command(const CommandLine& line, const CommandHost& host);

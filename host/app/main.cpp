@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
         const CommandHost windows{.program_dir = program_dir(),
                                   .open_platform = open_win32_platform,
                                   .private_copies_folder = view::private_copies_folder,
-                                  .run_view_window = view::run_view_window};
+                                  .run_view_window = view::run_view_window,
+                                  .is_terminal = is_console};
         return find_command(c.command)->run(c, windows);
     } catch (const Error& e) {
         print_error(e);

@@ -288,7 +288,9 @@ private:
 void run_script(Session& session, const designer::Script& script, const std::string& source,
                 const std::filesystem::path& folder, const ScriptOptions& options) {
     Runner runner(session, source, folder, options);
+    size_t done = 0;
     for (const designer::Command& command : script.commands) {
+        if (options.progress) options.progress(done++, script.commands.size(), command.line);
         const auto line = static_cast<uint32_t>(command.line);
         try {
             runner.run(command);

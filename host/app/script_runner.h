@@ -6,6 +6,7 @@
 // an Error located at its script line (or at the panel.cfg line it came from).
 
 #include <filesystem>
+#include <functional>
 
 #include "script.h"
 #include "session.h"
@@ -23,6 +24,9 @@ struct ScriptOptions {
     // snapshot is written before an expect snapshot reads one and before the
     // run returns.
     unsigned snapshot_writers = 0;
+    // Told before each command: how many of how many have run, and the line
+    // of the one that starts; none: nobody is told.
+    std::function<void(size_t done, size_t total, int line)> progress;
 };
 
 // `source` is what messages call the script, `folder` where its relative

@@ -45,6 +45,18 @@ designer::Script script_for(const designer::Trace& t, const std::filesystem::pat
     return script;
 }
 
+// For each command of the trace's script, how many rows have played before it.
+std::vector<size_t> rows_done_before(const designer::Script& script, size_t rows) {
+    std::vector<size_t> done;
+    size_t row = 0;
+    for (const designer::Command& command : script.commands) {
+        done.push_back(row);
+        const auto* shot = std::get_if<designer::Snapshot>(&command.body);
+        if (shot && row < rows && shot->path == frame_name(row, rows)) ++row;
+    }
+    return done;
+}
+
 }  // namespace
 
 void play_trace(Session& session, const std::filesystem::path& panel_file, const std::filesystem::path& trace_file,
@@ -63,10 +75,15 @@ void play_trace(Session& session, const std::filesystem::path& panel_file, const
 
     // The panel file is named as given (no script folder to take it from);
     // frames and snapshot directives go into the out folder.
-    const ScriptOptions run{
+    ScriptOptions run{
         .gauges_dir = options.gauges_dir, .out_dir = options.out_dir, .snapshot_writers = options.frame_writers};
-    run_script(session, script_for(trace, panel_file, options), trace_file.generic_string(), std::filesystem::path(),
-               run);
+    const designer::Script script = script_for(trace, panel_file, options);
+    // A row is done once its frame, the last of its commands, is.
+    const std::vector<size_t> rows_done = rows_done_before(script, trace.rows.size());
+    if (options.progress) {
+        run.progress = [&](size_t done, size_t, int) { options.progress(rows_done[done], trace.rows.size()); };
+    }
+    run_script(session, script, trace_file.generic_string(), std::filesystem::path(), run);
 }
 
 }  // namespace host

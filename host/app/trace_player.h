@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "frame_writer.h"
@@ -29,6 +30,9 @@ struct TraceOptions {
     // next rows play, each file exactly as the calling thread writes it; 0: on
     // the calling thread.
     unsigned frame_writers = FrameWriter::processors();
+    // Told as each row starts: how many of how many rows have played; none:
+    // nobody is told.
+    std::function<void(size_t done, size_t rows)> progress;
 };
 
 // "frame-0001.png" for the first of `rows` rows: at least four digits, more when

@@ -13,7 +13,8 @@ add_native_test(host_app_test
     tests/trace_play_test.cpp
     tests/snapshot_expect_test.cpp
     tests/warnings_test.cpp
-    tests/render_command_test.cpp)
+    tests/render_command_test.cpp
+    tests/progress_line_test.cpp)
 target_link_libraries(host_app_test PRIVATE host_app host_command_line frame)
 target_include_directories(host_app_test PRIVATE tests)
 
@@ -223,6 +224,12 @@ set_tests_properties(panelhost_render_panel_by_script PROPERTIES FIXTURES_SETUP 
 panelhost_wine_test(panelhost_render_panel_mistakes STATUS 1
     ERROR "examples/panel\\.cfg: no window 4$"
     ARGS render Z:${examples}/panel.cfg --window 4 --out Z:${designer_out}/unused.png)
+
+# The progress line of a long play: on a terminal only, blanked at the end.
+add_test(NAME panelhost_progress_on_a_terminal_only
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/progress-test.sh ${designer_out}/progress
+            ${examples}/climb.cfg ${panelhost})
+set_tests_properties(panelhost_progress_on_a_terminal_only PROPERTIES LABELS wine TIMEOUT 300)
 
 add_executable(panelhost_output_check tests/panelhost_output_check.cpp)
 target_link_libraries(panelhost_output_check PRIVATE designer host_stb climb_records fake_panels

@@ -132,3 +132,36 @@ TEST_F(TracePlayTest, AFrameThatCannotBeWrittenIsReportedAtItsRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Progress is told as each row starts, counting the rows played before it,
+// and never beyond the trace, a snapshot directive named like a frame included.
+TEST_F(TracePlayTest, ProgressCountsTheRowsPlayed) {
+    write("trace.csv",
+          "time,10\n"
+          "0,0\n"
+          "@0 snapshot frame-0002.png\n"
+          "1,50\n"
+          "@1 expect needle Dial#1 = 50\n"
+          "2,60\n");
+    std::vector<std::pair<size_t, size_t>> told;
+    host::TraceOptions options{.gauges_dir = "", .out_dir = folder / "frames", .frame_writers = 0};
+    options.progress = [&](size_t done, size_t rows) { told.emplace_back(done, rows); };
+    host::play_trace(*session, folder / "panel.cfg", folder / "trace.csv", options);
+    ASSERT_FALSE(told.empty());
+    std::map<size_t, int> calls_per_count;
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, 3u);
+        if (i > 0) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+        ++calls_per_count[told[i].first];
+    }
+    // Each row's commands: its value, its cycles, its directives, its frame.
+    EXPECT_EQ(told.front().first, 0u);
+    EXPECT_EQ(told.back().first, 2u);
+    EXPECT_EQ(calls_per_count.size(), 3u);
+}
+
+}  // namespace

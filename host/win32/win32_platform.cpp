@@ -1,5 +1,6 @@
 #include "win32_platform.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include "error.h"
@@ -110,6 +111,12 @@ std::string program_dir() {
     std::string path(buffer, n);
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool is_console(std::FILE* stream) {
+    // _isatty is true for the NUL device too; only a console has a mode.
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
 }
 
 }  // namespace host

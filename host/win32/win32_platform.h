@@ -6,6 +6,7 @@
 // against the mapped image, rather than trusting what FindResource and
 // SizeofResource make of a damaged directory.
 
+#include <cstdio>
 #include <map>
 
 #include "fault_guard.h"
@@ -37,5 +38,9 @@ private:
 
 // The folder of the running program (where dist/ keeps panelhost.exe).
 std::string program_dir();
+
+// Whether the stream writes to a console window (Wine gives one for a
+// terminal); a file, a pipe or the NUL device is none.
+bool is_console(std::FILE* stream);
 
 }  // namespace host
