@@ -451,15 +451,18 @@ struct Verb {
     std::string_view arguments;  // as the reference shows them
     std::string_view help;       // what it does, a line of the reference
     std::variant<CommandBody, Failure> (LineParser::*parse)();
+    // A trace's @ lines may use it: the trace runs the cycles, and the panel
+    // is the play command's.
+    bool in_traces = true;
 };
 
 constexpr Verb VERBS[] = {
     // name              arguments                                     help
     {"panel",            "PATH",                                       "loads a panel configuration",
-                                                                                         &LineParser::load_panel},
+                                                                                         &LineParser::load_panel, false},
     {"gauge",            "MODULE!GAUGE NAME at X,Y [size W[,H]]",
      "places one gauge on the script's own window, sized as a panel.cfg line with width and height would be "
-     "(the name runs to the last `at`; or quote `\"module!name\"`)",                     &LineParser::place_gauge},
+     "(the name runs to the last `at`; or quote `\"module!name\"`)",                     &LineParser::place_gauge, false},
     {"set",              "VAR = VALUE",                                "sets simulator variable VAR",
                                                                                          &LineParser::set_variable},
     {"fail",             "KEY on|off",                                 "switches simulator failure KEY on or off",
@@ -468,7 +471,7 @@ constexpr Verb VERBS[] = {
      "sends these simulator events, in order, as the simulator's own controls would (the model file says what "
      "each does)",                                                                       &LineParser::send_events},
     {"cycles",           "N",
-     "runs N panel cycles (update, generate, draw every gauge), N at least 1",           &LineParser::run_cycles},
+     "runs N panel cycles (update, generate, draw every gauge), N at least 1",           &LineParser::run_cycles, false},
     {"click",            "POINT",                                      "a click at the point", &LineParser::click},
     {"hover",            "POINT",                                      "moves the mouse to the point without clicking",
                                                                                          &LineParser::hover},
@@ -590,7 +593,7 @@ Script parse_script(std::string_view text, std::string_view source_name) {
 
 std::vector<ScriptVerb> script_verbs() {
     std::vector<ScriptVerb> verbs;
-    for (const Verb& v : VERBS) verbs.push_back({v.name, v.arguments, v.help});
+    for (const Verb& v : VERBS) verbs.push_back({v.name, v.arguments, v.help, v.in_traces});
     return verbs;
 }
 

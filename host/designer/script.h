@@ -164,6 +164,7 @@ struct ScriptVerb {
     std::string_view name;       // its words: "set", "expect text"
     std::string_view arguments;  // "VAR = VALUE"
     std::string_view help;       // what it does
+    bool in_traces;              // a trace's @ lines may use it
 };
 
 // Every verb the parser takes, in the reference's order.

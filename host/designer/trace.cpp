@@ -33,9 +33,32 @@ bool is_skipped(std::string_view line) {
 
 bool is_directive(std::string_view line) { return trim(line).starts_with('@'); }
 
-bool allowed_in_a_trace(const CommandBody& body) {
-    return !std::holds_alternative<LoadPanel>(body) && !std::holds_alternative<PlaceGauge>(body) &&
-           !std::holds_alternative<RunCycles>(body);
+// The first words of the verbs a trace's @ lines may use: "set", ..., "expect".
+std::vector<std::string_view> trace_verbs() {
+    std::vector<std::string_view> words;
+    for (const ScriptVerb& verb : script_verbs()) {
+        const std::string_view word = verb.name.substr(0, verb.name.find(' '));
+        if (verb.in_traces && std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+    }
+    return words;
+}
+
+// `command_text` is a command the script parser took.
+bool allowed_in_a_trace(std::string_view command_text) {
+    const std::string first = to_lower(command_text.substr(0, command_text.find_first_of(" \t")));
+    const std::vector<std::string_view> words = trace_verbs();
+    return std::find(words.begin(), words.end(), first) != words.end();
+}
+
+// "set, fail, ... or expect"
+std::string trace_verb_list() {
+    const std::vector<std::string_view> words = trace_verbs();
+    std::string out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) out += i + 1 == words.size() ? " or " : ", ";
+        out += words[i];
+    }
+    return out;
 }
 
 }  // namespace
@@ -95,10 +118,9 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
                 throw error(line, "expected a command after @" + std::string(time_text) + ", found only a comment");
             }
             Command command = std::move(parsed.commands.front());
-            if (!allowed_in_a_trace(command.body)) {
-                throw error(line, "expected set, fail, event, click, hover, snapshot or expect after @" +
-                                       std::string(time_text) + " (the trace runs the cycles and the panel is "
-                                       "the play command's)");
+            if (!allowed_in_a_trace(command_text)) {
+                throw error(line, "expected " + trace_verb_list() + " after @" + std::string(time_text) +
+                                      " (the trace runs the cycles and the panel is the play command's)");
             }
             command.line = line;
             trace.directives.push_back(TraceDirective{*time, 0, std::move(command)});

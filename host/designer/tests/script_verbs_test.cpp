@@ -1,12 +1,15 @@
 // The script verb table against the parser and the documentation: every verb
 // parses, and both READMEs list exactly the verbs of the table.
 
+#include "error.h"
 #include "files.h"
 #include "script.h"
 #include "script_reference.h"
+#include "trace.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace designer {
@@ -65,6 +68,27 @@ TEST(ScriptVerbs, EveryVerbParsesToItsCommand) {
     }
     EXPECT_EQ(verbs.size(), std::size(SAMPLES));
     EXPECT_EQ(bodies.size(), std::variant_size_v<CommandBody>);
+}
+
+// A trace's @ line takes exactly the verbs the table marks for traces, and
+// its refusal lists them.
+TEST(ScriptVerbs, TracesTakeTheVerbsMarkedForThem) {
+    std::map<std::string_view, bool> in_traces;
+    for (const ScriptVerb& verb : script_verbs()) in_traces[verb.name] = verb.in_traces;
+    for (const auto& sample : SAMPLES) {
+        SCOPED_TRACE(sample.line);
+        const std::string trace = std::string("time,65\n0,1\n@0 ") + sample.line + "\n";
+        try {
+            const Trace parsed = parse_trace(trace, "t.csv");
+            EXPECT_TRUE(in_traces.at(sample.verb));
+            ASSERT_EQ(parsed.directives.size(), 1u);
+            EXPECT_EQ(parsed.directives[0].command.body.index(), sample.body);
+        } catch (const host::Error& e) {
+            EXPECT_FALSE(in_traces.at(sample.verb)) << e.message;
+            EXPECT_EQ(e.message, "expected set, fail, event, click, hover, snapshot or expect after @0 (the trace "
+                                 "runs the cycles and the panel is the play command's)");
+        }
+    }
 }
 
 // Blanks and line breaks as Markdown paragraphs have them count as one blank.
