@@ -34,6 +34,10 @@ public:
         if (options.snapshot_writers > 0) writer_ = std::make_unique<FrameWriter>(options.snapshot_writers);
     }
 
+    // Called now and then during a long `cycles`, so that a progress line
+    // goes on showing that the run is alive.
+    std::function<void()> every_cycles;
+
     // Waits for the snapshots handed to the workers; throws the first one's
     // error, located at its line.
     void finish_snapshots() {
@@ -84,7 +88,10 @@ private:
         for (uint32_t e : c.events) session_.model().send(e);
     }
     void execute(const designer::RunCycles& c) {
-        for (uint32_t i = 0; i < c.count; ++i) session_.run_cycles(1);
+        for (uint32_t i = 0; i < c.count; ++i) {
+            session_.run_cycles(1);
+            if (every_cycles && i % 64 == 63) every_cycles();
+        }
         if (c.count > 0) cycled_ = true;
     }
 
@@ -289,8 +296,11 @@ void run_script(Session& session, const designer::Script& script, const std::str
                 const std::filesystem::path& folder, const ScriptOptions& options) {
     Runner runner(session, source, folder, options);
     size_t done = 0;
+    int starting = 0;  // the line of the command that runs
+    if (options.progress) runner.every_cycles = [&] { options.progress(done, script.commands.size(), starting); };
     for (const designer::Command& command : script.commands) {
-        if (options.progress) options.progress(done++, script.commands.size(), command.line);
+        starting = command.line;
+        if (options.progress) options.progress(done, script.commands.size(), command.line);
         const auto line = static_cast<uint32_t>(command.line);
         try {
             runner.run(command);
@@ -304,6 +314,7 @@ void run_script(Session& session, const designer::Script& script, const std::str
         } catch (const std::length_error&) {
             throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
         }
+        ++done;
     }
     runner.finish_snapshots();
 }

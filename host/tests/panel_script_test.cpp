@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "area_overlay.h"
 #include "fixture_gauges.h"
 #include "panel.h"
@@ -205,6 +207,25 @@ TEST_F(PanelTest, OverlayOutlinesEveryRegisteredRectangle) {
     EXPECT_EQ(areas.at(45, 19), host::AREA_INERT);   // the child without mouse_flags
     EXPECT_EQ(areas.at(79, 40), host::AREA_PARENT);  // the whole-gauge parent
     EXPECT_EQ(areas.at(10, 14), plain.at(10, 14));   // inside, beside the label
+}
+
+}  // namespace
+
+namespace {
+
+// Progress is told before each command, with the commands run before it and
+// its line, and now and then during a long cycles command.
+TEST_F(PanelTest, ProgressIsToldBeforeEachCommandAndDuringLongCycles) {
+    std::vector<std::tuple<size_t, size_t, int>> told;
+    host::ScriptOptions options;
+    options.progress = [&](size_t done, size_t total, int line) { told.emplace_back(done, total, line); };
+    host::run_script(*session,
+                     designer::parse_script("gauge dial!Dial at 0,0\n\ncycles 200\nset 1 = 2\n", "t.script"),
+                     "t.script", ".", options);
+    const std::vector<std::tuple<size_t, size_t, int>> expected = {
+        {0, 3, 1}, {1, 3, 3}, {1, 3, 3}, {1, 3, 3}, {1, 3, 3}, {2, 3, 4},
+    };
+    EXPECT_EQ(told, expected);
 }
 
 }  // namespace
