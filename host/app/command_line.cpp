@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "error.h"
+#include "text.h"
 
 namespace host {
 
@@ -16,20 +17,10 @@ constexpr const char* EXIT_CODES =
     "exit codes: 0 done; 1 an expectation failed, or a file, module or gauge could not be used;\n"
     "            2 a wrong command line, or a syntax error in a script, panel.cfg, trace or model file\n";
 
-// "a, b or c"
-std::string listed(const std::vector<std::string_view>& names, std::string_view last_joint) {
-    std::string out;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) out += i + 1 == names.size() ? std::string(last_joint) : std::string(", ");
-        out += names[i];
-    }
-    return out;
-}
-
 std::string command_list() {
     std::vector<std::string_view> names;
     for (const Command& c : commands()) names.push_back(c.name);
-    return listed(names, " or ");
+    return designer::listed(names, " or ");
 }
 
 const OptionUse* use_of(const Command& command, std::string_view option) {
@@ -45,7 +36,7 @@ std::string option_elsewhere(std::string_view option) {
     for (const Command& c : commands()) {
         if (use_of(c, option)) takers.push_back(c.name);
     }
-    return std::string(option) + " is for " + listed(takers, " and ") + (takers.size() == 1 ? " only" : "");
+    return std::string(option) + " is for " + designer::listed(takers, " and ") + (takers.size() == 1 ? " only" : "");
 }
 
 // "[--set ID=VALUE]...", "--out FILE.png", "[--areas]"

@@ -511,16 +511,6 @@ std::string_view second_word(std::string_view name) {
     return blank == std::string_view::npos ? std::string_view() : name.substr(blank + 1);
 }
 
-// "a, b or c"; with `joint` "" the list is "a, b, c".
-std::string listed(const std::vector<std::string_view>& words, std::string_view joint) {
-    std::string out;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) out += i + 1 == words.size() && !joint.empty() ? std::string(joint) : std::string(", ");
-        out += words[i];
-    }
-    return out;
-}
-
 std::vector<std::string_view> first_words() {
     std::vector<std::string_view> words;
     for (const Verb& v : VERBS) {
@@ -548,7 +538,7 @@ std::variant<CommandBody, Failure> LineParser::run() {
     const std::string name = to_lower(take()->text);
     if (name != EXPECT) {
         if (const Verb* verb = find_verb(name, "")) return (this->*(verb->parse))();
-        return Failure{"expected a command (" + listed(first_words(), "") + "), found " + in_quotes(tokens_[0].text)};
+        return Failure{"expected a command (" + listed(first_words(), ", ") + "), found " + in_quotes(tokens_[0].text)};
     }
     const std::string kinds = "expected " + listed(expect_kinds(), " or ") + " after expect";
     const std::string kind = peek() && peek()->kind == TokenKind::word ? to_lower(peek()->text) : "";

@@ -19,6 +19,9 @@ std::vector<std::string_view> split_lines(std::string_view text);
 
 // A double in the shortest form that reads back as the same value.
 std::string format_double(double value);
+// "a, b or c" with `last_joint` " or ": the words with ", " between them, and
+// `last_joint` before the last.
+std::string listed(const std::vector<std::string_view>& words, std::string_view last_joint);
 // "0x10106"
 std::string format_hex(uint32_t value);
 // Text in double quotes, with \" \\ and \xNN for bytes outside printable ASCII,

@@ -50,17 +50,6 @@ bool allowed_in_a_trace(std::string_view command_text) {
     return std::find(words.begin(), words.end(), first) != words.end();
 }
 
-// "set, fail, ... or expect"
-std::string trace_verb_list() {
-    const std::vector<std::string_view> words = trace_verbs();
-    std::string out;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) out += i + 1 == words.size() ? " or " : ", ";
-        out += words[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 Trace parse_trace(std::string_view text, std::string_view source_name) {
@@ -119,7 +108,7 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
             }
             Command command = std::move(parsed.commands.front());
             if (!allowed_in_a_trace(command_text)) {
-                throw error(line, "expected " + trace_verb_list() + " after @" + std::string(time_text) +
+                throw error(line, "expected " + listed(trace_verbs(), " or ") + " after @" + std::string(time_text) +
                                       " (the trace runs the cycles and the panel is the play command's)");
             }
             command.line = line;
