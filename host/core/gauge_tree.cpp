@@ -147,8 +147,7 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const Tre
         auto add_picture = [&](int32_t id) {
             n.images.push_back(load_bitmap(resources, id, e == root, services));
             const Image* img = n.images.back().get();
-            n.opaque.push_back(std::all_of(img->pixels.begin(), img->pixels.end(),
-                                           [](const Pixel& p) { return p.a == 255; }));
+            n.runs.push_back(picture_runs(*img));
             n.installed.push_back(std::make_unique<InstalledBitmap>(
                 InstalledBitmap{{{img->width, img->height}}, img}));
         };
@@ -320,16 +319,6 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
 
 namespace {
 
-// draw_image of a picture without a transparent pixel: row by row as it stands.
-void copy_image(Image& dst, const Image& src, int x, int y, const Rect& clip) {
-    const Rect r = intersect(intersect({x, y, src.width, src.height}, clip), dst.bounds());
-    if (r.empty()) return;
-    const size_t bytes = static_cast<size_t>(r.width) * sizeof(Pixel);
-    for (int row = r.y; row < r.y + r.height; ++row) {
-        std::memcpy(static_cast<void*>(&dst.at(r.x, row)), &src.at(r.x - x, row - y), bytes);
-    }
-}
-
 const Rect& needle_reach(ElementNode& n, const Image& image) {
     ElementNode::Reach& r = n.reach;
     const ELEMENT_HEADER* e = n.element;
@@ -355,13 +344,13 @@ void GaugeTree::compose() {
         item.node = &n;
         item.drawable = n.effect != FailureEffect::blank;
         item.image = nullptr;
-        item.opaque = false;
+        item.runs = nullptr;
         item.degrees = 0;
         item.bounds = {};
         switch (e->element_type) {
             case ELEMENT_TYPE_STATIC_IMAGE:
                 item.image = n.images.empty() ? nullptr : n.images[0].get();
-                item.opaque = !n.images.empty() && n.opaque[0];
+                item.runs = n.images.empty() ? nullptr : &n.runs[0];
                 break;
             case ELEMENT_TYPE_NEEDLE:
                 item.image = n.images.empty() ? nullptr : n.images[0].get();
@@ -370,7 +359,7 @@ void GaugeTree::compose() {
                 break;
             case ELEMENT_TYPE_ICON:
                 item.image = n.picture >= 0 ? n.images[n.picture].get() : nullptr;
-                item.opaque = n.picture >= 0 && n.opaque[n.picture];
+                item.runs = n.picture >= 0 ? &n.runs[n.picture] : nullptr;
                 break;
             case ELEMENT_TYPE_STRING: {
                 const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
@@ -431,7 +420,8 @@ void GaugeTree::plot(const TreeServices& services) {
             first = &item;
             break;
         }
-        const bool covered = first != nullptr && first->opaque && intersect(first->bounds, dirty) == dirty;
+        const bool covered = first != nullptr && first->runs != nullptr && first->runs->all_opaque &&
+                             intersect(first->bounds, dirty) == dirty;
         if (!covered) fill(image_, dirty, Pixel{});
         for (const DrawItem& item : items) {
             if (!item.visible || intersect(item.bounds, dirty).empty()) continue;
@@ -463,11 +453,7 @@ void GaugeTree::plot(const TreeServices& services) {
                     break;
                 }
                 default:
-                    if (item.opaque) {
-                        copy_image(image_, *item.image, e->position.x, e->position.y, dirty);
-                    } else {
-                        draw_image(image_, *item.image, e->position.x, e->position.y, dirty);
-                    }
+                    draw_runs(image_, *item.image, *item.runs, e->position.x, e->position.y, dirty);
                     break;
             }
         }

@@ -17,6 +17,7 @@
 #include "image.h"
 #include "module_platform.h"
 #include "needle_shape.h"
+#include "picture_runs.h"
 #include "simulator_model.h"
 
 namespace host {
@@ -38,7 +39,7 @@ constexpr uint64_t MAX_TEXT_BUFFER = 1u << 20;
 struct ElementNode {
     ELEMENT_HEADER* element = nullptr;
     std::vector<std::unique_ptr<Image>> images;  // decoded bitmaps; icons: one per picture
-    std::vector<bool> opaque;  // per image: no pixel lets anything through, so drawing it is a copy
+    std::vector<PictureRuns> runs;  // per image: its rows as runs, for drawing it
     std::vector<std::unique_ptr<InstalledBitmap>> installed;
     std::unique_ptr<char[]> text;  // strings: the buffer `text` refers to
     size_t text_size = 0;
@@ -66,7 +67,7 @@ struct DrawItem {
     bool drawable = false;  // as composed; the hidden bit is applied at plot
     bool visible = false;
     const Image* image = nullptr;
-    bool opaque = false;  // the image covers what is under it
+    const PictureRuns* runs = nullptr;  // the image's
     double degrees = 0;
     std::string text;
     Rect bounds;  // the pixels it may touch

@@ -30,6 +30,7 @@ add_native_test(host_test
     tests/session_drawing_test.cpp
     tests/needle_motion_test.cpp
     tests/needle_draw_test.cpp
+    tests/picture_runs_test.cpp
     tests/picture_compare_test.cpp
     tests/png_file_test.cpp)
 target_link_libraries(host_test PRIVATE host_core host_command_line frame)
