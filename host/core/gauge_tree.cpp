@@ -319,6 +319,34 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
 
 namespace {
 
+// The font a string is drawn in, at its box's height. Looked up again only
+// when the record names another font or the box changed height: the lookup
+// builds strings and walks maps, every plot, for each text.
+const SizedFont* string_font(const ElementNode& n, const ELEMENT_STRING& s, int box_height,
+                             const TreeServices& services) {
+    ElementNode::FontChoice& chosen = n.font;
+    if (chosen.font != nullptr && chosen.library == services.fonts && chosen.box_height == box_height &&
+        std::memcmp(chosen.name, s.font_name, sizeof s.font_name) == 0) {
+        return chosen.font;
+    }
+    char name[sizeof s.font_name + 1] = {};
+    std::memcpy(name, s.font_name, sizeof s.font_name);
+    const FontFace* face = services.fonts ? services.fonts->face_for(name) : nullptr;
+    if (services.fonts != nullptr) {
+        for (const std::string& problem : services.fonts->broken_files()) services.warn(problem + " (passed over)");
+    }
+    if (face == nullptr) {
+        services.warn(std::string("no font file found for \"") + name + "\": its texts are not drawn");
+        return nullptr;
+    }
+    const SizedFont& font = face->at_height(pixel_height_for_box(box_height));
+    chosen.library = services.fonts;
+    std::memcpy(chosen.name, s.font_name, sizeof s.font_name);
+    chosen.box_height = box_height;
+    chosen.font = &font;
+    return &font;
+}
+
 const Rect& needle_reach(ElementNode& n, const Image& image) {
     ElementNode::Reach& r = n.reach;
     const ELEMENT_HEADER* e = n.element;
@@ -432,20 +460,9 @@ void GaugeTree::plot(const TreeServices& services) {
                     break;
                 case ELEMENT_TYPE_STRING: {
                     const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
-                    char name[33] = {};
-                    std::memcpy(name, s->font_name, 32);
-                    const FontFace* face = services.fonts ? services.fonts->face_for(name) : nullptr;
-                    if (services.fonts != nullptr) {
-                        for (const std::string& problem : services.fonts->broken_files()) {
-                            services.warn(problem + " (passed over)");
-                        }
-                    }
-                    if (face == nullptr) {
-                        services.warn(std::string("no font file found for \"") + name +
-                                      "\": its texts are not drawn");
-                        break;
-                    }
-                    const SizedFont& font = face->at_height(pixel_height_for_box(item.bounds.height));
+                    const SizedFont* sized = string_font(*item.node, *s, item.bounds.height, services);
+                    if (sized == nullptr) break;
+                    const SizedFont& font = *sized;
                     const auto lines = layout_text(item.text, item.bounds.width, item.bounds.height,
                                                    s->text_flags, font);
                     const Pixel bg = s->bg_color == 0 ? Pixel{} : from_colorref(s->bg_color);

@@ -43,6 +43,15 @@ struct ElementNode {
     std::vector<std::unique_ptr<InstalledBitmap>> installed;
     std::unique_ptr<char[]> text;  // strings: the buffer `text` refers to
     size_t text_size = 0;
+    // Strings: the font last drawn in and what it was found for (a cache the
+    // plot keeps; the library keeps its fonts as long as it lives).
+    struct FontChoice {
+        const FontLibrary* library = nullptr;
+        char name[32] = {};
+        int box_height = -1;
+        const SizedFont* font = nullptr;
+    };
+    mutable FontChoice font;
     std::vector<NONLINEARITY> scale;  // needles: the scale with this needle's directions
     NeedleShape shape;                // needles: where the bitmap has ink
     FailureEffect effect = FailureEffect::none;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <limits>
 
@@ -43,6 +44,30 @@ TEST_F(DrawingTest, NeedleOverFaceWithItsBlackBorderLeftOut) {
     const int y = 20 + static_cast<int>(std::lround(d * std::sin(-std::numbers::pi / 4)));
     EXPECT_TRUE(whitish(img.at(x, y)));
     EXPECT_EQ(img.at(30, 20), fixture::DIAL_FACE);  // the old needle is gone
+}
+
+TEST_F(DrawingTest, TextIsDrawnInTheFontItsRecordNamesNow) {
+    // The record's font name is the module's to change between plots.
+    struct RestoreFont {
+        char saved[sizeof fixture::dial_text.font_name];
+        RestoreFont() { std::memcpy(saved, fixture::dial_text.font_name, sizeof saved); }
+        ~RestoreFont() { std::memcpy(fixture::dial_text.font_name, saved, sizeof saved); }
+    } restore;
+    fixture::record().text = "WM";
+    auto g = dial();
+    session->run_cycles(1);
+    const Image serif = session->gauge_image(g);
+    std::strncpy(fixture::dial_text.font_name, "Arial", sizeof fixture::dial_text.font_name);  // sans serif
+    for (const char* text : {"MW", "WM"}) {  // a new text, so that the string is drawn again
+        fixture::record().text = text;
+        session->run_cycles(1);
+    }
+    const Image renamed = session->gauge_image(g);
+    EXPECT_NE(renamed.pixels, serif.pixels);
+    session->remove_gauge(g);
+    g = session->place_gauge(1, "Dial");
+    session->run_cycles(1);
+    EXPECT_EQ(session->gauge_image(g).pixels, renamed.pixels);
 }
 
 TEST_F(DrawingTest, IncrementalDrawingMatchesAFreshDrawing) {
