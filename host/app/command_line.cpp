@@ -83,19 +83,24 @@ std::string prefixed(std::string_view prefix, const std::string& text) {
 
 // "  --set ID=VALUE   a simulator variable's value", continued lines under the help.
 std::string option_lines(const Command& command) {
-    std::vector<std::pair<std::string, std::string_view>> rows;
+    std::vector<std::pair<std::string, std::string>> rows;
     size_t width = 0;
     for (const OptionUse& use : command.options) {
         const Option& option = *find_option(use.name);
         std::string left(option.name);
         if (!option.value_name.empty()) left.append(" ").append(option.value_name);
         width = std::max(width, left.size());
-        rows.emplace_back(std::move(left), use.help.empty() ? option.help : use.help);
+        std::string help;
+        if (use.form != OptionUse::EVERY_FORM) {
+            help.append("with ").append(command.forms[use.form].arguments).append(": ");
+        }
+        help.append(use.help.empty() ? option.help : use.help);
+        rows.emplace_back(std::move(left), std::move(help));
     }
     std::string out;
     for (const auto& [left, help] : rows) {
         const std::string head = "  " + left + std::string(width - left.size() + 2, ' ');
-        out += prefixed(head, std::string(help));
+        out += prefixed(head, help);
     }
     return out;
 }
@@ -135,7 +140,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     if (!command) wrong_command_line("unknown command '" + args[0] + "' (" + command_list() + ")");
     c.command = args[0];
     if (c.help) return c;
-    std::vector<std::string_view> given;
+    std::vector<const OptionUse*> given;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.size() <= 2 || a.compare(0, 2, "--") != 0) {
@@ -151,11 +156,16 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
             value = args[++i];
         }
         option->store(c, value);
-        given.push_back(option->name);
+        given.push_back(use_of(*command, a));
     }
-    command->check(c);
+    const int form = command->check(c);
+    for (const OptionUse* use : given) {
+        if (use->form != OptionUse::EVERY_FORM && use->form != form) {
+            wrong_command_line(std::string(use->name) + " is for " + std::string(command->forms[use->form].what));
+        }
+    }
     for (const OptionUse& use : command->options) {
-        if (use.required && std::find(given.begin(), given.end(), use.name) == given.end()) {
+        if (use.required && std::find(given.begin(), given.end(), &use) == given.end()) {
             wrong_command_line(std::string(command->name) + " wants " + std::string(use.name) + " " +
                                std::string(find_option(use.name)->value_name));
         }
@@ -167,12 +177,10 @@ std::string command_usage(const Command& command) {
     std::string out;
     for (size_t form = 0; form < command.forms.size(); ++form) {
         std::string head = std::string("panelhost ").append(command.name);
-        if (!command.forms[form].empty()) head.append(" ").append(command.forms[form]);
+        if (!command.forms[form].arguments.empty()) head.append(" ").append(command.forms[form].arguments);
         std::vector<std::string> words;
-        if (form == 0) {
-            for (const OptionUse& use : command.options) words.push_back(usage_of(use));
-        } else if (!command.options.empty()) {
-            words.push_back("[options as above]");
+        for (const OptionUse& use : command.options) {
+            if (use.form == OptionUse::EVERY_FORM || use.form == static_cast<int>(form)) words.push_back(usage_of(use));
         }
         // Later lines under the arguments, "panelhost render " deep.
         out += wrapped(head, words, std::string_view("panelhost ").size() + command.name.size() + 1);

@@ -54,20 +54,28 @@ struct Option {
 
 // An option as one command takes it.
 struct OptionUse {
+    static constexpr int EVERY_FORM = -1;
+
     std::string_view name;
     bool required = false;
     std::string_view help = {};  // this command's own help for it; empty: the option's
+    int form = EVERY_FORM;       // the one form of the command that takes it
+};
+
+// One way to give a command its positional arguments.
+struct CommandForm {
+    std::string_view arguments;  // as the usage shows them: "PANEL.cfg"
+    std::string_view what;       // as messages name them: "a panel configuration"
 };
 
 struct Command {
     std::string_view name;
-    // The positional arguments of each form the command takes, as the usage shows them.
-    std::span<const std::string_view> forms;
+    std::span<const CommandForm> forms;
     std::span<const OptionUse> options;  // in the order the usage shows them
     std::string_view help;               // what it does, for COMMAND --help
-    // Refuses positional arguments (and options) that do not fit together, with
-    // the usage Error.
-    void (*check)(const CommandLine& line);
+    // Refuses positional arguments that fit no form with the usage Error;
+    // returns the form they take.
+    int (*check)(const CommandLine& line);
     int (*run)(const CommandLine& line, const CommandHost& host);
 };
 

@@ -121,106 +121,116 @@ bool names_panel_config(const std::string& argument) {
     return argument.size() > 4 && designer::equals_ignoring_case(argument.substr(argument.size() - 4), ".cfg");
 }
 
-void check_render(const CommandLine& c) {
-    const bool panel = c.positional.size() == 1 && names_panel_config(c.positional[0]);
-    if (!panel && c.positional.size() != 2) {
+// Which form the positional arguments take; refuses those that fit none.
+int check_render(const CommandLine& c) {
+    if (c.positional.size() == 1 && names_panel_config(c.positional[0])) return 1;
+    if (c.positional.size() != 2) {
         wrong_command_line("render wants a module file and a gauge name, or a panel configuration (.cfg)");
     }
-    if (panel && c.scale != 1.0) wrong_command_line("--scale is for a module file and a gauge name");
-    if (!panel && c.window) wrong_command_line("--window is for a panel configuration");
-    if (!panel && !c.gauges_dir.empty()) wrong_command_line("--gauges is for a panel configuration");
+    return 0;
 }
 
-void check_run(const CommandLine& c) {
+int check_run(const CommandLine& c) {
     if (c.positional.size() != 1) wrong_command_line("run wants one script file");
+    return 0;
 }
 
-void check_play(const CommandLine& c) {
+int check_play(const CommandLine& c) {
     if (c.positional.size() != 2) wrong_command_line("play wants a panel configuration and a trace file");
+    return 0;
 }
 
-void check_view(const CommandLine& c) {
+int check_view(const CommandLine& c) {
     if (c.positional.size() != 1 && c.positional.size() != 2) {
         wrong_command_line("view wants a panel configuration, or a module file and a gauge name");
     }
-    if (c.window && c.positional.size() != 1) wrong_command_line("--window is for a panel configuration");
+    return c.positional.size() == 1 ? 0 : 1;
 }
 
-void check_inspect(const CommandLine& c) {
+int check_inspect(const CommandLine& c) {
     if (c.positional.size() != 1) wrong_command_line("inspect wants one module file");
+    return 0;
 }
 
-void check_bench(const CommandLine& c) {
+int check_bench(const CommandLine& c) {
     if (c.positional.size() > 1) {
         wrong_command_line("bench takes at most one panel configuration (the modules come from --gauges DIR)");
     }
+    return 0;
 }
 
-void check_fonts(const CommandLine&) {}
+int check_fonts(const CommandLine&) { return 0; }
+
+constexpr CommandForm A_GAUGE = {"MODULE.gau \"Gauge Name\"", "a module file and a gauge name"};
+constexpr CommandForm A_PANEL = {"PANEL.cfg", "a panel configuration"};
 
 // The options every command that loads modules takes, at the end of its list.
 #define MODULE_OPTIONS {"--set"}, {"--fail"}, {"--model"}, {"--font-dir"}, {"--call-timeout"}
 
-constexpr std::string_view RENDER_FORMS[] = {"MODULE.gau \"Gauge Name\"", "PANEL.cfg"};
+constexpr CommandForm RENDER_FORMS[] = {A_GAUGE, A_PANEL};
 constexpr OptionUse RENDER_OPTIONS[] = {
-    {"--cycles"}, {"--scale", false, "draws the gauge S times its size (a gauge only)"},
-    {"--window", false, "draws [WindowN] of a PANEL.cfg (default: the first window)"},
-    {"--gauges", false, "where a PANEL.cfg's MODULE.gau files are (default: gauges beside panelhost)"},
-    {"--areas"}, {"--rate-limit"}, MODULE_OPTIONS, {"--out", true}};
+    {.name = "--window", .help = "draws [WindowN] (default: the first window)", .form = 1},
+    {.name = "--gauges", .form = 1},
+    {.name = "--cycles"},
+    {.name = "--scale", .help = "draws the gauge S times its size", .form = 0},
+    {.name = "--areas"}, {.name = "--rate-limit"}, MODULE_OPTIONS, {.name = "--out", .required = true}};
 constexpr std::string_view RENDER_HELP =
     "Places one gauge, or the gauges of a panel.cfg's window, runs N panel cycles and\n"
     "writes the picture.";
 
-constexpr std::string_view RUN_FORMS[] = {"SCRIPT"};
+constexpr CommandForm RUN_FORMS[] = {{"SCRIPT", "a script"}};
 constexpr OptionUse RUN_OPTIONS[] = {
-    {"--gauges"}, {"--out-dir", false, "where relative snapshot paths go (default: the script's folder)"},
-    {"--rate-limit"}, {"--refresh-references"}, MODULE_OPTIONS};
+    {.name = "--gauges"},
+    {.name = "--out-dir", .help = "where relative snapshot paths go (default: the script's folder)"},
+    {.name = "--rate-limit"}, {.name = "--refresh-references"}, MODULE_OPTIONS};
 constexpr std::string_view RUN_HELP =
     "Runs a scenario script: places gauges, drives them, clicks them, checks them.\n"
     "The first failed expectation stops the run (exit code 1).";
 
-constexpr std::string_view PLAY_FORMS[] = {"PANEL.cfg TRACE.csv"};
+constexpr CommandForm PLAY_FORMS[] = {{"PANEL.cfg TRACE.csv", "a panel configuration and a trace"}};
 constexpr OptionUse PLAY_OPTIONS[] = {
-    {"--out-dir", true, "where the frames go"}, {"--gauges"},
-    {"--window", false, "the frames show [WindowN] (default: the first window)"},
-    {"--areas", false, "outlines the mouse rectangles in every frame"},
-    {"--rate-limit", false, "needles follow their rate_limit (default on)"}, MODULE_OPTIONS};
+    {.name = "--out-dir", .required = true, .help = "where the frames go"}, {.name = "--gauges"},
+    {.name = "--window", .help = "the frames show [WindowN] (default: the first window)"},
+    {.name = "--areas", .help = "outlines the mouse rectangles in every frame"},
+    {.name = "--rate-limit", .help = "needles follow their rate_limit (default on)"}, MODULE_OPTIONS};
 constexpr std::string_view PLAY_HELP =
     "Plays a flight trace on a panel: each row sets its variables, runs its @ lines,\n"
     "as many panel cycles as its time takes at 18 a second, and writes\n"
     "DIR/frame-0001.png, frame-0002.png, ... (one frame a row)";
 
-constexpr std::string_view VIEW_FORMS[] = {"PANEL.cfg", "MODULE.gau \"Gauge Name\""};
+constexpr CommandForm VIEW_FORMS[] = {A_PANEL, A_GAUGE};
 constexpr OptionUse VIEW_OPTIONS[] = {
-    {"--gauges"}, {"--window", false, "shows [WindowN] (default: the first window)"},
-    {"--scale", false, "window pixels per panel pixel at the start (+ and - change it)"},
-    {"--rate"}, {"--record"}, MODULE_OPTIONS};
+    {.name = "--gauges", .form = 0},
+    {.name = "--window", .help = "shows [WindowN] (default: the first window)", .form = 0},
+    {.name = "--scale", .help = "window pixels per panel pixel at the start (+ and - change it)"},
+    {.name = "--rate"}, {.name = "--record"}, MODULE_OPTIONS};
 constexpr std::string_view VIEW_HELP =
     "Opens a window with the panel (or the one gauge) running live: click and hover it,\n"
     "set variables and failures in the side pane; the window takes a rebuilt module\n"
     "as soon as its file changes. F1 in the window lists the keys.";
 
-constexpr std::string_view INSPECT_FORMS[] = {"MODULE.gau"};
-constexpr OptionUse INSPECT_OPTIONS[] = {{"--json"}, MODULE_OPTIONS};
+constexpr CommandForm INSPECT_FORMS[] = {{"MODULE.gau", "a module file"}};
+constexpr OptionUse INSPECT_OPTIONS[] = {{.name = "--json"}, MODULE_OPTIONS};
 constexpr std::string_view INSPECT_HELP =
     "Prints the module's Linkage, each gauge's header, element tree and mouse list,\n"
     "then, after one panel cycle of each gauge alone: every element with the name a\n"
     "script gives it (talvik#6) and what it shows, the variables it reads with their\n"
     "names and units from the model file, its click areas, events and help ids.";
 
-constexpr std::string_view BENCH_FORMS[] = {"[PANEL.cfg]"};
+constexpr CommandForm BENCH_FORMS[] = {{"[PANEL.cfg]", "the built-in panel or a panel configuration"}};
 constexpr OptionUse BENCH_OPTIONS[] = {
-    {"--gauges", false, "every .gau in DIR is timed (default: gauges beside panelhost)"},
-    {"--window", false, "the panel.cfg's [WindowN] (default: the first window)"},
-    {"--scale", false, "the whole panel's gauges drawn S times their size"}, {"--seconds"}, MODULE_OPTIONS};
+    {.name = "--gauges", .help = "every .gau in DIR is timed (default: gauges beside panelhost)"},
+    {.name = "--window", .help = "the panel.cfg's [WindowN] (default: the first window)"},
+    {.name = "--scale", .help = "the whole panel's gauges drawn S times their size"}, {.name = "--seconds"},
+    MODULE_OPTIONS};
 constexpr std::string_view BENCH_HELP =
     "How fast the host draws, each figure against a memcpy of the same bytes in this\n"
     "process: every gauge in DIR alone, then all together at --scale S (or the\n"
     "panel.cfg's window), the composition at scales 1, 2 and 4, and play's frames a\n"
     "second.";
 
-constexpr std::string_view FONTS_FORMS[] = {"[FONT NAME]..."};
-constexpr OptionUse FONTS_OPTIONS[] = {{"--font-dir"}};
+constexpr CommandForm FONTS_FORMS[] = {{"[FONT NAME]...", "face names"}};
+constexpr OptionUse FONTS_OPTIONS[] = {{.name = "--font-dir"}};
 constexpr std::string_view FONTS_HELP = "Prints the font file each face name resolves to.";
 
 #undef MODULE_OPTIONS

@@ -104,8 +104,20 @@ TEST(CommandTable, UsageAndEachHelpShowTheTablesOptions) {
         const std::string block = usage_block(usage, c.name);
         ASSERT_FALSE(block.empty());
         EXPECT_EQ(options_named(block), table_options(c));
-        for (std::string_view form : c.forms) {
-            EXPECT_NE(block.find("panelhost " + std::string(c.name) + " " + std::string(form)), std::string::npos) << form;
+        // Each form's lines, from its "panelhost NAME FORM" to the next form's,
+        // show the options of every form and its own.
+        for (size_t f = 0; f < c.forms.size(); ++f) {
+            const std::string head = "panelhost " + std::string(c.name) + " " + std::string(c.forms[f].arguments);
+            const size_t begin = block.find(head);
+            ASSERT_NE(begin, std::string::npos) << head;
+            const std::string lines = block.substr(begin, block.find("panelhost ", begin + 1) - begin);
+            std::set<std::string> wanted;
+            for (const host::OptionUse& use : c.options) {
+                if (use.form == host::OptionUse::EVERY_FORM || use.form == static_cast<int>(f)) {
+                    wanted.insert(std::string(use.name));
+                }
+            }
+            EXPECT_EQ(options_named(lines), wanted) << head;
         }
         // --help starts with the same usage lines, then lists each option on a line of its own.
         const std::string help = host::help_text(std::string(c.name));
