@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -105,10 +106,16 @@ Cycle measure_cycle(Session& s, double seconds, bool moving) {
     return {t, 4.0 * static_cast<double>(s.pixels_drawn() - drawn_before) / static_cast<double>(cycles)};
 }
 
-// What the built-in panel or the panel.cfg window is drawn as, at a scale.
+// What the built-in panel or the panel.cfg window is drawn as, at a scale,
+// into a picture drawn before (as a window or play draws its frames).
 struct Picture {
-    std::function<Image(int k)> draw;
+    std::function<void(int k, Image& into)> draw;
     std::string name;
+    Image at(int k) const {
+        Image img;
+        draw(k, img);
+        return img;
+    }
 };
 
 void report_cycles(Session& s, double seconds) {
@@ -128,9 +135,9 @@ void report_composition(const Picture& picture, double seconds) {
     std::printf("\n%-26s %13s %12s %12s %8s  %s\n", ("composition, " + picture.name).c_str(), "time", "output",
                 "memcpy", "ratio", "goal");
     for (int k : {1, 2, 4}) {
-        const Image sample = picture.draw(k);
+        Image sample = picture.at(k);
         const size_t bytes = sample.pixels.size() * sizeof(Pixel);
-        const double t = seconds_per_call(seconds, [&] { (void)picture.draw(k); });
+        const double t = seconds_per_call(seconds, [&] { picture.draw(k, sample); });
         const std::string what = "scale " + std::to_string(k) + " (" + std::to_string(sample.width) + " x " +
                                  std::to_string(sample.height) + ")";
         print_ratio_line(what.c_str(), t, static_cast<double>(bytes), memcpy_seconds(bytes, seconds),
@@ -231,9 +238,14 @@ void report_play(Session& s, const std::filesystem::path& panel_file, std::optio
     const unsigned pool = FrameWriter::processors();
     const auto rows = [&](double per_second) { return std::max<size_t>(16, static_cast<size_t>(per_second * seconds)); };
     const std::string pool_name = "worker pool (" + std::to_string(pool) + "), zlib level 1, filter 0";
+    const unsigned play_default = TraceOptions{}.frame_writers;
+    const std::string default_name =
+        "worker pool (" + std::to_string(play_default) + ", play's), zlib level 1, filter 0";
     const PlayCase cases[] = {
         {"one thread, stb level 8, per-row filter", PNG_STB_DEFAULTS, 0, rows(60)},
         {"one thread, zlib level 1, filter 0", PNG_FASTEST, 0, rows(200)},
+        {"worker pool (2), zlib level 1, filter 0", PNG_FASTEST, 2, rows(400)},
+        {default_name.c_str(), PNG_FASTEST, play_default, rows(1000)},
         {pool_name.c_str(), PNG_FASTEST, pool, rows(1000)},
     };
     std::printf("\nplay (panelhost play of a moving trace: panel loaded, each row's cycle, picture, PNG file)\n");
@@ -350,17 +362,17 @@ int bench_builtin(Session& s, const BenchOptions& o) {
     std::printf("\n%-14s %zu gauges side by side, drawn %g times their size\n", "whole panel", gauges.size(), o.scale);
     report_cycles(s, o.seconds);
     // The gauges' own images do not depend on the scale; the composition does.
-    Picture picture{[&](int k) {
+    Picture picture{[&](int k, Image& into) {
                         double x = 0;
                         for (GaugeId g : gauges) {
                             s.set_placement(g, x, 0, o.scale * k, o.scale * k);
                             x += s.gauge_size(g).x * o.scale * k;
                         }
-                        return s.draw_panel();
+                        s.draw_panel(into);
                     },
                     "draw_panel"};
     report_composition(picture, o.seconds);
-    report_png_settings(picture.draw(1), o.seconds);
+    report_png_settings(picture.at(1), o.seconds);
     // play needs a panel.cfg: the same gauges side by side, at the same scale.
     std::error_code ec;
     const std::filesystem::path cfg = std::filesystem::temp_directory_path(ec) / "panelhost-bench-panel.cfg";
@@ -389,20 +401,28 @@ int bench_panel(Session& s, const BenchOptions& o) {
                 s.gauges().size(), window->gauges.size());
     report_cycles(s, o.seconds);
     // Scale k: the window k times larger, each gauge's rectangle with it.
-    Picture picture{[&](int k) {
-                        if (k == 1) return panel.draw(*window, false);
-                        const designer::PixelSize size = panel.image_size(*window);
-                        Image img(size.width * k, size.height * k);
-                        for (const PlacedGauge& g : window->gauges) {
-                            draw_resampled(img, s.gauge_image(g.id), g.rect.x * k, g.rect.y * k,
-                                           nearest_axis(g.rect.width * k, g.bitmap.width),
-                                           nearest_axis(g.rect.height * k, g.bitmap.height), img.bounds());
+    // Their maps are made once for each scale, as a window makes them once.
+    std::map<int, std::vector<std::pair<AxisMap, AxisMap>>> maps;
+    Picture picture{[&](int k, Image& into) {
+                        if (k == 1) return panel.draw(*window, false, into);
+                        std::vector<std::pair<AxisMap, AxisMap>>& at_k = maps[k];
+                        if (at_k.empty()) {
+                            for (const PlacedGauge& g : window->gauges) {
+                                at_k.emplace_back(nearest_axis(g.rect.width * k, g.bitmap.width),
+                                                  nearest_axis(g.rect.height * k, g.bitmap.height));
+                            }
                         }
-                        return img;
+                        const designer::PixelSize size = panel.image_size(*window);
+                        make_blank(into, size.width * k, size.height * k, window->background);
+                        for (size_t i = 0; i < window->gauges.size(); ++i) {
+                            const PlacedGauge& g = window->gauges[i];
+                            draw_resampled(into, s.gauge_image(g.id), g.rect.x * k, g.rect.y * k, at_k[i].first,
+                                           at_k[i].second, into.bounds());
+                        }
                     },
                     "window picture"};
     report_composition(picture, o.seconds);
-    report_png_settings(picture.draw(1), o.seconds);
+    report_png_settings(picture.at(1), o.seconds);
     report_play(s, *o.panel, o.window, o.gauges_dir, o.seconds);
     return EXIT_DONE;
 }

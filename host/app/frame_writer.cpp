@@ -54,6 +54,14 @@ void FrameWriter::finish() {
     throw_first_error_locked();
 }
 
+Image FrameWriter::spare() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spares_.empty()) return {};
+    Image picture = std::move(spares_.back());
+    spares_.pop_back();
+    return picture;
+}
+
 void FrameWriter::work() {
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -76,6 +84,7 @@ void FrameWriter::work() {
                           .exit_code = error->exit_code};
         }
         lock.lock();
+        if (spares_.size() < limit_) spares_.push_back(std::move(job.picture));
         if (error) errors_.emplace_back(job.number, std::move(*error));
         ++finished_;
         lock.unlock();

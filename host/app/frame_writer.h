@@ -35,6 +35,10 @@ public:
     // Waits until every picture is written; throws the first Error in the
     // order given.
     void finish();
+    // The storage of a picture written already, to draw the next one into
+    // (Panel::draw), or an empty image: large pictures are not allocated anew
+    // for every frame.
+    Image spare();
 
     unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
     // The processors of this machine, at least one: the number of workers 0 asks for.
@@ -55,6 +59,7 @@ private:
     std::condition_variable wanted_;  // a job is waiting, or the writer stops
     std::condition_variable done_;    // a job finished
     std::deque<Job> waiting_;
+    std::vector<Image> spares_;  // pictures written, at most limit_ of them
     size_t given_ = 0;
     size_t finished_ = 0;
     size_t limit_ = 2;

@@ -171,10 +171,16 @@ designer::PixelSize Panel::image_size(const PanelWindow& window) const {
 }
 
 Image Panel::draw(const PanelWindow& window, bool areas) const {
+    Image picture;
+    draw(window, areas, picture);
+    return picture;
+}
+
+void Panel::draw(const PanelWindow& window, bool areas, Image& picture) const {
     const designer::PixelSize size = image_size(window);
     check_picture_size(size.width, size.height,
                        window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
-    Image picture(size.width, size.height, window.background);
+    make_blank(picture, size.width, size.height, window.background);
     for (const PlacedGauge& g : window.gauges) {
         draw_resampled(picture, session_.gauge_image(g.id), g.rect.x, g.rect.y, g.columns, g.rows, picture.bounds());
     }
@@ -191,7 +197,6 @@ Image Panel::draw(const PanelWindow& window, bool areas) const {
         }
         draw_mouse_areas(picture, overlay);
     }
-    return picture;
 }
 
 std::pair<double, double> Panel::session_point(const PanelWindow& window, designer::PixelPoint pixel) const {

@@ -76,6 +76,8 @@ public:
     // The window as a person sees it: each gauge pixel under each window pixel's
     // centre, over the window's background; with `areas` the mouse rectangles.
     Image draw(const PanelWindow& window, bool areas) const;
+    // The same into `picture`, in its storage when that is large enough.
+    void draw(const PanelWindow& window, bool areas, Image& picture) const;
 
     // The session point a click or hover at a window pixel goes to: the middle
     // of the pixel of the topmost gauge under the window pixel's centre, or a

@@ -185,7 +185,8 @@ private:
     }
 
     void execute(const designer::Snapshot& c) {
-        Image picture = panel_.draw(window(c.window), c.show_areas);
+        Image picture = writer_ ? writer_->spare() : Image{};
+        panel_.draw(window(c.window), c.show_areas, picture);
         const std::string file = snapshot_file(c.path, true).generic_string();
         if (!writer_) {
             write_png(file, picture);

@@ -6,6 +6,7 @@
 // that other tools can join into an animation. The first failed expectation
 // ends the play with the trace's line.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -28,8 +29,10 @@ struct TraceOptions {
     double cycles_per_second = SIMULATOR_CYCLES_PER_SECOND;
     // Frames are encoded and written on this many worker threads while the
     // next rows play, each file exactly as the calling thread writes it; 0: on
-    // the calling thread.
-    unsigned frame_writers = FrameWriter::processors();
+    // the calling thread. Half the processors: encoding a frame takes a few
+    // times as long as drawing it, and more workers than that only took cores
+    // from the drawing thread (panelhost bench measures both).
+    unsigned frame_writers = std::max(1u, FrameWriter::processors() / 2);
     // Told as each row starts: how many of how many rows have played; none:
     // nobody is told.
     std::function<void(size_t done, size_t rows)> progress;

@@ -46,6 +46,12 @@ Image::Image(int w, int h, Pixel fill_with)
     : width(std::max(w, 0)), height(std::max(h, 0)),
       pixels(static_cast<size_t>(width) * height, fill_with) {}
 
+void make_blank(Image& image, int width, int height, Pixel colour) {
+    image.width = std::max(width, 0);
+    image.height = std::max(height, 0);
+    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), colour);
+}
+
 void fill(Image& image, const Rect& area, Pixel colour) {
     const Rect r = intersect(area, image.bounds());
     for (int y = r.y; y < r.y + r.height; ++y) {

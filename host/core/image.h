@@ -69,6 +69,12 @@ inline void blend_over(Pixel& dst, Pixel src) {
 
 void fill(Image& image, const Rect& area, Pixel colour);
 
+// The image `width` x `height`, every pixel `colour` (transparent unless
+// given), in the storage it has when that is large enough: a picture drawn
+// again and again is not allocated again (a large allocation costs page faults
+// each time).
+void make_blank(Image& image, int width, int height, Pixel colour = {});
+
 // `count` pixels of `from` drawn "over" `to`.
 void draw_row_over(Pixel* to, const Pixel* from, int count);
 

@@ -54,6 +54,33 @@ void filter_row(int filter, const uint8_t* row, const uint8_t* above, size_t byt
     }
 }
 
+// One compressor for each thread, kept from picture to picture: starting one
+// allocates about a quarter of a megabyte.
+class Compressor {
+public:
+    ~Compressor() {
+        if (level_ != 0) deflateEnd(&z_);
+    }
+    z_stream& start(int level) {
+        if (level_ == level) {
+            deflateReset(&z_);
+            return z_;
+        }
+        if (level_ != 0) deflateEnd(&z_);
+        level_ = 0;
+        z_ = {};
+        if (deflateInit(&z_, level) != Z_OK) throw Error{.message = "cannot start the PNG compressor"};
+        level_ = level;
+        return z_;
+    }
+
+private:
+    z_stream z_{};
+    int level_ = 0;  // 0: not started
+};
+
+thread_local Compressor compressor;
+
 std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) {
     if (s.filter < 0 || s.filter > 2 || s.level < 1 || s.level > 9) {
         throw Error{.message = "no such PNG setting (level " + std::to_string(s.level) + ", filter " +
@@ -69,9 +96,8 @@ std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) 
     out.insert(out.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filtered per row, not interlaced
     close_chunk(out, header);
 
-    z_stream z{};
-    if (deflateInit(&z, s.level) != Z_OK) throw Error{.message = "cannot start the PNG compressor"};
-    std::vector<uint8_t> straight(row_bytes * 2), filtered(row_bytes + 1);
+    z_stream& z = compressor.start(s.level);
+    std::vector<uint8_t> straight(row_bytes * 2), filtered(row_bytes + 1), chunk(size_t{1} << 16);
     const size_t data = open_chunk(out, "IDAT");
     int status = Z_OK;
     for (int y = 0; y < image.height && status == Z_OK; ++y) {
@@ -83,16 +109,12 @@ std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) 
         z.avail_in = static_cast<uInt>(filtered.size());
         const int flush = y + 1 == image.height ? Z_FINISH : Z_NO_FLUSH;
         do {
-            const size_t at = out.size();
-            const size_t room = std::max<size_t>(deflateBound(&z, z.avail_in), 4096);
-            out.resize(at + room);
-            z.next_out = out.data() + at;
-            z.avail_out = static_cast<uInt>(room);
+            z.next_out = chunk.data();
+            z.avail_out = static_cast<uInt>(chunk.size());
             status = deflate(&z, flush);
-            out.resize(out.size() - z.avail_out);
+            out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
         } while (status == Z_OK && (z.avail_in > 0 || flush == Z_FINISH));
     }
-    deflateEnd(&z);
     if (status != Z_STREAM_END) throw Error{.message = "cannot compress the PNG (zlib status " + std::to_string(status) + ")"};
     close_chunk(out, data);
     close_chunk(out, open_chunk(out, "IEND"));

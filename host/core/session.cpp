@@ -737,6 +737,12 @@ ElementInfo Session::element(GaugeId gauge, size_t index) const {
 const Image& Session::gauge_image(GaugeId gauge) const { return gauge_ref(gauge).tree.image(); }
 
 Image Session::draw_panel() const {
+    Image panel;
+    draw_panel(panel);
+    return panel;
+}
+
+void Session::draw_panel(Image& panel) const {
     double right = 0, bottom = 0;
     for (const auto& g : gauges_) {
         const PIXPOINT s = g->tree.size();
@@ -745,7 +751,7 @@ Image Session::draw_panel() const {
     }
     // Checked as doubles: a large scale must not wrap the size to a small one.
     check_picture_size(right, bottom, "the panel");
-    Image panel(static_cast<int>(std::lround(right)), static_cast<int>(std::lround(bottom)));
+    make_blank(panel, static_cast<int>(std::lround(right)), static_cast<int>(std::lround(bottom)));
     for (const auto& g : gauges_) {
         const Image& own = g->tree.image();
         const int x = static_cast<int>(std::lround(g->x));
@@ -764,7 +770,6 @@ Image Session::draw_panel() const {
             draw_resampled(panel, own, x, y, m.columns, m.rows, panel.bounds());
         }
     }
-    return panel;
 }
 
 }  // namespace host

@@ -144,6 +144,8 @@ public:
     const Image& gauge_image(GaugeId gauge) const;
     // Every placed gauge, scaled and placed, over a transparent panel.
     Image draw_panel() const;
+    // The same into `panel`, in its storage when that is large enough.
+    void draw_panel(Image& panel) const;
 
     // Things worth telling the user that are not errors (a missing bitmap or
     // font, a routine that did not reach the host), each once.
