@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -188,6 +189,113 @@ Pixel sum_columns(const uint32_t* sums, const AxisTap* tap, const AxisTap* end, 
 #endif
 }
 
+#ifdef __SSE2__
+// Narrow sums. When every weight of an axis is a multiple of a power of two,
+// the weights divided by it sum to less; when the products of both axes' sums
+// stay below 2^16 (halves, quarters, the bilinear weights of scales 2, 4, 8),
+// the same sums are exact in 16 bits and eight channels go in one step.
+struct Narrow {
+    int column_bits = 0;  // the weights' common power of two, divided out
+    int row_bits = 0;
+    int shift = SHIFT;    // of the rounded result
+};
+
+int common_bits(const AxisTap* tap, const AxisTap* end) {
+    uint32_t any = 0;
+    for (; tap != end; ++tap) any |= tap->weight;
+    int bits = 0;
+    while (bits < 12 && (any & (1u << bits)) == 0) ++bits;
+    return bits;
+}
+
+std::optional<Narrow> narrow_sums(const AxisMap& columns, size_t first_tap, size_t end_tap, const AxisMap& rows,
+                                  size_t first_row_tap, size_t end_row_tap) {
+    Narrow n;
+    n.column_bits = common_bits(columns.taps.data() + first_tap, columns.taps.data() + end_tap);
+    n.row_bits = common_bits(rows.taps.data() + first_row_tap, rows.taps.data() + end_row_tap);
+    if (n.column_bits + n.row_bits > 23) n.column_bits = 23 - n.row_bits;
+    // 255 times the largest total weight of both axes, plus the rounding half.
+    if ((RESAMPLE_ONE >> n.column_bits) * (RESAMPLE_ONE >> n.row_bits) > 256) return std::nullopt;
+    n.shift = SHIFT - n.column_bits - n.row_bits;
+    return n;
+}
+
+// sums (four 16-bit channels for each column) += w * row.
+void sum_row_narrow(uint16_t* sums, const Pixel* row, uint16_t w, int n) {
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i zero = _mm_setzero_si128();
+    int c = 0;
+    for (; c + 4 <= n; c += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+        auto* s = reinterpret_cast<__m128i*>(sums + 4 * c);
+        const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), weight);
+        const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), weight);
+        _mm_storeu_si128(s, _mm_add_epi16(_mm_loadu_si128(s), lo));
+        _mm_storeu_si128(s + 1, _mm_add_epi16(_mm_loadu_si128(s + 1), hi));
+    }
+    for (; c < n; ++c) {
+        uint16_t* s = sums + 4 * c;
+        s[0] = static_cast<uint16_t>(s[0] + w * row[c].r);
+        s[1] = static_cast<uint16_t>(s[1] + w * row[c].g);
+        s[2] = static_cast<uint16_t>(s[2] + w * row[c].b);
+        s[3] = static_cast<uint16_t>(s[3] + w * row[c].a);
+    }
+}
+
+// Two neighbouring columns' sums at once: the weights of the first in the low
+// four lanes, of the second (0 for a lone tap) in the high four.
+struct TapPair {
+    int offset = 0;  // of the first column's sums, in channels
+    int16_t weights[8] = {};
+};
+
+// The pairs of each drawn column in [from, from + count): pairs[first[i] .. first[i + 1]).
+void narrow_pairs(const AxisMap& columns, int from, int count, int c0, int c1, int bits,
+                  std::vector<TapPair>& pairs, std::vector<int>& first) {
+    pairs.clear();
+    first.assign(1, 0);
+    for (int i = 0; i < count; ++i) {
+        const AxisTap* tap = columns.taps.data() + columns.start[static_cast<size_t>(from + i)];
+        const AxisTap* end = columns.taps.data() + columns.start[static_cast<size_t>(from + i + 1)];
+        while (tap != end) {
+            if (tap->source < c0 || tap->source > c1) {
+                ++tap;
+                continue;
+            }
+            TapPair p;
+            p.offset = 4 * (tap->source - c0);
+            const auto w0 = static_cast<int16_t>(tap->weight >> bits);
+            int16_t w1 = 0;
+            if (tap + 1 != end && tap[1].source == tap->source + 1 && tap[1].source <= c1) {
+                w1 = static_cast<int16_t>(tap[1].weight >> bits);
+                ++tap;
+            }
+            ++tap;
+            for (int k = 0; k < 4; ++k) {
+                p.weights[k] = w0;
+                p.weights[4 + k] = w1;
+            }
+            pairs.push_back(p);
+        }
+        first.push_back(static_cast<int>(pairs.size()));
+    }
+}
+
+Pixel sum_columns_narrow(const uint16_t* sums, const TapPair* pair, const TapPair* end, const Narrow& n) {
+    __m128i acc = _mm_setzero_si128();
+    for (; pair != end; ++pair) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + pair->offset));
+        acc = _mm_add_epi16(acc, _mm_mullo_epi16(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair->weights))));
+    }
+    acc = _mm_add_epi16(acc, _mm_srli_si128(acc, 8));
+    acc = _mm_add_epi16(acc, _mm_set1_epi16(static_cast<short>(1u << (n.shift - 1))));
+    acc = _mm_srli_epi16(acc, n.shift);
+    const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(acc, acc)));
+    return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
+            static_cast<uint8_t>(packed >> 24)};
+}
+#endif
+
 // Weighted: for each drawn row, the source columns it needs are summed down
 // its row taps first, then each drawn pixel sums those sums along its column
 // taps. Summing is exact, so the order of the taps does not matter.
@@ -204,8 +312,21 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
     c1 = std::min(c1, src.width - 1);
     if (c0 > c1) return;  // every tap lies off the source: nothing is drawn
     const int n = c1 - c0 + 1;
-    std::vector<uint32_t> sums(static_cast<size_t>(n) * 4);
+    std::vector<uint32_t> sums;
     std::vector<Pixel> line(static_cast<size_t>(out.width));
+#ifdef __SSE2__
+    const std::optional<Narrow> narrow =
+        narrow_sums(columns, first_tap, end_tap, rows, static_cast<size_t>(rows.start[static_cast<size_t>(out.y - y)]),
+                    static_cast<size_t>(rows.start[static_cast<size_t>(out.y - y + out.height)]));
+    // One column more than the source's, 0, for the second half of a lone tap.
+    std::vector<uint16_t> narrow_sums_of(narrow ? static_cast<size_t>(n + 1) * 4 : 0);
+    std::vector<TapPair> pairs;
+    std::vector<int> first_pair;
+    if (narrow) narrow_pairs(columns, out.x - x, out.width, c0, c1, narrow->column_bits, pairs, first_pair);
+#else
+    const bool narrow = false;
+#endif
+    if (!narrow) sums.resize(static_cast<size_t>(n) * 4);
     std::vector<AxisTap> on_source;
     size_t built_start = SIZE_MAX, built_end = SIZE_MAX;
     for (int yy = out.y; yy < out.y + out.height; ++yy) {
@@ -225,6 +346,22 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
             for (size_t t = r0; t < r1; ++t) {
                 if (rows.taps[t].source >= 0 && rows.taps[t].source < src.height) on_source.push_back(rows.taps[t]);
             }
+#ifdef __SSE2__
+            if (narrow) {
+                std::fill(narrow_sums_of.begin(), narrow_sums_of.end(), uint16_t{0});
+                for (const AxisTap& tap : on_source) {
+                    sum_row_narrow(narrow_sums_of.data(), &src.at(c0, tap.source),
+                                   static_cast<uint16_t>(tap.weight >> narrow->row_bits), n);
+                }
+                for (int i = 0; i < out.width; ++i) {
+                    line[static_cast<size_t>(i)] =
+                        sum_columns_narrow(narrow_sums_of.data(), pairs.data() + first_pair[static_cast<size_t>(i)],
+                                           pairs.data() + first_pair[static_cast<size_t>(i) + 1], *narrow);
+                }
+                draw_row_over(&dst.at(out.x, yy), line.data(), out.width);
+                continue;
+            }
+#endif
             std::fill(sums.begin(), sums.end(), 0u);
             for (size_t t = 0; t < on_source.size(); t += 2) {
                 // Two rows at a time; an odd one out pairs with itself, weighed 0.
