@@ -20,11 +20,17 @@ if(GAUGE_TARGET STREQUAL "native")
     set(GAUGE_RUN_WINE "${CMAKE_SOURCE_DIR}/tools/wine/run-wine.sh")
 
     # A native unit test, one CTest entry per test case.
+    # Native tests keep their scratch files in this build tree, not in the
+    # machine's /tmp: two checkouts testing at once would share (and empty)
+    # each other's folders.
+    set(NATIVE_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
+    file(MAKE_DIRECTORY ${NATIVE_TEST_TMPDIR})
     function(add_native_test name)
         add_executable(${name} ${ARGN})
         target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main sanitizers
                               project_warnings)
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                             PROPERTIES ENVIRONMENT "TEST_TMPDIR=${NATIVE_TEST_TMPDIR}/;TMPDIR=${NATIVE_TEST_TMPDIR}")
     endfunction()
 
     # A test program of the Windows build, run under Wine with its arguments.

@@ -54,32 +54,19 @@ void filter_row(int filter, const uint8_t* row, const uint8_t* above, size_t byt
     }
 }
 
-// One compressor for each thread, kept from picture to picture: starting one
-// allocates about a quarter of a megabyte.
+// A compressor for one picture: a fresh one for each, so that a file's bytes
+// depend on its pixels and the settings alone, on whichever thread it is
+// encoded.
 class Compressor {
 public:
-    ~Compressor() {
-        if (level_ != 0) deflateEnd(&z_);
+    explicit Compressor(int level) {
+        if (deflateInit(&z, level) != Z_OK) throw Error{.message = "cannot start the PNG compressor"};
     }
-    z_stream& start(int level) {
-        if (level_ == level) {
-            deflateReset(&z_);
-            return z_;
-        }
-        if (level_ != 0) deflateEnd(&z_);
-        level_ = 0;
-        z_ = {};
-        if (deflateInit(&z_, level) != Z_OK) throw Error{.message = "cannot start the PNG compressor"};
-        level_ = level;
-        return z_;
-    }
-
-private:
-    z_stream z_{};
-    int level_ = 0;  // 0: not started
+    ~Compressor() { deflateEnd(&z); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    z_stream z{};
 };
-
-thread_local Compressor compressor;
 
 std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) {
     if (s.filter < 0 || s.filter > 2 || s.level < 1 || s.level > 9) {
@@ -96,7 +83,8 @@ std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) 
     out.insert(out.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filtered per row, not interlaced
     close_chunk(out, header);
 
-    z_stream& z = compressor.start(s.level);
+    Compressor compressor(s.level);
+    z_stream& z = compressor.z;
     std::vector<uint8_t> straight(row_bytes * 2), filtered(row_bytes + 1), chunk(size_t{1} << 16);
     const size_t data = open_chunk(out, "IDAT");
     int status = Z_OK;

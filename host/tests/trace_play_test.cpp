@@ -110,7 +110,9 @@ TEST_F(TracePlayTest, WorkerThreadsWriteTheFilesOfAPlayOnOneThread) {
         SCOPED_TRACE(writers);
         fresh();
         ASSERT_EQ(play(trace, "pool-" + std::to_string(writers), writers).error, "");
-        EXPECT_TRUE(files_in(folder / ("pool-" + std::to_string(writers))) == one);
+        const std::map<std::string, std::string> pool = files_in(folder / ("pool-" + std::to_string(writers)));
+        ASSERT_EQ(pool.size(), one.size());
+        for (const auto& [name, bytes] : one) EXPECT_TRUE(pool.count(name) && pool.at(name) == bytes) << name;
     }
 }
 
