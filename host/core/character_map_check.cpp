@@ -1,5 +1,6 @@
 #include "character_map_check.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -96,18 +97,21 @@ uint64_t glyph_for(const CmapBytes& t, uint64_t map, uint32_t code) {
 
 }  // namespace
 
-void check_character_map(std::span<const uint8_t> cmap, uint32_t glyphs) {
+std::vector<uint32_t> check_character_map(std::span<const uint8_t> cmap, uint32_t glyphs) {
     const CmapBytes t{cmap};
     const std::optional<uint64_t> picked = picked_subtable(t);
-    if (!picked) return;  // no map the library reads: it refuses the font itself
+    if (!picked) return {};
     const uint64_t map = *picked;
+    std::vector<uint32_t> found;
     for (uint32_t code = 0; code <= 255; ++code) {
         const uint64_t glyph = glyph_for(t, map, code);
         if (glyph >= glyphs) {
             broken("maps code " + std::to_string(code) + " to glyph " + std::to_string(glyph) + " of a font of " +
                    std::to_string(glyphs) + " glyphs");
         }
+        if (std::find(found.begin(), found.end(), glyph) == found.end()) found.push_back(static_cast<uint32_t>(glyph));
     }
+    return found;
 }
 
 }  // namespace host

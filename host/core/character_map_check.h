@@ -12,10 +12,13 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace host {
 
-// `cmap` is the table's bytes; `glyphs` the font's glyph count.
-void check_character_map(std::span<const uint8_t> cmap, uint32_t glyphs);
+// `cmap` is the table's bytes; `glyphs` the font's glyph count. Returns the
+// glyphs the codes 0 to 255 map to, each once (none when the library finds no
+// map it reads, and refuses the font itself).
+std::vector<uint32_t> check_character_map(std::span<const uint8_t> cmap, uint32_t glyphs);
 
 }  // namespace host

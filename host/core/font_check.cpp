@@ -8,6 +8,7 @@
 #include "character_map_check.h"
 #include "error.h"
 #include "glyph_check.h"
+#include "pair_kerning_check.h"
 
 namespace host {
 namespace {
@@ -106,14 +107,18 @@ void check_font_tables(std::span<const uint8_t> file) {
         const uint64_t offset = f.u32(cmap.offset + 4 + 8ull * i + 4);
         if (offset + 4 > cmap.length) broken("a subtable of 'cmap' lies past the table's end");
     }
-    check_character_map(file.subspan(cmap.offset, cmap.length), glyphs);
+    const std::vector<uint32_t> drawn = check_character_map(file.subspan(cmap.offset, cmap.length), glyphs);
 
-    if (const std::optional<Table> kern = find("kern")) {
-        if (kern->length >= 18) {
-            const uint64_t pairs = f.u16(kern->offset + 10);
-            if (18 + 6 * pairs > kern->length) broken("the table 'kern' is too short for its pairs");
-        }
+    const std::optional<Table> kern = find("kern");
+    if (kern && kern->length >= 18) {
+        const uint64_t pairs = f.u16(kern->offset + 10);
+        if (18 + 6 * pairs > kern->length) broken("the table 'kern' is too short for its pairs");
     }
+    auto bytes_of = [&](const std::optional<Table>& t) -> std::optional<std::span<const uint8_t>> {
+        if (!t) return std::nullopt;
+        return file.subspan(t->offset, t->length);
+    };
+    check_pair_kerning(bytes_of(find("GPOS")), bytes_of(kern), drawn);
 
     check_glyph_outlines(file.subspan(glyf.offset, glyf.length), glyph_offsets,
                          static_cast<uint32_t>(ascent - descent));

@@ -8,7 +8,8 @@
 // with glyf), their sizes against the counts they hold, a line height (ascent
 // above descent), every glyph offset in loca against glyf, the cmap subtable
 // offsets and the kern pair count; then the character map the library uses
-// (character_map_check.h).
+// (character_map_check.h) and the pair kerning of the glyphs it maps
+// (pair_kerning_check.h).
 // Then the glyph outlines (glyph_check.h). Throws host::Error saying what is
 // wrong ("the table 'loca' reaches past the end of the file").
 

@@ -90,7 +90,7 @@ Bytes format6_map(uint32_t glyphs) {
     return map_of(map);
 }
 
-Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap_given) {
+Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap_given, const std::vector<Table>& more) {
     const auto count = static_cast<uint32_t>(glyphs.size());
     Bytes head(54, 0);
     put16(head, 18, 2048);  // units per em
@@ -113,14 +113,15 @@ Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap_given) {
     }
     add32(loca, static_cast<uint32_t>(glyf.size()));
 
-    const std::pair<const char*, const Bytes*> tables[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
-                                                           {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
-                                                           {"maxp", &maxp}};
+    std::vector<std::pair<const char*, const Bytes*>> tables = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
+                                                                {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
+                                                                {"maxp", &maxp}};
+    for (const Table& t : more) tables.emplace_back(t.tag, &t.bytes);
     Bytes font;
     add32(font, 0x00010000u);
-    add16(font, std::size(tables));
+    add16(font, static_cast<uint32_t>(tables.size()));
     for (int i = 0; i < 3; ++i) add16(font, 0);
-    uint32_t offset = 12 + 16 * std::size(tables);
+    auto offset = static_cast<uint32_t>(12 + 16 * tables.size());
     for (const auto& [tag, table] : tables) {
         font.insert(font.end(), tag, tag + 4);
         add32(font, 0);

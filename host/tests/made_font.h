@@ -45,10 +45,16 @@ Bytes format6_map(uint32_t glyphs);
 // The same with the given subtable (its format first).
 Bytes map_of(const Bytes& subtable);
 
+// A table of the font beside those the library needs, as its tag and bytes.
+struct Table {
+    const char* tag;
+    Bytes bytes;
+};
+
 // A font of the glyphs as given, a line of 2400 units (ascent 1900, descent
 // -500), each glyph 1200 units wide, with the character map given (by default
-// format6_map of its glyphs).
-Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap = {});
+// format6_map of its glyphs) and the tables given after the others.
+Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap = {}, const std::vector<Table>& more = {});
 
 // What the host's font checks refuse the font with, or "" when they take it.
 std::string problem_of(const Bytes& font);

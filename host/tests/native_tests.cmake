@@ -16,6 +16,7 @@ add_native_test(host_test
     tests/made_font.cpp
     tests/glyph_check_test.cpp
     tests/character_map_check_test.cpp
+    tests/pair_kerning_check_test.cpp
     tests/error_test.cpp
     tests/files_test.cpp
     tests/numbers_test.cpp
