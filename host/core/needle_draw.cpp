@@ -234,6 +234,32 @@ void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXP
     const double dx = area.x + 0.5 - cx;
     const double row_x = ofs.x + dx * t.c;
     const double row_y = ofs.y - dx * t.s;
+    // Each part, with the rows it can be reached from: its corners, widened
+    // by the taps' reach, turned onto the gauge, and two rows to spare for the
+    // fixed point (rows outside are never sampled near it).
+    struct Part {
+        int64_t x_lo, x_hi, y_lo, y_hi;  // the samples that reach it, 16.16
+        int top, bottom;
+    };
+    const Rect whole{0, 0, needle.width, needle.height};
+    const bool few = shape.parts.size() <= NEEDLE_SHAPE_PARTS;
+    Part parts[NEEDLE_SHAPE_PARTS];
+    int part_count = 0;
+    for (const Rect& r : few ? shape.parts : std::vector<Rect>{whole}) {
+        const double us[2] = {r.x - 1.0 - ofs.x, static_cast<double>(r.x) + r.width - ofs.x};
+        const double vs[2] = {r.y - 1.0 - ofs.y, static_cast<double>(r.y) + r.height - ofs.y};
+        double low = 1e300, high = -1e300;
+        for (double u : us) {
+            for (double v : vs) {
+                low = std::min(low, u * t.s + v * t.c);
+                high = std::max(high, u * t.s + v * t.c);
+            }
+        }
+        const auto row = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+        parts[part_count++] = {static_cast<int64_t>(r.x - 1) << 16, static_cast<int64_t>(r.x + r.width) << 16,
+                               static_cast<int64_t>(r.y - 1) << 16, static_cast<int64_t>(r.y + r.height) << 16,
+                               row(std::floor(cy - 0.5 + low)) - 2, row(std::ceil(cy - 0.5 + high)) + 2};
+    }
     struct Stretch {
         int first;
         int last;
@@ -246,14 +272,14 @@ void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXP
         // Only the stretches of the row whose samples can reach the ink: a
         // sample's taps are the pixel it falls in and the ones right and below.
         int count = 0;
-        for (const Rect& part : shape.parts) {
-            if (count == NEEDLE_SHAPE_PARTS) break;
+        for (int k = 0; k < part_count; ++k) {
+            const Part& part = parts[k];
+            if (y < part.top || y > part.bottom) continue;
             Stretch s{0, area.width - 1};
-            keep_inside(fx, step_x, inverse_x, static_cast<int64_t>(part.x - 1) << 16,
-                        static_cast<int64_t>(part.x + part.width) << 16, s.first, s.last);
-            keep_inside(fy, step_y, inverse_y, static_cast<int64_t>(part.y - 1) << 16,
-                        static_cast<int64_t>(part.y + part.height) << 16, s.first, s.last);
-            if (s.first <= s.last) stretches[count++] = s;
+            keep_inside(fx, step_x, inverse_x, part.x_lo, part.x_hi, s.first, s.last);
+            keep_inside(fy, step_y, inverse_y, part.y_lo, part.y_hi, s.first, s.last);
+            stretches[count] = s;
+            count += s.first <= s.last;
         }
         // In order along the row (a few at most).
         for (int k = 1; k < count; ++k) {
