@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
 #include "error.h"
 #include "files.h"
@@ -29,13 +28,12 @@ void append(void* context, void* data, int size) {
 }  // namespace
 
 RgbaPicture read_png_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw Error{.file = path, .message = "cannot read the picture"};
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Refused, like every file the host reads, when it is a device or no regular file.
+    const std::string bytes = read_file(path, "the picture");
     int w = 0, h = 0, channels = 0;
     unsigned char* data = bytes.size() > 8 && bytes.size() < (1u << 30)
-                              ? stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
-                                                      &channels, 4)
+                              ? stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                      static_cast<int>(bytes.size()), &w, &h, &channels, 4)
                               : nullptr;
     if (data == nullptr) throw Error{.file = path, .message = "is not a picture panelhost can read (PNG)"};
     RgbaPicture picture{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4)};

@@ -96,6 +96,9 @@ TEST(PictureCompare, FilesReadBackAsWritten) {
     } bad[] = {
         {(folder / "missing.png").string(), "cannot read the picture"},
         {(folder / "not.png").string(), "is not a picture panelhost can read (PNG)"},
+        // A reference named as a Windows device would hang or read nothing there.
+        {(folder / "aux.png").string(), "\"aux\" is a device on Windows, not a file: rename the file"},
+        {folder.string(), "is a folder, not a file"},
     };
     std::FILE* f = std::fopen(bad[1].path.c_str(), "wb");
     std::fputs("plain text, no picture at all", f);
