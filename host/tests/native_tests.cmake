@@ -54,4 +54,5 @@ if(benchmark_FOUND)
     # The drawing kernels, each against a memcpy of the bytes it writes.
     add_executable(host_kernel_benchmark tests/bench/kernel_benchmark.cpp)
     target_link_libraries(host_kernel_benchmark PRIVATE host_core benchmark::benchmark project_warnings)
+    target_include_directories(host_kernel_benchmark PRIVATE tests)
 endif()

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "image.h"
+#include "needle_bitmap.h"
 #include "needle_draw.h"
 
 namespace {
@@ -58,24 +59,11 @@ void reference_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT 
     }
 }
 
-// A needle of the usual shape (a round hub and a long shaft, shaded along its
-// length, soft at its tip), or with deliberately odd pixels.
+// The usual needle, or one with deliberately odd pixels.
 Image hub_and_shaft(int width, int height, bool odd_pixels) {
-    Image img(width, height);
-    const int mid = height / 2;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int hx = x - mid;
-            const int hy = y - mid;
-            const bool hub = hx * hx + hy * hy <= mid * mid;
-            const bool shaft = std::abs(hy) <= 1 && x < width - 1;
-            if (!hub && !shaft) continue;
-            const auto shade = static_cast<uint8_t>(255 - (x * 120) / width);
-            img.at(x, y) = opaque(shade, shade, 255);
-        }
-    }
-    img.at(width - 2, mid) = {60, 60, 60, 128};  // soft tip, premultiplied
+    Image img = host_test::hub_and_shaft(width, height);
     if (odd_pixels) {
+        const int mid = height / 2;
         img.at(mid, mid) = {250, 10, 200, 100};  // colour above its alpha: bytes wrap
         img.at(0, 0) = {0, 0, 0, 1};
         img.at(width - 1, height - 1) = opaque(9, 8, 7);

@@ -6,15 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fonts.h"
 #include "image.h"
+#include "needle_bitmap.h"
 #include "needle_draw.h"
 #include "resample.h"
 #include "text_layout.h"
@@ -54,22 +55,6 @@ void measure(benchmark::State& state, size_t bytes, Kernel&& kernel) {
     state.counters["x_memcpy"] = per_call / memcpy_seconds(bytes);
 }
 
-// A needle of the usual make: a round hub and a thin shaft, shaded along it.
-Image hub_and_shaft(int width, int height) {
-    Image img(width, height);
-    const int mid = height / 2;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int hx = x - mid;
-            const int hy = y - mid;
-            if (hx * hx + hy * hy > mid * mid && (std::abs(hy) > 1 || x == width - 1)) continue;
-            const auto shade = static_cast<uint8_t>(255 - (x * 120) / width);
-            img.at(x, y) = opaque(shade, shade, 255);
-        }
-    }
-    return img;
-}
-
 Image dial(int side) {
     Image img(side, side);
     for (int y = 0; y < side; ++y) {
@@ -83,7 +68,7 @@ Image dial(int side) {
 // One needle turned to a new direction each call; the bytes are the pixels
 // of its reach, what a cycle that moves it redraws.
 void BM_NeedleDraw(benchmark::State& state) {
-    const Image needle = hub_and_shaft(static_cast<int>(state.range(0)), 13);
+    const Image needle = host_test::hub_and_shaft(static_cast<int>(state.range(0)), 13);
     const NeedleShape shape = needle_shape(needle);
     Image gauge = dial(2 * needle.width + 20);
     const PIXPOINT pivot{gauge.width / 2, gauge.height / 2};
