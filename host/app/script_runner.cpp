@@ -170,10 +170,12 @@ private:
 
     // Where a snapshot's file goes: an absolute path as it stands, in a folder
     // that must exist; a relative one under the out folder (else the script's),
-    // that folder and the missing ones below it made, never one above it.
+    // that folder and the missing ones below it made, never one above it. On
+    // Windows "/dir/a.png" (the current drive's root) and "C:a.png" are not
+    // absolute, yet neither lies under the out folder when joined to it.
     std::filesystem::path snapshot_file(const std::string& path, bool make_folders) const {
         const std::filesystem::path p(path);
-        if (p.is_absolute()) return p;
+        if (p.has_root_path()) return p;
         for (const auto& part : p) {
             if (part == "..") stop("snapshot " + designer::in_quotes(path) + " would leave the out folder (\"..\")");
         }

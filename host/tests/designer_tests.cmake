@@ -132,6 +132,15 @@ panelhost_wine_test(panelhost_device_module STATUS 1
 panelhost_wine_test(panelhost_folder_as_script STATUS 1
     ERROR "/tests/scripts: is a folder, not a file$"
     ARGS run Z:${scripts})
+# A snapshot named from the drive's root ("/dir/a.png", which Windows does not
+# count as absolute) is written as it stands, as an absolute one is: no folder
+# is made for it, and one that is missing is an error.
+set(rooted_missing ${designer_out}/rooted-snapshot/missing)
+file(WRITE ${designer_out}/rooted-snapshot.script
+     "gauge climb!ZEL CLIMB at 0,0\ncycles 1\nsnapshot ${rooted_missing}/a.png\n")
+panelhost_wine_test(panelhost_snapshot_from_the_root STATUS 1 FRESH ${designer_out}/rooted-snapshot
+    ERROR "rooted-snapshot\\.script:3: .*rooted-snapshot/missing/a\\.png"
+    ARGS run Z:${designer_out}/rooted-snapshot.script --out-dir Z:${designer_out}/rooted-snapshot/out)
 panelhost_wine_test(panelhost_numbers_never_octal
     ARGS run Z:${scripts}/leading-zeros.script --set 010=1 --out-dir Z:${designer_out}/leading-zeros)
 panelhost_wine_test(panelhost_numbers_never_octal_fails STATUS 1
