@@ -210,8 +210,8 @@ private:
             const RgbaPicture found = read_png_file(file.string());
             if (refresh_references_) {
                 write_png_file(reference.string(), found);
-                session_.warn(source_ + ":" + std::to_string(line_) + ": reference " + shown_reference +
-                              " refreshed from " + shown_file + "; nothing compared");
+                session_.warn_at(source_, line_,
+                                 "reference " + shown_reference + " refreshed from " + shown_file + "; nothing compared");
                 return;
             }
             if (!std::filesystem::exists(reference)) {

@@ -87,8 +87,10 @@ TEST_F(SnapshotExpectTest, RefreshMakesTheReferenceFromTheSnapshot) {
     const Outcome refreshed = run(script, true);
     EXPECT_EQ(refreshed.exit_code, 0) << refreshed.error;
     EXPECT_TRUE(fs::exists(folder / "made" / "ref-moved.png"));
-    ASSERT_FALSE(session->warnings().empty());
-    EXPECT_NE(session->warnings().back().find("t.script:7: reference "), std::string::npos);
+    // One "file:line: warning: ..." line, as every warning about a line of a script.
+    EXPECT_EQ(session->warnings(), std::vector<std::string>{"t.script:7: warning: reference " +
+                                                            at("made/ref-moved.png") + " refreshed from " +
+                                                            at("moved.png") + "; nothing compared"});
     const Outcome compared = run(script);
     EXPECT_EQ(compared.exit_code, 0) << compared.error;
 }

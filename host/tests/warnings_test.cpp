@@ -1,15 +1,23 @@
 // Where a user would be surprised, a warning names the file and line: clicks
 // and hovers that reach no gauge or not the gauge they name, checks before the
-// first cycle, a section that looks like a misspelt [WindowNN].
+// first cycle, a section that looks like a misspelt [WindowNN], a simulator
+// model file that is missing or holds nothing.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "command_line.h"
+#include "command_support.h"
+#include "commands.h"
 #include "error.h"
 #include "fixture_gauges.h"
 #include "panel_config.h"
 #include "script.h"
 #include "script_runner.h"
 #include "session.h"
+#include "session_fixture.h"
 
 namespace {
 
@@ -65,6 +73,50 @@ TEST(Warnings, SectionsThatLookLikeAMisspeltWindow) {
         EXPECT_EQ(warnings[0].message,
                   std::string("section [") + c.name +
                       "] is not a window (a window is [WindowNN], such as [Window00]); its gauge lines are not read");
+    }
+}
+
+// Without a model an event changes nothing, so a click on a working button
+// seems to do nothing: the run says so, once, before anything else.
+TEST(Warnings, AModelFileThatIsMissingOrHoldsNothing) {
+    const std::filesystem::path folder = fresh_test_folder("model-warnings");
+    const auto write = [&](const char* name, const char* text) {
+        std::ofstream(folder / name, std::ios::binary) << text;
+        return (folder / name).generic_string();
+    };
+    const std::string empty = write("empty.txt", "");
+    const std::string comments = write("comments.txt", "# nothing yet\n\n");
+    const std::string one_event = write("one-event.txt", "event 0x10106 toggle 106\n");
+    const std::string beside = (folder / "beside").generic_string();
+    std::filesystem::create_directories(beside);
+    const std::string none_line =
+        "panelhost: warning: no simulator model file (--model FILE, or simulator-model.txt beside panelhost.exe): "
+        "events change no variable";
+    const struct {
+        std::string model_file;  // --model; "" looks beside the program
+        bool model_beside;       // simulator-model.txt beside the program holds one event
+        std::string printed;     // "" prints nothing
+    } cases[] = {
+        {"", false, none_line},
+        {empty, false, empty + ": warning: the simulator model file is empty: events change no variable"},
+        {comments, false, comments + ": warning: the simulator model file is empty: events change no variable"},
+        {one_event, false, ""},
+        {"", true, ""},
+    };
+    fixture::Platform platform;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model_file + (c.model_beside ? " beside" : ""));
+        std::filesystem::remove(folder / "beside" / "simulator-model.txt");
+        if (c.model_beside) std::filesystem::copy_file(one_event, folder / "beside" / "simulator-model.txt");
+        host::CommandLine line;
+        line.model_file = c.model_file;
+        const host::CommandHost program{.program_dir = beside};
+        host::Session session(platform);
+        host::prepare_model(session, line, program);
+        testing::internal::CaptureStderr();
+        host::print_warnings(session);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(printed, c.printed.empty() ? "" : c.printed + "\n");
     }
 }
 
