@@ -39,9 +39,19 @@ void FrameWriter::throw_first_error_locked() const {
 }
 
 void FrameWriter::write(std::string path, Image picture, const std::string& source, uint32_t line) {
+    give({0, std::move(path), std::move(picture), source, line, {}});
+}
+
+void FrameWriter::write(std::string path, std::function<void(Image&)> draw, const std::string& source,
+                        uint32_t line) {
+    give({0, std::move(path), Image{}, source, line, std::move(draw)});
+}
+
+void FrameWriter::give(Job job) {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return waiting_.size() < limit_; });
-    waiting_.push_back({given_++, std::move(path), std::move(picture), source, line});
+    job.number = given_++;
+    waiting_.push_back(std::move(job));
     lock.unlock();
     wanted_.notify_one();
     lock.lock();
@@ -73,6 +83,10 @@ void FrameWriter::work() {
         done_.notify_all();  // room for the next picture
         std::optional<Error> error;
         try {
+            if (job.draw) {
+                job.picture = spare();
+                job.draw(job.picture);
+            }
             write_png(job.path, job.picture);
         } catch (const Error& e) {
             error = e;

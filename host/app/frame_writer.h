@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +33,11 @@ public:
     // `source`, a picture's error is thrown located there, "source:line: ...",
     // as it would have been had the picture been written at that line.
     void write(std::string path, Image picture, const std::string& source = {}, uint32_t line = 0);
+    // The same for a picture the worker draws first: `draw` draws it into the
+    // image it is given (the storage of a picture written before, or empty).
+    // An Error it throws is the picture's error.
+    void write(std::string path, std::function<void(Image&)> draw, const std::string& source = {},
+               uint32_t line = 0);
     // Waits until every picture is written; throws the first Error in the
     // order given.
     void finish();
@@ -51,7 +57,9 @@ private:
         Image picture;
         std::string source;
         uint32_t line;
+        std::function<void(Image&)> draw;  // none: the picture is drawn already
     };
+    void give(Job job);
     void work();
     void throw_first_error_locked() const;
 

@@ -176,6 +176,25 @@ Image Panel::draw(const PanelWindow& window, bool areas) const {
     return picture;
 }
 
+void draw_layers(const WindowLayers& window, Image& picture) {
+    make_blank(picture, window.width, window.height, window.background);
+    for (const WindowLayers::Layer& l : window.layers) {
+        draw_resampled(picture, l.picture, l.x, l.y, l.columns, l.rows, picture.bounds());
+    }
+}
+
+WindowLayers Panel::layers(const PanelWindow& window) const {
+    const designer::PixelSize size = image_size(window);
+    check_picture_size(size.width, size.height,
+                       window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
+    WindowLayers w{.width = size.width, .height = size.height, .background = window.background, .layers = {}};
+    w.layers.reserve(window.gauges.size());
+    for (const PlacedGauge& g : window.gauges) {
+        w.layers.push_back({session_.gauge_image(g.id), g.rect.x, g.rect.y, g.columns, g.rows});
+    }
+    return w;
+}
+
 void Panel::draw(const PanelWindow& window, bool areas, Image& picture) const {
     const designer::PixelSize size = image_size(window);
     check_picture_size(size.width, size.height,

@@ -39,6 +39,26 @@ struct TakenOffGauge {
     designer::GaugePlacement placement{};
 };
 
+// A window's picture as it stands, to be drawn later (on another thread):
+// each gauge's picture copied, with where and how it is drawn.
+struct WindowLayers {
+    struct Layer {
+        Image picture;
+        int x = 0;
+        int y = 0;
+        AxisMap columns;
+        AxisMap rows;
+    };
+    int width = 0;
+    int height = 0;
+    Pixel background{};
+    std::vector<Layer> layers;  // bottom first
+};
+
+// Draws the layers into `picture` (in its storage when that is large enough),
+// the picture Panel::draw draws without areas.
+void draw_layers(const WindowLayers& window, Image& picture);
+
 struct PanelWindow {
     std::optional<uint32_t> number;  // [WindowNN]; none for a script's own window
     std::optional<designer::SizeMm> size_mm;
@@ -78,6 +98,9 @@ public:
     Image draw(const PanelWindow& window, bool areas) const;
     // The same into `picture`, in its storage when that is large enough.
     void draw(const PanelWindow& window, bool areas, Image& picture) const;
+    // What draw(window, false) would draw now, for drawing later; a picture
+    // too large is refused here, as draw refuses it.
+    WindowLayers layers(const PanelWindow& window) const;
 
     // The session point a click or hover at a window pixel goes to: the middle
     // of the pixel of the topmost gauge under the window pixel's centre, or a

@@ -187,17 +187,24 @@ private:
     }
 
     void execute(const designer::Snapshot& c) {
-        Image picture = writer_ ? writer_->spare() : Image{};
-        panel_.draw(window(c.window), c.show_areas, picture);
+        const PanelWindow& w = window(c.window);
         const std::string file = snapshot_file(c.path, true).generic_string();
         if (!writer_) {
-            write_png(file, picture);
+            write_png(file, panel_.draw(w, c.show_areas));
             return;
         }
         // Two workers must not write one file at once, nor out of turn.
         if (given_paths_.count(file) > 0) finish_snapshots();
         given_paths_.insert(file);
-        writer_->write(file, std::move(picture), source_, static_cast<uint32_t>(line_));
+        const auto line = static_cast<uint32_t>(line_);
+        if (c.show_areas) {
+            Image picture = writer_->spare();
+            panel_.draw(w, true, picture);
+            writer_->write(file, std::move(picture), source_, line);
+            return;
+        }
+        // The gauges' pictures as they are now; the worker composes them.
+        writer_->write(file, [layers = panel_.layers(w)](Image& into) { draw_layers(layers, into); }, source_, line);
     }
 
     void execute(const designer::ExpectSnapshot& c) {

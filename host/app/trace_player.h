@@ -29,9 +29,10 @@ struct TraceOptions {
     double cycles_per_second = SIMULATOR_CYCLES_PER_SECOND;
     // Frames are encoded and written on this many worker threads while the
     // next rows play, each file exactly as the calling thread writes it; 0: on
-    // the calling thread. Half the processors: encoding a frame takes a few
-    // times as long as drawing it, and more workers than that only took cores
-    // from the drawing thread (panelhost bench measures both).
+    // the calling thread. Half the processors: on the example panel every
+    // processor gave no more frames a second than half of them (panelhost
+    // bench measures both), and the other half stays free for the rest of the
+    // machine.
     unsigned frame_writers = std::max(1u, FrameWriter::processors() / 2);
     // Told as each row starts: how many of how many rows have played; none:
     // nobody is told.
