@@ -237,14 +237,13 @@ void report_play(Session& s, const std::filesystem::path& panel_file, std::optio
     if (ec) throw Error{.file = dir.string(), .message = "cannot make the folder (" + ec.message() + ")"};
     const unsigned pool = FrameWriter::processors();
     const auto rows = [&](double per_second) { return std::max<size_t>(16, static_cast<size_t>(per_second * seconds)); };
-    const std::string pool_name = "worker pool (" + std::to_string(pool) + "), zlib level 1, filter 0";
+    const std::string pool_name = std::to_string(pool) + " workers, zlib level 1, filter 0";
     const unsigned play_default = TraceOptions{}.frame_writers;
-    const std::string default_name =
-        "worker pool (" + std::to_string(play_default) + ", play's), zlib level 1, filter 0";
+    const std::string default_name = std::to_string(play_default) + " workers (play's), zlib level 1, filter 0";
     const PlayCase cases[] = {
         {"one thread, stb level 8, per-row filter", PNG_STB_DEFAULTS, 0, rows(60)},
         {"one thread, zlib level 1, filter 0", PNG_FASTEST, 0, rows(200)},
-        {"worker pool (2), zlib level 1, filter 0", PNG_FASTEST, 2, rows(400)},
+        {"2 workers, zlib level 1, filter 0", PNG_FASTEST, 2, rows(400)},
         {default_name.c_str(), PNG_FASTEST, play_default, rows(1000)},
         {pool_name.c_str(), PNG_FASTEST, pool, rows(1000)},
     };
