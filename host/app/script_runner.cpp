@@ -48,9 +48,14 @@ public:
 
     void run(const designer::Command& command) {
         line_ = command.line;
-        if (reads_the_gauges(command) && !cycled_) {
-            session_.warn_at(source_, line_, "checked before the first cycles: the gauges show what install gave "
-                                             "them, no update has run yet");
+        if (const designer::ElementRef* element = element_read(command)) {
+            if (!cycled_) {
+                session_.warn_at(source_, line_, "checked before the first cycles: the gauges show what install "
+                                                 "gave them, no update has run yet");
+            } else if (const PlacedGauge* g = panel_.find_gauge(element->gauge_name); g && !cycled_gauges_.count(g->id)) {
+                session_.warn_at(source_, line_, "checked before a cycles since " + designer::in_quotes(g->name) +
+                                                     " was placed: it shows what install gave it, no update has run yet");
+            }
         }
         std::visit([this](const auto& body) { execute(body); }, command.body);
     }
@@ -92,14 +97,24 @@ private:
             session_.run_cycles(1);
             if (every_cycles && i % 64 == 63) every_cycles();
         }
-        if (c.count > 0) cycled_ = true;
+        if (c.count == 0) return;
+        cycled_ = true;
+        for (const PanelWindow& w : panel_.windows()) {
+            for (const PlacedGauge& g : w.gauges) cycled_gauges_.insert(g.id);
+        }
     }
 
-    static bool reads_the_gauges(const designer::Command& command) {
-        return std::holds_alternative<designer::ExpectText>(command.body) ||
-               std::holds_alternative<designer::ExpectPicture>(command.body) ||
-               std::holds_alternative<designer::ExpectNeedle>(command.body) ||
-               std::holds_alternative<designer::ExpectAngle>(command.body);
+    // The element an expectation reads from a gauge, if it reads one.
+    static const designer::ElementRef* element_read(const designer::Command& command) {
+        return std::visit(
+            [](const auto& body) -> const designer::ElementRef* {
+                if constexpr (requires { body.element; }) {
+                    return &body.element;
+                } else {
+                    return nullptr;
+                }
+            },
+            command.body);
     }
 
     static std::string written(const designer::Point& p) {
@@ -296,6 +311,7 @@ private:
     std::optional<size_t> own_window_;
     int line_ = 0;
     bool cycled_ = false;  // a cycle has run: the gauges show an update
+    std::set<GaugeId> cycled_gauges_;  // those placed before a cycle ran
     std::unique_ptr<FrameWriter> writer_;  // none: snapshots are written at once
     std::set<std::string> given_paths_;     // handed to the workers since the last finish
 };

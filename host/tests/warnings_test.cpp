@@ -1,6 +1,6 @@
 // Where a user would be surprised, a warning names the file and line: clicks
 // and hovers that reach no gauge or not the gauge they name, checks before the
-// first cycle, a section that looks like a misspelt [WindowNN], a simulator
+// first cycle or of a gauge placed since the last, a section that looks like a misspelt [WindowNN], a simulator
 // model file that is missing or holds nothing.
 
 #include <gtest/gtest.h>
@@ -30,6 +30,10 @@ TEST(Warnings, ScriptsSayWhatDidNothing) {
         {"gauge dial!Dial at 0,0\nexpect needle Dial#1 = 0\ncycles 1\nexpect needle Dial#1 = 0\n",
          {"t.script:2: warning: checked before the first cycles: the gauges show what install gave them, no "
           "update has run yet"}},
+        {"gauge dial!Dial at 0,0\ncycles 1\ngauge shared!Shared at 100,0\nexpect needle Dial#1 = 0\n"
+         "expect needle Shared#1 = 0 within 1e6\ncycles 1\nexpect needle Shared#1 = 0 within 1e6\n",
+         {"t.script:5: warning: checked before a cycles since \"Shared\" was placed: it shows what install gave it, "
+          "no update has run yet"}},
         {"gauge dial!Dial at 0,0\ncycles 1\nclick 100,5\n", {"t.script:3: warning: click at 100,5 hits no gauge"}},
         {"gauge dial!Dial at 0,0\ncycles 1\nhover 5,100\n", {"t.script:3: warning: hover at 5,100 hits no gauge"}},
         {"gauge dial!Dial at 0,0\ncycles 1\nclick 45,5 in Dial\n",
