@@ -65,9 +65,10 @@ size_t edit_distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-}  // namespace
-
-bool looks_like_a_window_section(std::string_view name) {
+// Whether a name that is not WORD followed by digits looks meant as one: its
+// letters, blanks, '_' and '-' left out, are at most two edits from WORD and a
+// digit follows them.
+bool looks_like_numbered(std::string_view name, std::string_view word) {
     std::string compact;
     for (char c : name) {
         if (c != ' ' && c != '\t' && c != '_' && c != '-') compact += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -75,8 +76,14 @@ bool looks_like_a_window_section(std::string_view name) {
     size_t letters = 0;
     while (letters < compact.size() && std::isalpha(static_cast<unsigned char>(compact[letters]))) ++letters;
     if (letters == compact.size() || !std::isdigit(static_cast<unsigned char>(compact[letters]))) return false;
-    return edit_distance(std::string_view(compact).substr(0, letters), "window") <= 2;
+    return edit_distance(std::string_view(compact).substr(0, letters), word) <= 2;
 }
+
+}  // namespace
+
+bool looks_like_a_window_section(std::string_view name) { return looks_like_numbered(name, "window"); }
+
+bool looks_like_a_gauge_key(std::string_view key) { return looks_like_numbered(key, "gauge"); }
 
 namespace {
 
@@ -183,6 +190,11 @@ private:
             return;
         }
         if (key == "background_color") return take_background_color(window, entry);
+        if (looks_like_a_gauge_key(key)) {
+            config_.warnings.push_back(ConfigWarning{
+                line_, "key " + std::string(entry.key) + " is not a gauge line (a gauge line is gaugeNN=, such as "
+                       "gauge00=); its gauge is not placed"});
+        }
         window.other_settings.push_back(WindowSetting{key, std::string(entry.value), line_});
     }
 

@@ -74,6 +74,9 @@ struct PanelConfig {
 // "Window 01", "Windows02", "window1a"): its letters are at most two edits from
 // "window" and a digit follows them.
 bool looks_like_a_window_section(std::string_view name);
+// The same for a window's key that is not gaugeNN ("guage01", "gauge 01",
+// "gauge_02", "gauge1a"), whose gauge would be dropped unread.
+bool looks_like_a_gauge_key(std::string_view key);
 
 // source_name is what errors call the file ("panel.cfg"). A syntax error throws
 // host::Error with the file, the line and EXIT_USAGE.

@@ -1,7 +1,8 @@
 // Where a user would be surprised, a warning names the file and line: clicks
 // and hovers that reach no gauge or not the gauge they name, checks before the
-// first cycle or of a gauge placed since the last, a section that looks like a misspelt [WindowNN], a simulator
-// model file that is missing or holds nothing.
+// first cycle or of a gauge placed since the last, a section that looks like a
+// misspelt [WindowNN], a window key that looks like a misspelt gaugeNN, a
+// simulator model file that is missing or holds nothing.
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,35 @@ TEST(Warnings, AModelFileThatIsMissingOrHoldsNothing) {
         host::print_warnings(session);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(printed, c.printed.empty() ? "" : c.printed + "\n");
+    }
+}
+
+TEST(Warnings, WindowKeysThatLookLikeAMisspeltGaugeLine) {
+    const struct {
+        const char* key;
+        bool warned;  // else the key places its gauge (gaugeNN) or is another setting
+        bool placed;
+    } cases[] = {
+        {"guage01", true, false},    {"gauge 01", true, false}, {"gauge_02", true, false},
+        {"Gague3", true, false},     {"gauge1a", true, false},  {"gage04", true, false},
+        {"gauge07", false, true},    {"position", false, false}, {"visible", false, false},
+        {"window_pos", false, false}, {"ident", false, false},   {"zorder", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string text = std::string("[Window00]\nposition=7\n") + c.key + "=dial!Dial, 0, 0\n";
+        const designer::PanelConfig config = designer::parse_panel_config(text, "panel.cfg");
+        ASSERT_EQ(config.windows.size(), 1u);
+        EXPECT_EQ(config.windows[0].gauges.size(), c.placed ? 1u : 0u);
+        if (!c.warned) {
+            EXPECT_TRUE(config.warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(config.warnings.size(), 1u);
+        EXPECT_EQ(config.warnings[0].line, 3);
+        EXPECT_EQ(config.warnings[0].message,
+                  std::string("key ") + c.key +
+                      " is not a gauge line (a gauge line is gaugeNN=, such as gauge00=); its gauge is not placed");
     }
 }
 
