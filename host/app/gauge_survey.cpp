@@ -215,6 +215,10 @@ void add_gauge_survey(Node& gauge, const Session& session, GaugeId placed) {
             Shown::json_only);
         add(row, "cursor", inspect::integer(r.cursor));
         add(row, "help_id", r.help_id != 0 ? inspect::hex(r.help_id) : inspect::none());
+        // The model's name for the event tells the buttons of a panel apart.
+        const std::string event_name =
+            r.mouse_flags != 0 && r.event_id != 0 ? session.model().event_name(r.event_id) : std::string();
+        add(row, "name", event_name.empty() ? inspect::none() : inspect::text(event_name));
         clicks.items.push_back(std::move(row));
     }
 

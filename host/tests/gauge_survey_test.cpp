@@ -142,6 +142,7 @@ TEST_F(SurveyTest, VariablesReadIncludeTheLookedUpOneWithNamesAndUnits) {
 }
 
 TEST_F(SurveyTest, ClicksEventsAndHelpIds) {
+    host::parse_model("name 0x10106 \"HDG\"\n", "m.txt", session->model());
     const Node gauge = survey_of_dial();
     // The child with mouse_flags 0 takes no click, so its event is never sent.
     const Node& events = field(gauge, "events_sent");
@@ -157,6 +158,10 @@ TEST_F(SurveyTest, ClicksEventsAndHelpIds) {
         EXPECT_EQ(field(clicks.items[i], "click", inspect::Shown::text_only).text, what[i]);
         EXPECT_EQ(field(field(clicks.items[i], "box"), "x").integer, static_cast<int64_t>(i * 10));
     }
+    // Named where the click sends an event the model names.
+    EXPECT_EQ(field(clicks.items[0], "name").text, "HDG");
+    EXPECT_EQ(field(clicks.items[1], "name").kind, Node::Kind::none);
+    EXPECT_EQ(field(clicks.items[2], "name").kind, Node::Kind::none);
     EXPECT_TRUE(field(clicks.items[1], "mouse_function").boolean);
     EXPECT_EQ(field(clicks.items[2], "event_id").kind, Node::Kind::none);
 }
