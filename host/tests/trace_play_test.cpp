@@ -33,9 +33,10 @@ struct TracePlayTest : SessionFixture<> {
         std::string error;
     };
     Outcome play(const std::string& trace, const std::string& frames = "frames",
-                 unsigned writers = host::FrameWriter::processors()) {
+                 unsigned writers = host::FrameWriter::processors(), bool areas = false) {
         write("trace.csv", trace);
-        const host::TraceOptions options{.gauges_dir = "", .out_dir = folder / frames, .frame_writers = writers};
+        const host::TraceOptions options{
+            .gauges_dir = "", .out_dir = folder / frames, .areas = areas, .frame_writers = writers};
         try {
             host::play_trace(*session, folder / "panel.cfg", folder / "trace.csv", options);
             return {};
@@ -113,6 +114,19 @@ TEST_F(TracePlayTest, WorkerThreadsWriteTheFilesOfAPlayOnOneThread) {
         const std::map<std::string, std::string> pool = files_in(folder / ("pool-" + std::to_string(writers)));
         ASSERT_EQ(pool.size(), one.size());
         for (const auto& [name, bytes] : one) EXPECT_TRUE(pool.count(name) && pool.at(name) == bytes) << name;
+    }
+    // Frames with the click areas are drawn on the calling thread, and written
+    // by the workers all the same.
+    fresh();
+    ASSERT_EQ(play(trace, "areas-one", 0, true).error, "");
+    const std::map<std::string, std::string> areas_one = files_in(folder / "areas-one");
+    EXPECT_NE(areas_one.at("frame-0001.png"), one.at("frame-0001.png"));
+    fresh();
+    ASSERT_EQ(play(trace, "areas-pool", 3, true).error, "");
+    const std::map<std::string, std::string> areas_pool = files_in(folder / "areas-pool");
+    ASSERT_EQ(areas_pool.size(), areas_one.size());
+    for (const auto& [name, bytes] : areas_one) {
+        EXPECT_TRUE(areas_pool.count(name) && areas_pool.at(name) == bytes) << name;
     }
 }
 
