@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 
@@ -146,7 +147,13 @@ private:
                 return;
             }
         }
-        if (there.gauge < 0) session_.warn_at(source_, line_, what + " hits no gauge");
+        if (there.gauge < 0) {
+            session_.warn_at(source_, line_, what + " hits no gauge");
+        } else if (std::string_view(verb) == "click" && !there.clickable) {
+            // Between a panel's buttons a click does nothing: a near miss.
+            session_.warn_at(source_, line_, what + " reaches " + designer::in_quotes(session_.gauge_name(there.gauge)) +
+                                                 " where it has no click area");
+        }
     }
 
     const PanelWindow& window(std::optional<uint32_t> number) const {

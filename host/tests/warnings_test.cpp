@@ -1,8 +1,9 @@
 // Where a user would be surprised, a warning names the file and line: clicks
-// and hovers that reach no gauge or not the gauge they name, checks before the
-// first cycle or of a gauge placed since the last, a section that looks like a
-// misspelt [WindowNN], a window key that looks like a misspelt gaugeNN, a
-// simulator model file that is missing or holds nothing.
+// and hovers that reach no gauge or not the gauge they name, clicks beside a
+// gauge's click areas, checks before the first cycle or of a gauge placed since
+// the last, a section that looks like a misspelt [WindowNN], a window key that
+// looks like a misspelt gaugeNN, a simulator model file that is missing or
+// holds nothing.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,9 @@ TEST(Warnings, ScriptsSayWhatDidNothing) {
          {"t.script:3: warning: click at 45,5 in \"Dial\" lies outside the gauge (its bitmap is 40 x 40)"}},
         {"gauge dial!Dial at 0,0\ngauge shared!Shared at 0,0\ncycles 1\nclick 5,5 in Dial\n",
          {"t.script:4: warning: click at 5,5 in \"Dial\" reaches \"Shared\", which covers it there"}},
+        {"gauge dial!Dial at 0,0\ncycles 1\nclick 25,5 in Dial\nclick 5,30\n",
+         {"t.script:3: warning: click at 25,5 in \"Dial\" reaches \"Dial\" where it has no click area",
+          "t.script:4: warning: click at 5,30 reaches \"Dial\" where it has no click area"}},
         {"gauge dial!Dial at 0,0\ncycles 1\nclick 5,5 in Dial\nclick 5,5\nhover 25,5\n", {}},
     };
     for (const auto& c : cases) {
