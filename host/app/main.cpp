@@ -1,6 +1,6 @@
 // panelhost: the stand-in panel host. Exit codes: 0 done; 1 an expectation
 // failed, or a module, gauge or file could not be used; 2 a wrong command line,
-// or a syntax error in a script, panel configuration or trace. Whatever goes
+// or a syntax error in a script, panel configuration, trace or model file. Whatever goes
 // wrong is thrown as host::Error and printed here once.
 
 #include <cstdio>
