@@ -481,27 +481,43 @@ void GaugeTree::plot(const TreeServices& services) {
     ++frames_drawn_;
 }
 
-void GaugeTree::run_callbacks() {
-    for (ElementNode* node : order_nodes_) {
+void GaugeTree::run_callbacks(const TreeServices& services) {
+    for (size_t index = 0; index < order_nodes_.size(); ++index) {
+        ElementNode* node = order_nodes_[index];
+        const size_t number = index + 1;
         ELEMENT_HEADER* e = node->element;
         const bool v700 = is_version_700(e);
         switch (e->element_type) {
             case ELEMENT_TYPE_NEEDLE: {
                 ELEMENT_NEEDLE* needle = as_needle(e);
-                if (v700 && needle->element_callback) needle->element_callback(e);
-                if (!v700 && needle->value_callback) needle->value_callback(&needle->source_var);
+                if (v700 && needle->element_callback) {
+                    call_back(services, "element_callback", number, [&] { return needle->element_callback(e); });
+                }
+                if (!v700 && needle->value_callback) {
+                    call_back(services, "value_callback", number,
+                              [&] { return needle->value_callback(&needle->source_var); });
+                }
                 break;
             }
             case ELEMENT_TYPE_ICON: {
                 ELEMENT_ICON* icon = as_icon(e);
-                if (v700 && icon->element_callback) icon->element_callback(e);
-                if (!v700 && icon->value_callback) icon->value_callback(&icon->source_var);
+                if (v700 && icon->element_callback) {
+                    call_back(services, "element_callback", number, [&] { return icon->element_callback(e); });
+                }
+                if (!v700 && icon->value_callback) {
+                    call_back(services, "value_callback", number, [&] { return icon->value_callback(&icon->source_var); });
+                }
                 break;
             }
             case ELEMENT_TYPE_STRING: {
                 ELEMENT_STRING* s = as_string(e);
-                if (v700 && s->element_callback) s->element_callback(e);
-                if (!v700 && s->value_callback) s->value_callback(s->source_var[0].var_value);
+                if (v700 && s->element_callback) {
+                    call_back(services, "element_callback", number, [&] { return s->element_callback(e); });
+                }
+                if (!v700 && s->value_callback) {
+                    call_back(services, "value_callback", number,
+                              [&] { return s->value_callback(s->source_var[0].var_value); });
+                }
                 if (node->text) node->text[node->text_size - 1] = '\0';
                 break;
             }

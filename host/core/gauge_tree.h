@@ -119,9 +119,10 @@ public:
     uint64_t frames_drawn() const { return frames_drawn_; }
     // Pixels redrawn by every plot so far (the changed area of each).
     uint64_t pixels_drawn() const { return pixels_drawn_; }
-    // Each element's callback once, as update calls it, and nothing else: what
-    // a cycle costs the modules themselves.
-    void run_callbacks();
+    // Each element's callback once, as update calls it (through services.call,
+    // under the same guard), and nothing else: what a cycle costs the modules
+    // themselves.
+    void run_callbacks(const TreeServices& services);
     // Element records in tree order, each once.
     const std::vector<ELEMENT_HEADER*>& order() const { return order_; }
     const ElementNode* node(const ELEMENT_HEADER* e) const;

@@ -507,7 +507,7 @@ void Session::run_callbacks() {
         Gauge& g = *gauges_[k];
         Gauge* const outer = running_;
         running_ = &g;
-        g.tree.run_callbacks();
+        g.tree.run_callbacks(services(g));
         running_ = outer;
     }
 }

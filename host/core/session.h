@@ -97,8 +97,9 @@ public:
     // One panel cycle for every placed gauge, in placing order: update,
     // generate, draw.
     void run_cycles(int count = 1);
-    // Every placed gauge's element callbacks once, without the host's work
-    // around them: the yardstick of a cycle's own cost.
+    // Every placed gauge's element callbacks once, each a guarded module call
+    // as in a cycle, without the host's work around them: the yardstick of a
+    // cycle's own cost.
     void run_callbacks();
     // Pixels the placed gauges redrew so far (the changed areas).
     uint64_t pixels_drawn() const;

@@ -115,6 +115,32 @@ TEST_F(ModuleFaultTest, TheSameCallsWithoutAFaultRunToTheEnd) {
     EXPECT_EQ(platform().calls.back(), "module_deinit");
 }
 
+// The bench's yardstick: the element callbacks alone are the same guarded
+// calls, named the same, as a cycle's update makes, and nothing else.
+TEST_F(ModuleFaultTest, TheCallbacksAloneAreTheCyclesCallbackCallsUnderTheSameGuard) {
+    const host::ModuleId m = session->load_module("dial.gau");
+    session->place_gauge(m, "Dial");
+    platform().calls.clear();
+    session->run_cycles(1);
+    std::vector<std::string> callbacks_of_cycle;
+    for (const std::string& call : platform().calls) {
+        if (call.find("callback of element #") != std::string::npos) callbacks_of_cycle.push_back(call);
+    }
+    ASSERT_FALSE(callbacks_of_cycle.empty());
+    platform().calls.clear();
+    session->run_callbacks();
+    EXPECT_EQ(platform().calls, callbacks_of_cycle);
+
+    platform().faulting = callbacks_of_cycle.back();
+    try {
+        session->run_callbacks();
+        ADD_FAILURE() << "the faulting callback did not end run_callbacks";
+    } catch (const host::Error& e) {
+        EXPECT_EQ(host::format_error(e), "dial.gau: " + callbacks_of_cycle.back() +
+                                             ": access violation reading 0x00000033");
+    }
+}
+
 TEST_F(ModuleFaultTest, AFaultEndsOnlyItsModuleAndAnotherModuleGoesOn) {
     platform().faulting = "Dial: update_routine";
     const host::ModuleId dial = session->load_module("dial.gau");
