@@ -123,12 +123,14 @@ void report_cycles(Session& s, double seconds) {
     const Cycle steady = measure_cycle(s, seconds, false);
     const Cycle moving = measure_cycle(s, seconds, true);
     const double callbacks = seconds_per_call(seconds, [&] { s.run_callbacks(); });
+    const double unguarded = seconds_per_call(seconds, [&] { s.run_callbacks(false); });
     print_ratio_line("steady", steady.seconds, steady.bytes,
                      memcpy_seconds(static_cast<size_t>(steady.bytes), seconds), "");
     print_ratio_line("moving", moving.seconds, moving.bytes,
                      memcpy_seconds(static_cast<size_t>(moving.bytes), seconds), "<= 10 x memcpy");
     std::printf("%-26s %10.1f us %38.1f  %s\n", "callbacks alone", us(callbacks), steady.seconds / callbacks,
                 "steady <= 4 x callbacks");
+    std::printf("%-26s %10.1f us %38.1f\n", "callbacks, no guard", us(unguarded), steady.seconds / unguarded);
 }
 
 void report_composition(const Picture& picture, double seconds) {

@@ -502,12 +502,13 @@ void Session::set_rate_limit(bool on) {
     for (const auto& g : gauges_) g->tree.set_rate_limited(on);
 }
 
-void Session::run_callbacks() {
+void Session::run_callbacks(bool guarded) {
+    static const TreeServices unguarded;  // no call: each callback is called directly
     for (size_t k = 0; k < gauges_.size(); ++k) {
         Gauge& g = *gauges_[k];
         Gauge* const outer = running_;
         running_ = &g;
-        g.tree.run_callbacks(services(g));
+        g.tree.run_callbacks(guarded ? services(g) : unguarded);
         running_ = outer;
     }
 }

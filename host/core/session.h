@@ -99,8 +99,9 @@ public:
     void run_cycles(int count = 1);
     // Every placed gauge's element callbacks once, each a guarded module call
     // as in a cycle, without the host's work around them: the yardstick of a
-    // cycle's own cost.
-    void run_callbacks();
+    // cycle's own cost. Unguarded, each is called directly, as if the module
+    // were the host's own code (a fault is then not contained).
+    void run_callbacks(bool guarded = true);
     // Pixels the placed gauges redrew so far (the changed areas).
     uint64_t pixels_drawn() const;
     void run_gauge_cycle(GaugeId gauge);

@@ -130,6 +130,10 @@ TEST_F(ModuleFaultTest, TheCallbacksAloneAreTheCyclesCallbackCallsUnderTheSameGu
     platform().calls.clear();
     session->run_callbacks();
     EXPECT_EQ(platform().calls, callbacks_of_cycle);
+    // Unguarded, the same callbacks are called directly, past the platform.
+    platform().calls.clear();
+    session->run_callbacks(false);
+    EXPECT_TRUE(platform().calls.empty());
 
     platform().faulting = callbacks_of_cycle.back();
     try {

@@ -29,8 +29,10 @@ struct Frame {
 Frame* volatile innermost = nullptr;
 DWORD guarded_thread_id = 0;
 HANDLE guarded_thread = nullptr;
-std::atomic<uint32_t> outermost_serial{0};  // 0 while no guarded call is active
-std::atomic<ULONGLONG> outermost_started{0};
+// Which outermost call is active, 0 while none: a call only stores its number
+// here, and the watchdog times a number from when it first saw it, so that a
+// call costs no system call for its timing.
+std::atomic<uint32_t> outermost_serial{0};
 std::atomic<ULONGLONG> timeout_ms{static_cast<ULONGLONG>(DEFAULT_CALL_TIMEOUT_SECONDS * 1000)};
 double timeout_seconds = DEFAULT_CALL_TIMEOUT_SECONDS;
 uint32_t next_serial = 0;
@@ -128,18 +130,28 @@ DWORD WINAPI watchdog(void* started) {
     // can fault in that thread: the guarded thread waits for this.
     SetEvent(static_cast<HANDLE>(started));
     char why[96];
+    uint32_t watched = 0;    // the outermost call being timed
+    ULONGLONG seen_at = 0;   // when this thread first saw it active
     for (;;) {
         Sleep(WATCH_INTERVAL_MS);
-        const uint32_t serial = outermost_serial.load();
+        const uint32_t serial = outermost_serial.load(std::memory_order_acquire);
+        const ULONGLONG now = GetTickCount64();
+        if (serial != watched) {
+            // Seen at most one interval after it began: it is stopped that much
+            // later, never sooner than the timeout.
+            watched = serial;
+            seen_at = now;
+        }
         if (serial == 0) continue;
-        const ULONGLONG elapsed = GetTickCount64() - outermost_started.load();
-        const ULONGLONG limit = timeout_ms.load();
+        const ULONGLONG elapsed = now - seen_at;
+        const ULONGLONG limit = timeout_ms.load(std::memory_order_relaxed);
         if (elapsed < limit) continue;
         if (SuspendThread(guarded_thread) == static_cast<DWORD>(-1)) continue;
         CONTEXT c{};
         c.ContextFlags = CONTEXT_FULL;
         Frame* f = innermost;
-        if (GetThreadContext(guarded_thread, &c) && outermost_serial.load() == serial && f != nullptr &&
+        if (GetThreadContext(guarded_thread, &c) && outermost_serial.load(std::memory_order_acquire) == serial &&
+            f != nullptr &&
             !f->faulted && !f->timed_out) {
             const bool in_module = c.Eip >= f->call->code_begin && c.Eip < f->call->code_end;
             if (in_module && !f->call->through_loader) {
@@ -185,7 +197,7 @@ __attribute__((noinline)) bool enter(Frame& f, void (*body)(void*), void* contex
 
 void leave(Frame& f, bool outermost) {
     innermost = f.outer;
-    if (outermost) outermost_serial.store(0);
+    if (outermost) outermost_serial.store(0, std::memory_order_release);
 }
 
 }  // namespace
@@ -207,10 +219,7 @@ void run_guarded(const GuardedCall& call, void (*body)(void*), void* context) {
     asm volatile("fnstcw %0" : "=m"(f.fpu_control));
     asm volatile("stmxcsr %0" : "=m"(f.mxcsr));
     const bool outermost = f.outer == nullptr;
-    if (outermost) {
-        outermost_started.store(GetTickCount64());
-        outermost_serial.store(++next_serial == 0 ? ++next_serial : next_serial);
-    }
+    if (outermost) outermost_serial.store(++next_serial == 0 ? ++next_serial : next_serial, std::memory_order_release);
     if (call.through_loader) loader_fault.clear();
     bool resumed = false;
     try {

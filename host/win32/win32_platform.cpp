@@ -70,7 +70,10 @@ OpenedModule Win32Platform::open(const std::string& path) {
 void Win32Platform::close(void* handle) {
     if (handle == nullptr) return;
     auto found = opened_.find(handle);
-    if (found != opened_.end() && --found->second.count == 0) opened_.erase(found);
+    if (found != opened_.end() && --found->second.count == 0) {
+        opened_.erase(found);
+        if (last_called_ == handle) last_called_ = nullptr;
+    }
     FreeLibrary(static_cast<HMODULE>(handle));
 }
 
@@ -95,10 +98,18 @@ ModuleMemory Win32Platform::memory(void* handle) {
 
 void Win32Platform::call_module(const ModuleCall& call, void (*body)(void*), void* context) {
     GuardedCall guarded{.call = &call};
-    auto found = opened_.find(call.module);
-    if (found != opened_.end()) {
+    if (call.module != last_called_ || call.module == nullptr) {
+        auto found = opened_.find(call.module);
+        if (found != opened_.end()) {
+            last_called_ = call.module;
+            last_code_end_ = reinterpret_cast<uintptr_t>(call.module) + found->second.layout.image_size;
+        } else {
+            last_called_ = nullptr;
+        }
+    }
+    if (last_called_ != nullptr) {
         guarded.code_begin = reinterpret_cast<uintptr_t>(call.module);
-        guarded.code_end = guarded.code_begin + found->second.layout.image_size;
+        guarded.code_end = last_code_end_;
     }
     run_guarded(guarded, body, context);
 }

@@ -34,6 +34,10 @@ private:
         int count = 0;
     };
     std::map<void*, Opened> opened_;
+    // The module called last and the end of its code: a cycle makes runs of
+    // calls into one module, and each would look it up again.
+    void* last_called_ = nullptr;
+    uintptr_t last_code_end_ = 0;
 };
 
 // The folder of the running program (where dist/ keeps panelhost.exe).
