@@ -125,6 +125,48 @@ double call_back(const TreeServices& s, const char* callback, size_t element, F&
     return v;
 }
 
+// Calls the element's callback by its header's version, as module code: its
+// result, or `value` (the element's variable) when it has none. A string's
+// value callback is given `value`.
+double element_callback_value(ELEMENT_HEADER* e, size_t number, double value, const TreeServices& services) {
+    const bool v700 = is_version_700(e);
+    switch (e->element_type) {
+        case ELEMENT_TYPE_NEEDLE: {
+            ELEMENT_NEEDLE* needle = as_needle(e);
+            if (v700 && needle->element_callback) {
+                return call_back(services, "element_callback", number, [&] { return needle->element_callback(e); });
+            }
+            if (!v700 && needle->value_callback) {
+                return call_back(services, "value_callback", number,
+                                 [&] { return needle->value_callback(&needle->source_var); });
+            }
+            return value;
+        }
+        case ELEMENT_TYPE_ICON: {
+            ELEMENT_ICON* icon = as_icon(e);
+            if (v700 && icon->element_callback) {
+                return call_back(services, "element_callback", number, [&] { return icon->element_callback(e); });
+            }
+            if (!v700 && icon->value_callback) {
+                return call_back(services, "value_callback", number,
+                                 [&] { return icon->value_callback(&icon->source_var); });
+            }
+            return value;
+        }
+        case ELEMENT_TYPE_STRING: {
+            ELEMENT_STRING* s = as_string(e);
+            if (v700 && s->element_callback) {
+                return call_back(services, "element_callback", number, [&] { return s->element_callback(e); });
+            }
+            if (!v700 && s->value_callback) {
+                return call_back(services, "value_callback", number, [&] { return s->value_callback(value); });
+            }
+            return value;
+        }
+        default: return value;
+    }
+}
+
 }  // namespace
 
 void GaugeTree::install(ELEMENT_HEADER* root, void* resources, const TreeServices& services) {
@@ -246,19 +288,12 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
         const size_t number = index + 1;
         ELEMENT_HEADER* e = n.element;
         n.effect = failure_effect(e->failure_systems, failures);
-        const bool v700 = is_version_700(e);
         switch (e->element_type) {
             case ELEMENT_TYPE_NEEDLE: {
                 ELEMENT_NEEDLE* needle = as_needle(e);
                 refresh(needle->source_var, model);
                 double v = needle->source_var.id != 0 ? needle->source_var.var_value : 0.0;
-                if (v700 && needle->element_callback) {
-                    v = call_back(services, "element_callback", number, [&] { return needle->element_callback(e); });
-                }
-                if (!v700 && needle->value_callback) {
-                    v = call_back(services, "value_callback", number,
-                                  [&] { return needle->value_callback(&needle->source_var); });
-                }
+                v = element_callback_value(e, number, v, services);
                 const auto size = static_cast<uint32_t>(n.scale.size());
                 if (n.effect == FailureEffect::dead) v = scale_rest_value(n.scale.data(), size);
                 n.value = v;
@@ -279,13 +314,7 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 ELEMENT_ICON* icon = as_icon(e);
                 refresh(icon->source_var, model);
                 double v = icon->source_var.id != 0 ? icon->source_var.var_value : 0.0;
-                if (v700 && icon->element_callback) {
-                    v = call_back(services, "element_callback", number, [&] { return icon->element_callback(e); });
-                }
-                if (!v700 && icon->value_callback) {
-                    v = call_back(services, "value_callback", number,
-                                  [&] { return icon->value_callback(&icon->source_var); });
-                }
+                v = element_callback_value(e, number, v, services);
                 n.value = v;
                 n.picture = n.effect == FailureEffect::dead
                                 ? -1
@@ -298,13 +327,7 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 ELEMENT_STRING* s = as_string(e);
                 for (MODULE_VAR& var : s->source_var) refresh(var, model);
                 double v = s->source_var[0].id != 0 ? s->source_var[0].var_value : 0.0;
-                if (v700 && s->element_callback) {
-                    v = call_back(services, "element_callback", number, [&] { return s->element_callback(e); });
-                }
-                if (!v700 && s->value_callback) {
-                    const double given = v;
-                    v = call_back(services, "value_callback", number, [&] { return s->value_callback(given); });
-                }
+                v = element_callback_value(e, number, v, services);
                 // A callback that wrote no terminator still ends inside the buffer.
                 if (n.text) n.text[n.text_size - 1] = '\0';
                 n.value = v;
@@ -484,45 +507,10 @@ void GaugeTree::plot(const TreeServices& services) {
 void GaugeTree::run_callbacks(const TreeServices& services) {
     for (size_t index = 0; index < order_nodes_.size(); ++index) {
         ElementNode* node = order_nodes_[index];
-        const size_t number = index + 1;
         ELEMENT_HEADER* e = node->element;
-        const bool v700 = is_version_700(e);
-        switch (e->element_type) {
-            case ELEMENT_TYPE_NEEDLE: {
-                ELEMENT_NEEDLE* needle = as_needle(e);
-                if (v700 && needle->element_callback) {
-                    call_back(services, "element_callback", number, [&] { return needle->element_callback(e); });
-                }
-                if (!v700 && needle->value_callback) {
-                    call_back(services, "value_callback", number,
-                              [&] { return needle->value_callback(&needle->source_var); });
-                }
-                break;
-            }
-            case ELEMENT_TYPE_ICON: {
-                ELEMENT_ICON* icon = as_icon(e);
-                if (v700 && icon->element_callback) {
-                    call_back(services, "element_callback", number, [&] { return icon->element_callback(e); });
-                }
-                if (!v700 && icon->value_callback) {
-                    call_back(services, "value_callback", number, [&] { return icon->value_callback(&icon->source_var); });
-                }
-                break;
-            }
-            case ELEMENT_TYPE_STRING: {
-                ELEMENT_STRING* s = as_string(e);
-                if (v700 && s->element_callback) {
-                    call_back(services, "element_callback", number, [&] { return s->element_callback(e); });
-                }
-                if (!v700 && s->value_callback) {
-                    call_back(services, "value_callback", number,
-                              [&] { return s->value_callback(s->source_var[0].var_value); });
-                }
-                if (node->text) node->text[node->text_size - 1] = '\0';
-                break;
-            }
-            default: break;
-        }
+        const double given = e->element_type == ELEMENT_TYPE_STRING ? as_string(e)->source_var[0].var_value : 0.0;
+        element_callback_value(e, index + 1, given, services);
+        if (e->element_type == ELEMENT_TYPE_STRING && node->text) node->text[node->text_size - 1] = '\0';
     }
 }
 
