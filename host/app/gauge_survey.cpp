@@ -61,6 +61,17 @@ std::vector<uint32_t> element_variables(ELEMENT_HEADER& e) {
     return ids;
 }
 
+// Text shows "a, b" as it stands; JSON gets the words as a list.
+Node word_list(const std::string& words) {
+    Node list = inspect::list(Node::Layout::inline_);
+    for (size_t from = 0; from < words.size();) {
+        const size_t comma = words.find(", ", from);
+        list.items.push_back(inspect::word(words.substr(from, comma - from)));
+        from = comma == std::string::npos ? words.size() : comma + 2;
+    }
+    return list;
+}
+
 Node id_list(const std::vector<uint32_t>& ids) {
     Node n = inspect::list(Node::Layout::inline_);
     for (uint32_t id : ids) n.items.push_back(inspect::integer(id));
@@ -93,18 +104,7 @@ Node element_row(const ElementInfo& info, ELEMENT_HEADER& e, const std::string& 
     add(row, "script", checked ? inspect::text(script) : inspect::none(), Shown::json_only);
     add(row, "kind", inspect::word(names != nullptr ? names->inspected : "unknown"));
     add(row, "checked_by", inspect::word(checked ? names->checked_by : "-"), Shown::text_only);
-    if (checked) {
-        Node by = inspect::list(Node::Layout::inline_);
-        const std::string words = names->checked_by;
-        for (size_t from = 0; from < words.size();) {
-            const size_t comma = words.find(", ", from);
-            by.items.push_back(inspect::word(words.substr(from, comma - from)));
-            from = comma == std::string::npos ? words.size() : comma + 2;
-        }
-        add(row, "checked_by", std::move(by), Shown::json_only);
-    } else {
-        add(row, "checked_by", inspect::list(Node::Layout::inline_), Shown::json_only);
-    }
+    add(row, "checked_by", word_list(checked ? names->checked_by : ""), Shown::json_only);
     add(row, "source_var", id_list(element_variables(e)));
     add(row, "value", inspect::real(info.value));
     add(row, "shows", inspect::word(shows(info)), Shown::text_only);
@@ -127,7 +127,8 @@ Node variable_row(const Session& session, uint32_t id, const std::string& read_b
     const VariableName* name = session.model().variable_name(id);
     add(row, "unit", name != nullptr ? inspect::word(name->unit) : inspect::none());
     add(row, "value", inspect::real(session.variable(id)));
-    add(row, "read_by", inspect::word(read_by));
+    add(row, "read_by", inspect::word(read_by), Shown::text_only);
+    add(row, "read_by", word_list(read_by), Shown::json_only);
     add(row, "name", name != nullptr ? inspect::text(name->name) : inspect::none());
     return row;
 }

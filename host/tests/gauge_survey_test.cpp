@@ -116,20 +116,24 @@ TEST_F(SurveyTest, VariablesReadIncludeTheLookedUpOneWithNamesAndUnits) {
     const struct {
         int64_t id;
         const char* read_by;
+        std::vector<std::string> read_by_json;
         const char* name;  // null: the model names none
         const char* unit;
         double value;
     } expected[] = {
-        {10, "#2, lookup_var", "climb rate", "ft/min", 0.0},
-        {11, "#4", nullptr, nullptr, 0.0},
-        {12, "#4", "power", "flag", 1.0},
+        {10, "#2, lookup_var", {"#2", "lookup_var"}, "climb rate", "ft/min", 0.0},
+        {11, "#4", {"#4"}, nullptr, nullptr, 0.0},
+        {12, "#4", {"#4"}, "power", "flag", 1.0},
     };
     ASSERT_EQ(rows.items.size(), std::size(expected));
     for (size_t i = 0; i < rows.items.size(); ++i) {
         SCOPED_TRACE(i);
         const Node& row = rows.items[i];
         EXPECT_EQ(field(row, "id").integer, expected[i].id);
-        EXPECT_EQ(field(row, "read_by").text, expected[i].read_by);
+        EXPECT_EQ(field(row, "read_by", inspect::Shown::text_only).text, expected[i].read_by);
+        std::vector<std::string> read_by_json;
+        for (const Node& n : field(row, "read_by").items) read_by_json.push_back(n.text);
+        EXPECT_EQ(read_by_json, expected[i].read_by_json);
         EXPECT_EQ(field(row, "value").real, expected[i].value);
         if (expected[i].name == nullptr) {
             EXPECT_EQ(field(row, "name").kind, Node::Kind::none);
