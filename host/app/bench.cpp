@@ -147,6 +147,46 @@ void report_composition(const Picture& picture, double seconds) {
     }
 }
 
+// Seconds per picture of the window drawn from the kept pictures right after
+// a cycle, moving (every needle's variable changed) or steady; the cycles
+// themselves are not counted.
+double seconds_per_kept_picture(Session& s, const Panel& panel, const PanelWindow& window, int k, bool moving,
+                                double seconds, Image& into) {
+    Mover mover{element_variables(s)};
+    double drawing = 0;
+    uint64_t n = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < 3 || std::chrono::duration<double>(Clock::now() - start).count() < seconds; ++i) {
+        if (moving) mover.step(s);
+        s.run_cycles(1);
+        const auto before = Clock::now();
+        panel.draw_scaled(window, k, into);
+        if (i >= 3) {
+            drawing += std::chrono::duration<double>(Clock::now() - before).count();
+            ++n;
+        }
+    }
+    return drawing / static_cast<double>(n);
+}
+
+// The composition as a window draws it, from each gauge's kept picture,
+// resampled again only where its image changed.
+void report_kept_composition(Session& s, const Panel& panel, const PanelWindow& window, double seconds) {
+    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", "composition, kept pictures", "time", "output", "memcpy",
+                "ratio", "goal");
+    for (int k : {1, 2, 4}) {
+        Image into;
+        panel.draw_scaled(window, k, into);
+        const size_t bytes = into.pixels.size() * sizeof(Pixel);
+        const double copy = memcpy_seconds(bytes, seconds);
+        for (const bool moving : {true, false}) {
+            const double t = seconds_per_kept_picture(s, panel, window, k, moving, seconds, into);
+            const std::string what = "scale " + std::to_string(k) + (moving ? ", moving" : ", steady");
+            print_ratio_line(what.c_str(), t, static_cast<double>(bytes), copy, "<= 5 x memcpy");
+        }
+    }
+}
+
 // The encoder's settings on one picture of the panel: time and file size.
 void report_png_settings(const Image& picture, double seconds) {
     struct Candidate {
@@ -405,7 +445,6 @@ int bench_panel(Session& s, const BenchOptions& o) {
     // Their maps are made once for each scale, as a window makes them once.
     std::map<int, std::vector<std::pair<AxisMap, AxisMap>>> maps;
     Picture picture{[&](int k, Image& into) {
-                        if (k == 1) return panel.draw(*window, false, into);
                         std::vector<std::pair<AxisMap, AxisMap>>& at_k = maps[k];
                         if (at_k.empty()) {
                             for (const PlacedGauge& g : window->gauges) {
@@ -421,8 +460,9 @@ int bench_panel(Session& s, const BenchOptions& o) {
                                            at_k[i].second, into.bounds());
                         }
                     },
-                    "window picture"};
+                    "all resampled"};
     report_composition(picture, o.seconds);
+    report_kept_composition(s, panel, *window, o.seconds);
     report_png_settings(picture.at(1), o.seconds);
     report_play(s, *o.panel, o.window, o.gauges_dir, o.seconds);
     return EXIT_DONE;

@@ -126,6 +126,7 @@ std::vector<TakenOffGauge> Panel::take_off_module(const std::string& module) {
                 continue;
             }
             session_.remove_gauge(it->id);
+            std::erase_if(kept_, [&](const auto& entry) { return entry.first.first == it->id; });
             taken.push_back({w, original_index, it->placement});
             it = gauges.erase(it);
         }
@@ -195,14 +196,37 @@ WindowLayers Panel::layers(const PanelWindow& window) const {
     return w;
 }
 
-void Panel::draw(const PanelWindow& window, bool areas, Image& picture) const {
+const Image& Panel::kept_picture(const PlacedGauge& g, int scale) const {
+    KeptPlacement& k = kept_[{g.id, scale}];
+    const designer::PixelRect rect{g.rect.x * scale, g.rect.y * scale, g.rect.width * scale, g.rect.height * scale};
+    const bool same_place = k.kept.generation != 0 && k.rect.width == rect.width && k.rect.height == rect.height &&
+                            k.bitmap.width == g.bitmap.width && k.bitmap.height == g.bitmap.height;
+    const AxisMap columns = same_place ? AxisMap{} : scale == 1 ? g.columns : nearest_axis(rect.width, g.bitmap.width);
+    const AxisMap rows = same_place ? AxisMap{} : scale == 1 ? g.rows : nearest_axis(rect.height, g.bitmap.height);
+    k.rect = rect;
+    k.bitmap = g.bitmap;
+    const uint64_t generation = session_.gauge_image_generation(g.id);
+    const std::optional<Rect> changed = session_.gauge_image_changed_since(g.id, k.kept.generation);
+    // Maps the kept picture holds already are compared with themselves.
+    keep_up(k.kept, session_.gauge_image(g.id), generation, changed, same_place ? k.kept.columns : columns,
+            same_place ? k.kept.rows : rows);
+    return k.kept.picture;
+}
+
+void Panel::draw_scaled(const PanelWindow& window, int scale, Image& picture) const {
     const designer::PixelSize size = image_size(window);
-    check_picture_size(size.width, size.height,
+    const int64_t width = int64_t{size.width} * scale;
+    const int64_t height = int64_t{size.height} * scale;
+    check_picture_size(static_cast<double>(width), static_cast<double>(height),
                        window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
-    make_blank(picture, size.width, size.height, window.background);
+    make_blank(picture, static_cast<int>(width), static_cast<int>(height), window.background);
     for (const PlacedGauge& g : window.gauges) {
-        draw_resampled(picture, session_.gauge_image(g.id), g.rect.x, g.rect.y, g.columns, g.rows, picture.bounds());
+        draw_image(picture, kept_picture(g, scale), g.rect.x * scale, g.rect.y * scale, picture.bounds());
     }
+}
+
+void Panel::draw(const PanelWindow& window, bool areas, Image& picture) const {
+    draw_scaled(window, 1, picture);
     if (areas) {
         // All gauges at once, so that no label covers another gauge's areas.
         std::vector<GaugeAreas> overlay;

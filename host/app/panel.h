@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image.h"
+#include "kept_picture.h"
 #include "panel_config.h"
 #include "placement.h"
 #include "resample.h"
@@ -98,6 +99,11 @@ public:
     Image draw(const PanelWindow& window, bool areas) const;
     // The same into `picture`, in its storage when that is large enough.
     void draw(const PanelWindow& window, bool areas, Image& picture) const;
+    // The window `scale` times its size, each gauge's rectangle with it, without
+    // areas. Each gauge's resampled picture is kept for its placement and scale
+    // and resampled again only where its image changed since, so a window is
+    // not to be drawn on two threads at once.
+    void draw_scaled(const PanelWindow& window, int scale, Image& picture) const;
     // What draw(window, false) would draw now, for drawing later; a picture
     // too large is refused here, as draw refuses it.
     WindowLayers layers(const PanelWindow& window) const;
@@ -112,11 +118,21 @@ public:
 private:
     ModuleId module_for(const std::string& module, const std::string& source, int line);
     const PanelWindow& window_of(const PlacedGauge& gauge) const;
+    // A gauge's picture at a scale, up to date with its image.
+    const Image& kept_picture(const PlacedGauge& gauge, int scale) const;
+
+    // What a kept picture was drawn for; its maps are made again when it changes.
+    struct KeptPlacement {
+        designer::PixelRect rect{};
+        designer::PixelSize bitmap{};
+        KeptPicture kept;
+    };
 
     Session& session_;
     std::filesystem::path gauges_dir_;
     std::map<std::string, ModuleId> modules_;
     std::vector<PanelWindow> windows_;
+    mutable std::map<std::pair<GaugeId, int>, KeptPlacement> kept_;  // by gauge and scale
 };
 
 }  // namespace host

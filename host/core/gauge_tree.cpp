@@ -1,6 +1,7 @@
 #include "gauge_tree.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -267,6 +268,47 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const Tre
     plotted_.clear();
     const PIXPOINT sz = size();
     image_ = Image(sz.x, sz.y);
+    image_made();
+}
+
+namespace {
+
+// Shared by every tree, so that no two images of the process, nor two states of
+// one, have the same number: a picture kept for a gauge that was installed
+// again cannot be taken for up to date.
+std::atomic<uint64_t> last_generation{0};
+
+// Enough for the cycles between two pictures of a window; past it a picture
+// is made again whole.
+constexpr size_t KEPT_CHANGES = 64;
+
+}  // namespace
+
+void GaugeTree::image_made() {
+    generation_ = ++last_generation;
+    oldest_generation_ = generation_;
+    changes_.clear();
+}
+
+void GaugeTree::image_changed(const Rect& area) {
+    if (changes_.size() == KEPT_CHANGES) {
+        oldest_generation_ = changes_.front().generation;
+        changes_.erase(changes_.begin());
+    }
+    generation_ = ++last_generation;
+    changes_.push_back({generation_, area});
+}
+
+std::optional<Rect> GaugeTree::changed_since(uint64_t generation) const {
+    if (generation == generation_) return Rect{};
+    bool known = generation == oldest_generation_;
+    Rect area;
+    for (const ImageChange& c : changes_) {
+        if (c.generation == generation) known = true;
+        if (c.generation > generation) area = unite(area, c.area);
+    }
+    if (!known) return std::nullopt;
+    return area;
 }
 
 PIXPOINT GaugeTree::size() const {
@@ -452,6 +494,7 @@ void GaugeTree::plot(const TreeServices& services) {
     Rect dirty;
     if (image_.width != sz.x || image_.height != sz.y || items.size() != plotted_.size()) {
         image_ = Image(sz.x, sz.y);
+        image_made();
         dirty = image_.bounds();
     } else {
         for (size_t i = 0; i < items.size(); ++i) {
@@ -463,6 +506,7 @@ void GaugeTree::plot(const TreeServices& services) {
     dirty = intersect(dirty, image_.bounds());
     if (!dirty.empty()) {
         pixels_drawn_ += static_cast<uint64_t>(dirty.width) * static_cast<uint64_t>(dirty.height);
+        image_changed(dirty);
         // Under an opaque first picture that covers the changed area (a
         // background) the clearing would only be overwritten.
         const DrawItem* first = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +120,13 @@ public:
     uint64_t frames_drawn() const { return frames_drawn_; }
     // Pixels redrawn by every plot so far (the changed area of each).
     uint64_t pixels_drawn() const { return pixels_drawn_; }
+    // Every change of image() gets a number of its own, unique in the process,
+    // so that a picture made from the image knows what it was made from.
+    uint64_t image_generation() const { return generation_; }
+    // The union of the image's changes after `generation` (empty when none);
+    // none when that generation is not one of the image's recent ones (an image
+    // made again, or too many changes ago): then all of it may have changed.
+    std::optional<Rect> changed_since(uint64_t generation) const;
     // Each element's callback once, as update calls it (through services.call,
     // under the same guard), and nothing else: what a cycle costs the modules
     // themselves.
@@ -143,7 +151,16 @@ private:
     std::vector<DrawItem> composed_;
     std::vector<DrawItem> plotted_;
     bool composed_valid_ = false;
+    void image_made();
+    void image_changed(const Rect& area);
     Image image_;
+    struct ImageChange {
+        uint64_t generation = 0;
+        Rect area;
+    };
+    uint64_t generation_ = 0;
+    uint64_t oldest_generation_ = 0;     // the state before changes_[0]
+    std::vector<ImageChange> changes_;   // the recent ones, oldest first
     uint64_t frames_drawn_ = 0;
     uint64_t pixels_drawn_ = 0;
 };

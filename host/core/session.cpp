@@ -737,6 +737,12 @@ ElementInfo Session::element(GaugeId gauge, size_t index) const {
 
 const Image& Session::gauge_image(GaugeId gauge) const { return gauge_ref(gauge).tree.image(); }
 
+uint64_t Session::gauge_image_generation(GaugeId gauge) const { return gauge_ref(gauge).tree.image_generation(); }
+
+std::optional<Rect> Session::gauge_image_changed_since(GaugeId gauge, uint64_t generation) const {
+    return gauge_ref(gauge).tree.changed_since(generation);
+}
+
 Image Session::draw_panel() const {
     Image panel;
     draw_panel(panel);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -144,6 +145,9 @@ public:
     // update routines read besides their elements' ones.
     const std::set<uint32_t>& looked_up_variables() const { return looked_up_; }
     const Image& gauge_image(GaugeId gauge) const;
+    // The image's generation and what changed since one (GaugeTree::changed_since).
+    uint64_t gauge_image_generation(GaugeId gauge) const;
+    std::optional<Rect> gauge_image_changed_since(GaugeId gauge, uint64_t generation) const;
     // Every placed gauge, scaled and placed, over a transparent panel.
     Image draw_panel() const;
     // The same into `panel`, in its storage when that is large enough.

@@ -6,6 +6,7 @@ add_native_test(host_app_test
     tests/fixture_gauges.cpp
     tests/session_scale_test.cpp
     tests/panel_script_test.cpp
+    tests/kept_picture_test.cpp
     tests/frame_writer_test.cpp
     tests/gauge_survey_test.cpp
     tests/label_layout_test.cpp
