@@ -48,6 +48,14 @@ void* handler_chain() {
     return p;
 }
 
+// GetCurrentThreadId() without the call into the system: the thread's id in
+// its environment block, which every call checks.
+DWORD current_thread_id() {
+    DWORD id;
+    asm volatile("movl %%fs:0x24, %0" : "=r"(id));
+    return id;
+}
+
 // Where a redirected thread resumes: on the guarded call's own stack, below the
 // point it was called from, with the state the call began with.
 extern "C" __attribute__((noinline, noreturn, used)) void resume_guarded_call() {
@@ -171,7 +179,7 @@ DWORD WINAPI watchdog(void* started) {
 // The handler and the watchdog, once, for the thread of the first guarded call.
 bool ensure_installed() {
     static bool installed = false;
-    if (installed) return GetCurrentThreadId() == guarded_thread_id;
+    if (installed) return current_thread_id() == guarded_thread_id;
     installed = true;
     guarded_thread_id = GetCurrentThreadId();
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &guarded_thread,
@@ -216,9 +224,18 @@ void run_guarded(const GuardedCall& call, void (*body)(void*), void* context) {
     f.call = &call;
     f.outer = innermost;
     f.handler_chain = handler_chain();
-    asm volatile("fnstcw %0" : "=m"(f.fpu_control));
-    asm volatile("stmxcsr %0" : "=m"(f.mxcsr));
     const bool outermost = f.outer == nullptr;
+    if (outermost) {
+        asm volatile("fnstcw %0" : "=m"(f.fpu_control));
+        asm volatile("stmxcsr %0" : "=m"(f.mxcsr));
+    } else {
+        // A nested call is made by the host, which module code called: it
+        // resumes with the floating-point state the outermost call began
+        // with, the host's own, instead of reading the unit's state again
+        // (reading it stalls, and every element callback would pay for it).
+        f.fpu_control = f.outer->fpu_control;
+        f.mxcsr = f.outer->mxcsr;
+    }
     if (outermost) outermost_serial.store(++next_serial == 0 ? ++next_serial : next_serial, std::memory_order_release);
     if (call.through_loader) loader_fault.clear();
     bool resumed = false;

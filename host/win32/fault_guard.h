@@ -4,7 +4,8 @@
 // compiled without any unwind information the host could use, so a fault in it
 // cannot be caught the C++ way. Instead, just before the call the guard saves
 // where to resume (stack, frame, resume address, the exception-handler chain
-// and the floating-point state); a vectored exception handler that sees a fault
+// and the floating-point state, for a nested call the one its outermost call
+// began with); a vectored exception handler that sees a fault
 // on the guarded thread while a guarded call is active writes down what
 // happened and redirects the thread to that point, and the call then throws
 // host::Error. A watchdog thread does the same to a call that has not returned
