@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <span>
 #include <system_error>
 
@@ -241,6 +242,38 @@ void unload_every_module(Session& s) {
     for (ModuleId m : s.modules()) s.unload_module(m);
 }
 
+// A folder of this run's own under the temporary folder, removed with
+// everything in it at the end: two benches at once (a test suite runs them
+// side by side in one Wine prefix) must not write or delete each other's files.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::error_code ec;
+        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) throw Error{.file = "the temporary folder", .message = "cannot be found (" + ec.message() + ")"};
+        std::random_device seed;
+        std::mt19937 pick(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::filesystem::path dir = temp / ("panelhost-bench-" + std::to_string(pick() % 1000000000u));
+            if (std::filesystem::create_directory(dir, ec)) {  // false: the name is taken
+                path_ = dir;
+                return;
+            }
+        }
+        throw Error{.file = temp.string(), .message = "cannot make a folder of the bench's own there"};
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 // What `panelhost play` does with the trace, timed from start to the last
 // file written: loading the panel, every row's cycle, picture and PNG file.
 struct PlayCase {
@@ -272,11 +305,8 @@ double play_frames_per_second(Session& s, const std::filesystem::path& panel_fil
 void report_play(Session& s, const std::filesystem::path& panel_file, std::optional<uint32_t> window,
                  const std::filesystem::path& gauges_dir, double seconds) {
     const std::vector<uint32_t> ids = element_variables(s);
-    std::error_code ec;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec) / "panelhost-bench-play";
-    std::filesystem::remove_all(dir, ec);
-    std::filesystem::create_directories(dir, ec);
-    if (ec) throw Error{.file = dir.string(), .message = "cannot make the folder (" + ec.message() + ")"};
+    const ScratchFolder scratch;
+    const std::filesystem::path& dir = scratch.path();
     const unsigned pool = FrameWriter::processors();
     const auto rows = [&](double per_second) { return std::max<size_t>(16, static_cast<size_t>(per_second * seconds)); };
     const std::string pool_name = std::to_string(pool) + " workers, zlib level 1, filter 0";
@@ -302,7 +332,6 @@ void report_play(Session& s, const std::filesystem::path& panel_file, std::optio
         }
     }
     unload_every_module(s);
-    std::filesystem::remove_all(dir, ec);
 }
 
 std::vector<std::string> module_files(const std::filesystem::path& dir) {
@@ -415,12 +444,11 @@ int bench_builtin(Session& s, const BenchOptions& o) {
     report_composition(picture, o.seconds);
     report_png_settings(picture.at(1), o.seconds);
     // play needs a panel.cfg: the same gauges side by side, at the same scale.
-    std::error_code ec;
-    const std::filesystem::path cfg = std::filesystem::temp_directory_path(ec) / "panelhost-bench-panel.cfg";
+    const ScratchFolder scratch;
+    const std::filesystem::path cfg = scratch.path() / "panel.cfg";
     const std::string text = side_by_side_config(s, files, modules, o.scale, left_out, gauges);
     write_file(cfg.string(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     report_play(s, cfg, std::nullopt, o.gauges_dir, o.seconds);
-    std::filesystem::remove(cfg, ec);
     return EXIT_DONE;
 }
 

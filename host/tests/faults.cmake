@@ -46,6 +46,12 @@ panelhost_wine_test(panelhost_bench_leaves_out_a_faulting_module
     ARGS bench --gauges Z:${bench_gauges} --seconds 0.05)
 set_tests_properties(panelhost_bench_leaves_out_a_faulting_module PROPERTIES
     FIXTURES_REQUIRED bench_with_a_faulting_module)
+# Two benches at once in one prefix keep their play frames and panels apart.
+add_test(NAME panelhost_bench_twice_at_once
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts/run-twice-at-once.sh
+            ${panelhost} bench --gauges Z:${bench_gauges} --seconds 0.05)
+set_tests_properties(panelhost_bench_twice_at_once PROPERTIES
+    LABELS wine TIMEOUT 300 FIXTURES_REQUIRED bench_with_a_faulting_module)
 
 # Damaged copies of the shipped climb.gau, made by tests/hostile_modules.cpp.
 add_executable(hostile_modules tests/hostile_modules.cpp)
