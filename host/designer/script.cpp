@@ -168,6 +168,16 @@ private:
 
     int32_t signed_whole(std::string_view what) { return number(what, host::parse_int32).value_or(0); }
 
+    // Event numbers to the end of the line, apart or with commas between.
+    std::vector<uint32_t> event_list(std::string_view what) {
+        std::vector<uint32_t> events;
+        do {
+            if (!events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
+            events.push_back(whole(what, 1));
+        } while (!failed() && peek());
+        return events;
+    }
+
     double real(std::string_view what) { return number(what, host::parse_double).value_or(0.0); }
 
     double tolerance() {
@@ -335,10 +345,7 @@ std::variant<CommandBody, Failure> LineParser::set_failure() {
 
 std::variant<CommandBody, Failure> LineParser::send_events() {
     SendEvents send;
-    do {
-        if (!send.events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
-        send.events.push_back(whole("an event number after event", 1));
-    } while (!failed() && peek());
+    send.events = event_list("an event number after event");
     return finish(std::move(send));
 }
 
@@ -395,10 +402,7 @@ std::variant<CommandBody, Failure> LineParser::expect_events() {
         ++next_;
         return finish(std::move(e));
     }
-    do {
-        if (!e.events.empty() && peek() && peek()->kind == TokenKind::comma) ++next_;
-        e.events.push_back(whole("an event number or \"none\"", 1));
-    } while (!failed() && peek());
+    e.events = event_list("an event number or \"none\"");
     return finish(std::move(e));
 }
 
