@@ -126,34 +126,29 @@ double call_back(const TreeServices& s, const char* callback, size_t element, F&
     return v;
 }
 
+// A needle's or an icon's callback: either kind's value callback is given
+// its source variable.
+template <typename Element>
+double source_callback_value(Element* element, ELEMENT_HEADER* e, bool v700, size_t number, double value,
+                             const TreeServices& services) {
+    if (v700 && element->element_callback) {
+        return call_back(services, "element_callback", number, [&] { return element->element_callback(e); });
+    }
+    if (!v700 && element->value_callback) {
+        return call_back(services, "value_callback", number,
+                         [&] { return element->value_callback(&element->source_var); });
+    }
+    return value;
+}
+
 // Calls the element's callback by its header's version, as module code: its
 // result, or `value` (the element's variable) when it has none. A string's
 // value callback is given `value`.
 double element_callback_value(ELEMENT_HEADER* e, size_t number, double value, const TreeServices& services) {
     const bool v700 = is_version_700(e);
     switch (e->element_type) {
-        case ELEMENT_TYPE_NEEDLE: {
-            ELEMENT_NEEDLE* needle = as_needle(e);
-            if (v700 && needle->element_callback) {
-                return call_back(services, "element_callback", number, [&] { return needle->element_callback(e); });
-            }
-            if (!v700 && needle->value_callback) {
-                return call_back(services, "value_callback", number,
-                                 [&] { return needle->value_callback(&needle->source_var); });
-            }
-            return value;
-        }
-        case ELEMENT_TYPE_ICON: {
-            ELEMENT_ICON* icon = as_icon(e);
-            if (v700 && icon->element_callback) {
-                return call_back(services, "element_callback", number, [&] { return icon->element_callback(e); });
-            }
-            if (!v700 && icon->value_callback) {
-                return call_back(services, "value_callback", number,
-                                 [&] { return icon->value_callback(&icon->source_var); });
-            }
-            return value;
-        }
+        case ELEMENT_TYPE_NEEDLE: return source_callback_value(as_needle(e), e, v700, number, value, services);
+        case ELEMENT_TYPE_ICON: return source_callback_value(as_icon(e), e, v700, number, value, services);
         case ELEMENT_TYPE_STRING: {
             ELEMENT_STRING* s = as_string(e);
             if (v700 && s->element_callback) {
