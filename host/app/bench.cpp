@@ -90,6 +90,16 @@ void print_ratio_line(const char* what, double seconds, double bytes, double cop
     }
 }
 
+// Each goal's figure, printed once more at the end, beside the goal.
+struct GoalFigures {
+    double moving_x_memcpy = 0;
+    double steady_x_callbacks = 0;  // the callbacks guarded, as a cycle calls them
+    double steady_x_unguarded = 0;
+    std::map<int, double> composition_x_memcpy;  // by scale
+    std::map<int, double> kept_x_memcpy;         // by scale, the slower of moving and steady
+    double play_x_before = 0;                    // play's own number of workers
+};
+
 struct Cycle {
     double seconds = 0;
     double bytes = 0;  // pixel bytes drawn per cycle
@@ -119,7 +129,7 @@ struct Picture {
     }
 };
 
-void report_cycles(Session& s, double seconds) {
+void report_cycles(Session& s, double seconds, GoalFigures& goals) {
     std::printf("\n%-26s %13s %12s %12s %8s  %s\n", "panel cycle", "time", "drawn", "memcpy", "ratio", "goal");
     const Cycle steady = measure_cycle(s, seconds, false);
     const Cycle moving = measure_cycle(s, seconds, true);
@@ -127,14 +137,17 @@ void report_cycles(Session& s, double seconds) {
     const double unguarded = seconds_per_call(seconds, [&] { s.run_callbacks(false); });
     print_ratio_line("steady", steady.seconds, steady.bytes,
                      memcpy_seconds(static_cast<size_t>(steady.bytes), seconds), "");
-    print_ratio_line("moving", moving.seconds, moving.bytes,
-                     memcpy_seconds(static_cast<size_t>(moving.bytes), seconds), "<= 10 x memcpy");
+    const double copy_moving = memcpy_seconds(static_cast<size_t>(moving.bytes), seconds);
+    print_ratio_line("moving", moving.seconds, moving.bytes, copy_moving, "<= 10 x memcpy");
     std::printf("%-26s %10.1f us %38.1f  %s\n", "callbacks alone", us(callbacks), steady.seconds / callbacks,
                 "steady <= 4 x callbacks");
     std::printf("%-26s %10.1f us %38.1f\n", "callbacks, no guard", us(unguarded), steady.seconds / unguarded);
+    goals.moving_x_memcpy = copy_moving > 0 ? moving.seconds / copy_moving : 0;
+    goals.steady_x_callbacks = steady.seconds / callbacks;
+    goals.steady_x_unguarded = steady.seconds / unguarded;
 }
 
-void report_composition(const Picture& picture, double seconds) {
+void report_composition(const Picture& picture, double seconds, GoalFigures& goals) {
     std::printf("\n%-26s %13s %12s %12s %8s  %s\n", ("composition, " + picture.name).c_str(), "time", "output",
                 "memcpy", "ratio", "goal");
     for (int k : {1, 2, 4}) {
@@ -143,8 +156,9 @@ void report_composition(const Picture& picture, double seconds) {
         const double t = seconds_per_call(seconds, [&] { picture.draw(k, sample); });
         const std::string what = "scale " + std::to_string(k) + " (" + std::to_string(sample.width) + " x " +
                                  std::to_string(sample.height) + ")";
-        print_ratio_line(what.c_str(), t, static_cast<double>(bytes), memcpy_seconds(bytes, seconds),
-                         "<= 5 x memcpy");
+        const double copy = memcpy_seconds(bytes, seconds);
+        print_ratio_line(what.c_str(), t, static_cast<double>(bytes), copy, "<= 5 x memcpy");
+        goals.composition_x_memcpy[k] = t / copy;
     }
 }
 
@@ -172,7 +186,8 @@ double seconds_per_kept_picture(Session& s, const Panel& panel, const PanelWindo
 
 // The composition as a window draws it, from each gauge's kept picture,
 // resampled again only where its image changed.
-void report_kept_composition(Session& s, const Panel& panel, const PanelWindow& window, double seconds) {
+void report_kept_composition(Session& s, const Panel& panel, const PanelWindow& window, double seconds,
+                             GoalFigures& goals) {
     std::printf("\n%-26s %13s %12s %12s %8s  %s\n", "composition, kept pictures", "time", "output", "memcpy",
                 "ratio", "goal");
     for (int k : {1, 2, 4}) {
@@ -184,6 +199,7 @@ void report_kept_composition(Session& s, const Panel& panel, const PanelWindow& 
             const double t = seconds_per_kept_picture(s, panel, window, k, moving, seconds, into);
             const std::string what = "scale " + std::to_string(k) + (moving ? ", moving" : ", steady");
             print_ratio_line(what.c_str(), t, static_cast<double>(bytes), copy, "<= 5 x memcpy");
+            goals.kept_x_memcpy[k] = std::max(goals.kept_x_memcpy[k], t / copy);
         }
     }
 }
@@ -303,7 +319,7 @@ double play_frames_per_second(Session& s, const std::filesystem::path& panel_fil
 }
 
 void report_play(Session& s, const std::filesystem::path& panel_file, std::optional<uint32_t> window,
-                 const std::filesystem::path& gauges_dir, double seconds) {
+                 const std::filesystem::path& gauges_dir, double seconds, GoalFigures& goals) {
     const std::vector<uint32_t> ids = element_variables(s);
     const ScratchFolder scratch;
     const std::filesystem::path& dir = scratch.path();
@@ -329,9 +345,39 @@ void report_play(Session& s, const std::filesystem::path& panel_file, std::optio
         } else {
             std::printf("%-44s %10.1f frames/s  (%zu frames) %6.1f x  goal >= 10 x\n", c.name, fps, c.rows,
                         fps / before);
+            if (c.writers == play_default) goals.play_x_before = fps / before;
         }
     }
     unload_every_module(s);
+}
+
+void print_goal(const std::string& what, double figure, const char* goal, bool met, const std::string& also = "") {
+    char text[200];
+    std::snprintf(text, sizeof text, "%-34s %8.1f x  %-26s %-8s %s", what.c_str(), figure, goal,
+                  met ? "met" : "not met", also.c_str());
+    std::string line = text;
+    line.erase(line.find_last_not_of(' ') + 1);
+    std::printf("%s\n", line.c_str());
+}
+
+std::string ratio_text(const char* what, double figure) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%s %.1f x)", what, figure);
+    return text;
+}
+
+// The goals, each with this run's figure: the summary of everything above.
+void report_goals(const GoalFigures& g) {
+    std::printf("\n%-34s %10s  %s\n", "goals", "this run", "goal");
+    print_goal("moving cycle", g.moving_x_memcpy, "<= 10 x memcpy", g.moving_x_memcpy <= 10);
+    print_goal("steady cycle", g.steady_x_callbacks, "<= 4 x callbacks", g.steady_x_callbacks <= 4,
+               ratio_text("unguarded", g.steady_x_unguarded));
+    for (const auto& [k, ratio] : g.composition_x_memcpy) {
+        const auto kept = g.kept_x_memcpy.find(k);
+        print_goal("composition, scale " + std::to_string(k), ratio, "<= 5 x memcpy", ratio <= 5,
+                   kept != g.kept_x_memcpy.end() ? ratio_text("kept pictures", kept->second) : "");
+    }
+    print_goal("play, frames a second", g.play_x_before, ">= 10 x one thread before", g.play_x_before >= 10);
 }
 
 std::vector<std::string> module_files(const std::filesystem::path& dir) {
@@ -428,9 +474,10 @@ int bench_builtin(Session& s, const BenchOptions& o) {
     std::printf("one panel cycle = update, generate, draw; %s s per figure\n\n",
                 designer::format_double(o.seconds).c_str());
     const std::vector<ModuleId> left_out = report_each_gauge(s, files, modules, o.seconds);
+    GoalFigures goals;
     const std::vector<GaugeId> gauges = place_side_by_side(s, modules, o.scale, left_out);
     std::printf("\n%-14s %zu gauges side by side, drawn %g times their size\n", "whole panel", gauges.size(), o.scale);
-    report_cycles(s, o.seconds);
+    report_cycles(s, o.seconds, goals);
     // The gauges' own images do not depend on the scale; the composition does.
     Picture picture{[&](int k, Image& into) {
                         double x = 0;
@@ -441,14 +488,15 @@ int bench_builtin(Session& s, const BenchOptions& o) {
                         s.draw_panel(into);
                     },
                     "draw_panel"};
-    report_composition(picture, o.seconds);
+    report_composition(picture, o.seconds, goals);
     report_png_settings(picture.at(1), o.seconds);
     // play needs a panel.cfg: the same gauges side by side, at the same scale.
     const ScratchFolder scratch;
     const std::filesystem::path cfg = scratch.path() / "panel.cfg";
     const std::string text = side_by_side_config(s, files, modules, o.scale, left_out, gauges);
     write_file(cfg.string(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    report_play(s, cfg, std::nullopt, o.gauges_dir, o.seconds);
+    report_play(s, cfg, std::nullopt, o.gauges_dir, o.seconds, goals);
+    report_goals(goals);
     return EXIT_DONE;
 }
 
@@ -468,7 +516,8 @@ int bench_panel(Session& s, const BenchOptions& o) {
                 designer::format_double(o.seconds).c_str());
     std::printf("\n%s: %zu gauges on the session, %zu in the window\n", o.panel->generic_string().c_str(),
                 s.gauges().size(), window->gauges.size());
-    report_cycles(s, o.seconds);
+    GoalFigures goals;
+    report_cycles(s, o.seconds, goals);
     // Scale k: the window k times larger, each gauge's rectangle with it.
     // Their maps are made once for each scale, as a window makes them once.
     std::map<int, std::vector<std::pair<AxisMap, AxisMap>>> maps;
@@ -489,10 +538,11 @@ int bench_panel(Session& s, const BenchOptions& o) {
                         }
                     },
                     "all resampled"};
-    report_composition(picture, o.seconds);
-    report_kept_composition(s, panel, *window, o.seconds);
+    report_composition(picture, o.seconds, goals);
+    report_kept_composition(s, panel, *window, o.seconds, goals);
     report_png_settings(picture.at(1), o.seconds);
-    report_play(s, *o.panel, o.window, o.gauges_dir, o.seconds);
+    report_play(s, *o.panel, o.window, o.gauges_dir, o.seconds, goals);
+    report_goals(goals);
     return EXIT_DONE;
 }
 

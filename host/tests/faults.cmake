@@ -43,6 +43,10 @@ set_tests_properties(panelhost_bench_gauges_with_a_faulting_module PROPERTIES
 panelhost_wine_test(panelhost_bench_leaves_out_a_faulting_module
     EXPECT "update_faults\\.gau: Misbehaving: update_routine: access violation reading 0x00000033 \\(left out\\)$"
            "^climb +ZEL CLIMB +[0-9]+ +[0-9]+$" "^whole panel +1 gauges" "; 0\\.05 s per figure$"
+           "^moving cycle +[0-9.]+ x  <= 10 x memcpy +(met|not met)$"
+           "^steady cycle +[0-9.]+ x  <= 4 x callbacks +(met|not met) +\\(unguarded [0-9.]+ x\\)$"
+           "^composition, scale 4 +[0-9.]+ x  <= 5 x memcpy +(met|not met)$"
+           "^play, frames a second +[0-9.]+ x  >= 10 x one thread before +(met|not met)$"
     ARGS bench --gauges Z:${bench_gauges} --seconds 0.05)
 set_tests_properties(panelhost_bench_leaves_out_a_faulting_module PROPERTIES
     FIXTURES_REQUIRED bench_with_a_faulting_module)
