@@ -46,18 +46,39 @@ Image::Image(int w, int h, Pixel fill_with)
     : width(std::max(w, 0)), height(std::max(h, 0)),
       pixels(static_cast<size_t>(width) * height, fill_with) {}
 
+void fill_pixels(Pixel* to, size_t count, Pixel colour) {
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes a store: a loop over 4-byte records stores one pixel at a
+    // time, which made clearing a window cost several times a memcpy of it.
+    uint32_t packed = 0;
+    std::memcpy(&packed, &colour, sizeof packed);
+    const __m128i four = _mm_set1_epi32(static_cast<int>(packed));
+    auto* out = reinterpret_cast<__m128i*>(to);
+    for (; i + 16 <= count; i += 16, out += 4) {
+        _mm_storeu_si128(out, four);
+        _mm_storeu_si128(out + 1, four);
+        _mm_storeu_si128(out + 2, four);
+        _mm_storeu_si128(out + 3, four);
+    }
+    for (; i + 4 <= count; i += 4, ++out) _mm_storeu_si128(out, four);
+#endif
+    for (; i < count; ++i) to[i] = colour;
+}
+
 void make_blank(Image& image, int width, int height, Pixel colour) {
     image.width = std::max(width, 0);
     image.height = std::max(height, 0);
-    image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), colour);
+    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    // Grown storage is not copied: every pixel is filled below.
+    if (count > image.pixels.capacity()) image.pixels.clear();
+    image.pixels.resize(count);
+    fill_pixels(image.pixels.data(), count, colour);
 }
 
 void fill(Image& image, const Rect& area, Pixel colour) {
     const Rect r = intersect(area, image.bounds());
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        Pixel* row = &image.at(r.x, y);
-        std::fill(row, row + r.width, colour);
-    }
+    for (int y = r.y; y < r.y + r.height; ++y) fill_pixels(&image.at(r.x, y), static_cast<size_t>(r.width), colour);
 }
 
 namespace {

@@ -68,6 +68,8 @@ inline void blend_over(Pixel& dst, Pixel src) {
 }
 
 void fill(Image& image, const Rect& area, Pixel colour);
+// `count` pixels from `to`, each `colour`.
+void fill_pixels(Pixel* to, size_t count, Pixel colour);
 
 // The image `width` x `height`, every pixel `colour` (transparent unless
 // given), in the storage it has when that is large enough: a picture drawn

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "image.h"
 #include "resample.h"
@@ -20,6 +22,52 @@ TEST(Image, OverCompositingAndStraightOutput) {
     const auto bytes = straight_rgba(half);
     EXPECT_NEAR(bytes[0], 128, 1);
     EXPECT_EQ(bytes[3], 128);
+}
+
+TEST(Image, FillsEveryPixelAskedAndNoOther) {
+    // Counts around the 4- and 16-pixel steps, from odd starting pixels.
+    const Pixel colour{1, 2, 3, 4};
+    const Pixel guard{9, 9, 9, 9};
+    for (size_t from : {0u, 1u, 3u}) {
+        for (size_t count : {0u, 1u, 3u, 4u, 5u, 15u, 16u, 17u, 20u, 31u, 33u, 70u}) {
+            std::vector<Pixel> row(from + count + 2, guard);
+            fill_pixels(row.data() + from, count, colour);
+            for (size_t i = 0; i < row.size(); ++i) {
+                const bool inside = i >= from && i < from + count;
+                EXPECT_EQ(row[i], inside ? colour : guard) << "from " << from << " count " << count << " at " << i;
+            }
+        }
+    }
+}
+
+TEST(Image, MakeBlankInTheStorageItHasOrLarger) {
+    Image image(3, 2, opaque(5, 5, 5));
+    struct Case {
+        int width, height;
+        Pixel colour;
+    };
+    const Case cases[] = {{7, 5, opaque(1, 2, 3)}, {2, 2, Pixel{}}, {7, 5, Pixel{0, 0, 0, 0}},
+                          {9, 9, Pixel{10, 20, 30, 40}}, {0, 4, opaque(1, 1, 1)}, {-2, 3, opaque(1, 1, 1)}};
+    for (const Case& c : cases) {
+        make_blank(image, c.width, c.height, c.colour);
+        const int w = std::max(c.width, 0), h = std::max(c.height, 0);
+        ASSERT_EQ(image.width, w);
+        ASSERT_EQ(image.height, h);
+        ASSERT_EQ(image.pixels.size(), static_cast<size_t>(w * h));
+        for (const Pixel& p : image.pixels) EXPECT_EQ(p, c.colour) << c.width << " x " << c.height;
+    }
+}
+
+TEST(Image, FillKeepsToItsRectangleInsideTheImage) {
+    Image image(10, 6, opaque(7, 7, 7));
+    fill(image, {-3, 4, 8, 9}, Pixel{1, 1, 1, 1});
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const bool inside = x < 5 && y >= 4;
+            const Pixel want = inside ? Pixel{1, 1, 1, 1} : opaque(7, 7, 7);
+            EXPECT_EQ(image.at(x, y), want) << x << ", " << y;
+        }
+    }
 }
 
 TEST(NeedleDraw, TurnedBitmapLandsOnItsPivotWithSmoothEdges) {
