@@ -95,6 +95,13 @@ bool consecutive(const std::vector<int>& sources) {
     return sources.empty() || sources[0] >= 0;
 }
 
+// line[c] = row[columns[c]], a loop of its own: inlined into the drawing, the
+// plain loop read its pointers back from the stack for every pixel.
+[[gnu::noinline]] void gather(Pixel* __restrict line, const Pixel* __restrict row, const int* __restrict columns,
+                              int count) {
+    for (int c = 0; c < count; ++c) line[c] = row[columns[c]];
+}
+
 // One source pixel for each drawn one. Unscaled columns are drawn straight
 // from the source row; others are gathered into a line, once for each run of
 // drawn rows that take the same source row.
@@ -110,6 +117,7 @@ void draw_single(Image& dst, const Image& src, int x, int y, const AxisMap& colu
         return;
     }
     std::vector<Pixel> line(static_cast<size_t>(out.width));
+    const bool all_on_source = std::find(cols.begin(), cols.end(), -1) == cols.end();
     int built_for = -1;
     for (int i = 0; i < out.height; ++i) {
         const int sy = row_of[static_cast<size_t>(i)];
@@ -117,9 +125,13 @@ void draw_single(Image& dst, const Image& src, int x, int y, const AxisMap& colu
         if (sy != built_for) {
             built_for = sy;
             const Pixel* source_row = &src.at(0, sy);
-            for (int c = 0; c < out.width; ++c) {
-                const int sx = cols[static_cast<size_t>(c)];
-                line[static_cast<size_t>(c)] = sx >= 0 ? source_row[sx] : Pixel{};
+            if (all_on_source) {
+                gather(line.data(), source_row, cols.data(), out.width);
+            } else {
+                for (int c = 0; c < out.width; ++c) {
+                    const int sx = cols[static_cast<size_t>(c)];
+                    line[static_cast<size_t>(c)] = sx >= 0 ? source_row[sx] : Pixel{};
+                }
             }
         }
         draw_row_over(&dst.at(out.x, out.y + i), line.data(), out.width);
@@ -130,8 +142,9 @@ constexpr uint32_t HALF = (RESAMPLE_ONE * RESAMPLE_ONE) / 2;
 constexpr int SHIFT = 24;  // RESAMPLE_ONE squared
 
 // The row pass: for each source column c0 + i, `sums` holds four channel sums
-// (each at most 255 * RESAMPLE_ONE) of the rows `a` and `b` by their weights.
-void sum_rows(uint32_t* sums, const Pixel* a, uint32_t wa, const Pixel* b, uint32_t wb, int n) {
+// (each at most 255 * RESAMPLE_ONE) of the rows `a` and `b` by their weights,
+// added to what it held unless `first`.
+void sum_rows(uint32_t* sums, const Pixel* a, uint32_t wa, const Pixel* b, uint32_t wb, int n, bool first) {
     int c = 0;
 #ifdef __SSE2__
     // Pairs of 16-bit channels, one of each row, times the pair of weights.
@@ -147,45 +160,124 @@ void sum_rows(uint32_t* sums, const Pixel* a, uint32_t wa, const Pixel* b, uint3
                                 _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w),
                                 _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w),
                                 _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w)};
-        for (int k = 0; k < 4; ++k) _mm_storeu_si128(s + k, _mm_add_epi32(_mm_loadu_si128(s + k), add[k]));
+        for (int k = 0; k < 4; ++k) {
+            _mm_storeu_si128(s + k, first ? add[k] : _mm_add_epi32(_mm_loadu_si128(s + k), add[k]));
+        }
     }
 #endif
     for (; c < n; ++c) {
         uint32_t* s = sums + 4 * c;
-        s[0] += wa * a[c].r + wb * b[c].r;
-        s[1] += wa * a[c].g + wb * b[c].g;
-        s[2] += wa * a[c].b + wb * b[c].b;
-        s[3] += wa * a[c].a + wb * b[c].a;
+        const uint32_t add[4] = {wa * a[c].r + wb * b[c].r, wa * a[c].g + wb * b[c].g, wa * a[c].b + wb * b[c].b,
+                                 wa * a[c].a + wb * b[c].a};
+        for (int k = 0; k < 4; ++k) s[k] = first ? add[k] : s[k] + add[k];
     }
 }
 
-// The column pass for one drawn pixel: its taps' sums by their weights, rounded.
-Pixel sum_columns(const uint32_t* sums, const AxisTap* tap, const AxisTap* end, int c0, int c1) {
 #ifdef __SSE2__
+// Four channels packed as bytes, r first.
+Pixel unpacked(uint32_t packed) {
+    return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
+            static_cast<uint8_t>(packed >> 24)};
+}
+#endif
+
+// One step of the column pass: the sums from `offset` (in channels) by eight
+// 16-bit weights. Wide sums: one source column's four 32-bit sums, its weight
+// in every lane. Narrow sums: two neighbouring columns' four 16-bit sums, the
+// first's weight in the low four lanes, the second's (0 for a lone tap) in the
+// high four.
+struct ColumnStep {
+    int offset = 0;
+    int16_t weights[8] = {};
+};
+
+// The column pass of a run of drawn pixels: `per` steps for each, the same
+// number for every pixel (the short ones padded with steps weighing 0), so
+// that four pixels go through it side by side.
+struct ColumnPlan {
+    int per = 0;
+    std::vector<ColumnStep> steps;  // drawn pixel i: steps[i * per .. (i + 1) * per)
+};
+
+// Steps for drawn columns [from, from + count): `steps_of(tap, end, put)` calls
+// put(step) for each step of one drawn column's taps and returns past the taps
+// it took.
+template <typename StepsOf>
+ColumnPlan column_plan(const AxisMap& columns, int from, int count, StepsOf steps_of) {
+    auto taps_of = [&](int i) {
+        return std::pair{columns.taps.data() + columns.start[static_cast<size_t>(from + i)],
+                         columns.taps.data() + columns.start[static_cast<size_t>(from + i + 1)]};
+    };
+    ColumnPlan plan;
+    plan.per = 1;
+    for (int i = 0; i < count; ++i) {
+        int steps = 0;
+        for (auto [tap, end] = taps_of(i); tap != end;) tap = steps_of(tap, end, [&](const ColumnStep&) { ++steps; });
+        plan.per = std::max(plan.per, steps);
+    }
+    plan.steps.assign(static_cast<size_t>(count) * static_cast<size_t>(plan.per), ColumnStep{});
+    for (int i = 0; i < count; ++i) {
+        ColumnStep* put = plan.steps.data() + static_cast<size_t>(i) * static_cast<size_t>(plan.per);
+        for (auto [tap, end] = taps_of(i); tap != end;) tap = steps_of(tap, end, [&](const ColumnStep& s) { *put++ = s; });
+    }
+    return plan;
+}
+
+// The taps of drawn columns [from, from + count) on source columns [c0, c1],
+// one step each; taps off the source add nothing and are left out.
+ColumnPlan wide_plan(const AxisMap& columns, int from, int count, int c0, int c1) {
+    return column_plan(columns, from, count, [c0, c1](const AxisTap* tap, const AxisTap*, auto put) {
+        if (tap->source >= c0 && tap->source <= c1) {
+            ColumnStep step;
+            step.offset = 4 * (tap->source - c0);
+            std::fill(std::begin(step.weights), std::end(step.weights), static_cast<int16_t>(tap->weight));
+            put(step);
+        }
+        return tap + 1;
+    });
+}
+
+#ifdef __SSE2__
+// A drawn pixel's four channel totals (rounded, shifted) from wide sums.
+inline __m128i wide_pixel(const uint32_t* sums, const ColumnStep* step, int per) {
     // A sum (below 2^20) times a weight (at most 2^12) in 16-bit halves: the
     // high half's product stays below 2^16, and the whole below 2^32.
     __m128i acc = _mm_set1_epi32(static_cast<int>(HALF));
-    for (; tap != end; ++tap) {
-        if (tap->source < c0 || tap->source > c1) continue;
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * (tap->source - c0)));
-        const __m128i w = _mm_set1_epi16(static_cast<short>(tap->weight));
-        const __m128i product = _mm_add_epi32(_mm_mullo_epi16(s, w), _mm_slli_epi32(_mm_mulhi_epu16(s, w), 16));
-        acc = _mm_add_epi32(acc, product);
+    for (int k = 0; k < per; ++k) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[k].offset));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[k].weights));
+        acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_mullo_epi16(s, w), _mm_slli_epi32(_mm_mulhi_epu16(s, w), 16)));
     }
-    acc = _mm_srli_epi32(acc, SHIFT);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc, acc), acc);
-    const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
-    return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
-            static_cast<uint8_t>(packed >> 24)};
+    return _mm_srli_epi32(acc, SHIFT);
+}
+#endif
+
+void wide_columns(Pixel* line, const uint32_t* sums, const ColumnPlan& plan, int count) {
+    const ColumnStep* step = plan.steps.data();
+    const int per = plan.per;
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= count; i += 4, step += 4 * per) {
+        const __m128i a = _mm_packs_epi32(wide_pixel(sums, step, per), wide_pixel(sums, step + per, per));
+        const __m128i b = _mm_packs_epi32(wide_pixel(sums, step + 2 * per, per), wide_pixel(sums, step + 3 * per, per));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(a, b));
+    }
+    for (; i < count; ++i, step += per) {
+        const __m128i a = _mm_packs_epi32(wide_pixel(sums, step, per), _mm_setzero_si128());
+        const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        line[i] = unpacked(packed);
+    }
 #else
-    uint32_t acc[4] = {HALF, HALF, HALF, HALF};
-    for (; tap != end; ++tap) {
-        if (tap->source < c0 || tap->source > c1) continue;
-        const uint32_t* s = sums + 4 * (tap->source - c0);
-        for (int k = 0; k < 4; ++k) acc[k] += tap->weight * s[k];
+    for (; i < count; ++i, step += per) {
+        uint32_t acc[4] = {HALF, HALF, HALF, HALF};
+        for (int k = 0; k < per; ++k) {
+            const uint32_t* s = sums + step[k].offset;
+            const auto w = static_cast<uint32_t>(static_cast<uint16_t>(step[k].weights[0]));
+            for (int c = 0; c < 4; ++c) acc[c] += w * s[c];
+        }
+        line[i] = {static_cast<uint8_t>(acc[0] >> SHIFT), static_cast<uint8_t>(acc[1] >> SHIFT),
+                   static_cast<uint8_t>(acc[2] >> SHIFT), static_cast<uint8_t>(acc[3] >> SHIFT)};
     }
-    return {static_cast<uint8_t>(acc[0] >> SHIFT), static_cast<uint8_t>(acc[1] >> SHIFT),
-            static_cast<uint8_t>(acc[2] >> SHIFT), static_cast<uint8_t>(acc[3] >> SHIFT)};
 #endif
 }
 
@@ -220,8 +312,9 @@ std::optional<Narrow> narrow_sums(const AxisMap& columns, size_t first_tap, size
     return n;
 }
 
-// sums (four 16-bit channels for each column) += w * row.
-void sum_row_narrow(uint16_t* sums, const Pixel* row, uint16_t w, int n) {
+// sums (four 16-bit channels for each column) = w * row, added to what they
+// held unless `first`.
+void sum_row_narrow(uint16_t* sums, const Pixel* row, uint16_t w, int n, bool first) {
     const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
     const __m128i zero = _mm_setzero_si128();
     int c = 0;
@@ -230,69 +323,69 @@ void sum_row_narrow(uint16_t* sums, const Pixel* row, uint16_t w, int n) {
         auto* s = reinterpret_cast<__m128i*>(sums + 4 * c);
         const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(p, zero), weight);
         const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(p, zero), weight);
-        _mm_storeu_si128(s, _mm_add_epi16(_mm_loadu_si128(s), lo));
-        _mm_storeu_si128(s + 1, _mm_add_epi16(_mm_loadu_si128(s + 1), hi));
+        _mm_storeu_si128(s, first ? lo : _mm_add_epi16(_mm_loadu_si128(s), lo));
+        _mm_storeu_si128(s + 1, first ? hi : _mm_add_epi16(_mm_loadu_si128(s + 1), hi));
     }
     for (; c < n; ++c) {
         uint16_t* s = sums + 4 * c;
-        s[0] = static_cast<uint16_t>(s[0] + w * row[c].r);
-        s[1] = static_cast<uint16_t>(s[1] + w * row[c].g);
-        s[2] = static_cast<uint16_t>(s[2] + w * row[c].b);
-        s[3] = static_cast<uint16_t>(s[3] + w * row[c].a);
+        const uint8_t channels[4] = {row[c].r, row[c].g, row[c].b, row[c].a};
+        for (int k = 0; k < 4; ++k) s[k] = static_cast<uint16_t>((first ? 0 : s[k]) + w * channels[k]);
     }
 }
 
-// Two neighbouring columns' sums at once: the weights of the first in the low
-// four lanes, of the second (0 for a lone tap) in the high four.
-struct TapPair {
-    int offset = 0;  // of the first column's sums, in channels
-    int16_t weights[8] = {};
-};
-
-// The pairs of each drawn column in [from, from + count): pairs[first[i] .. first[i + 1]).
-void narrow_pairs(const AxisMap& columns, int from, int count, int c0, int c1, int bits,
-                  std::vector<TapPair>& pairs, std::vector<int>& first) {
-    pairs.clear();
-    first.assign(1, 0);
-    for (int i = 0; i < count; ++i) {
-        const AxisTap* tap = columns.taps.data() + columns.start[static_cast<size_t>(from + i)];
-        const AxisTap* end = columns.taps.data() + columns.start[static_cast<size_t>(from + i + 1)];
-        while (tap != end) {
-            if (tap->source < c0 || tap->source > c1) {
-                ++tap;
-                continue;
-            }
-            TapPair p;
-            p.offset = 4 * (tap->source - c0);
-            const auto w0 = static_cast<int16_t>(tap->weight >> bits);
-            int16_t w1 = 0;
-            if (tap + 1 != end && tap[1].source == tap->source + 1 && tap[1].source <= c1) {
-                w1 = static_cast<int16_t>(tap[1].weight >> bits);
-                ++tap;
-            }
+// The taps of drawn columns [from, from + count) on source columns [c0, c1],
+// neighbours in pairs, their weights divided by 2^bits.
+ColumnPlan narrow_plan(const AxisMap& columns, int from, int count, int c0, int c1, int bits) {
+    return column_plan(columns, from, count, [c0, c1, bits](const AxisTap* tap, const AxisTap* end, auto put) {
+        if (tap->source < c0 || tap->source > c1) return tap + 1;
+        ColumnStep step;
+        step.offset = 4 * (tap->source - c0);
+        const auto w0 = static_cast<int16_t>(tap->weight >> bits);
+        int16_t w1 = 0;
+        if (tap + 1 != end && tap[1].source == tap->source + 1 && tap[1].source <= c1) {
+            w1 = static_cast<int16_t>(tap[1].weight >> bits);
             ++tap;
-            for (int k = 0; k < 4; ++k) {
-                p.weights[k] = w0;
-                p.weights[4 + k] = w1;
-            }
-            pairs.push_back(p);
         }
-        first.push_back(static_cast<int>(pairs.size()));
-    }
+        for (int k = 0; k < 4; ++k) {
+            step.weights[k] = w0;
+            step.weights[4 + k] = w1;
+        }
+        put(step);
+        return tap + 1;
+    });
 }
 
-Pixel sum_columns_narrow(const uint16_t* sums, const TapPair* pair, const TapPair* end, const Narrow& n) {
+// A drawn pixel's channel totals from narrow sums, in two halves to be added.
+inline __m128i narrow_halves(const uint16_t* sums, const ColumnStep* step, int per) {
     __m128i acc = _mm_setzero_si128();
-    for (; pair != end; ++pair) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + pair->offset));
-        acc = _mm_add_epi16(acc, _mm_mullo_epi16(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair->weights))));
+    for (int k = 0; k < per; ++k) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[k].offset));
+        acc = _mm_add_epi16(acc, _mm_mullo_epi16(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[k].weights))));
     }
-    acc = _mm_add_epi16(acc, _mm_srli_si128(acc, 8));
-    acc = _mm_add_epi16(acc, _mm_set1_epi16(static_cast<short>(1u << (n.shift - 1))));
-    acc = _mm_srli_epi16(acc, n.shift);
-    const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(acc, acc)));
-    return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
-            static_cast<uint8_t>(packed >> 24)};
+    return acc;
+}
+
+void narrow_columns(Pixel* line, const uint16_t* sums, const ColumnPlan& plan, int count, const Narrow& n) {
+    const ColumnStep* step = plan.steps.data();
+    const int per = plan.per;
+    const __m128i round = _mm_set1_epi16(static_cast<short>(1u << (n.shift - 1)));
+    const __m128i shift = _mm_cvtsi32_si128(n.shift);
+    auto finish = [&](__m128i totals) { return _mm_srl_epi16(_mm_add_epi16(totals, round), shift); };
+    int i = 0;
+    for (; i + 4 <= count; i += 4, step += 4 * per) {
+        const __m128i h0 = narrow_halves(sums, step, per), h1 = narrow_halves(sums, step + per, per);
+        const __m128i h2 = narrow_halves(sums, step + 2 * per, per), h3 = narrow_halves(sums, step + 3 * per, per);
+        // Low halves of two pixels beside their high halves: one add gives both.
+        const __m128i a = finish(_mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
+        const __m128i b = finish(_mm_add_epi16(_mm_unpacklo_epi64(h2, h3), _mm_unpackhi_epi64(h2, h3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(a, b));
+    }
+    for (; i < count; ++i, step += per) {
+        const __m128i h = narrow_halves(sums, step, per);
+        const __m128i a = finish(_mm_add_epi16(h, _mm_srli_si128(h, 8)));
+        const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        line[i] = unpacked(packed);
+    }
 }
 #endif
 
@@ -314,19 +407,21 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
     const int n = c1 - c0 + 1;
     std::vector<uint32_t> sums;
     std::vector<Pixel> line(static_cast<size_t>(out.width));
+    ColumnPlan plan;
 #ifdef __SSE2__
     const std::optional<Narrow> narrow =
         narrow_sums(columns, first_tap, end_tap, rows, static_cast<size_t>(rows.start[static_cast<size_t>(out.y - y)]),
                     static_cast<size_t>(rows.start[static_cast<size_t>(out.y - y + out.height)]));
     // One column more than the source's, 0, for the second half of a lone tap.
     std::vector<uint16_t> narrow_sums_of(narrow ? static_cast<size_t>(n + 1) * 4 : 0);
-    std::vector<TapPair> pairs;
-    std::vector<int> first_pair;
-    if (narrow) narrow_pairs(columns, out.x - x, out.width, c0, c1, narrow->column_bits, pairs, first_pair);
+    if (narrow) plan = narrow_plan(columns, out.x - x, out.width, c0, c1, narrow->column_bits);
 #else
     const bool narrow = false;
 #endif
-    if (!narrow) sums.resize(static_cast<size_t>(n) * 4);
+    if (!narrow) {
+        sums.resize(static_cast<size_t>(n) * 4);
+        plan = wide_plan(columns, out.x - x, out.width, c0, c1);
+    }
     std::vector<AxisTap> on_source;
     size_t built_start = SIZE_MAX, built_end = SIZE_MAX;
     for (int yy = out.y; yy < out.y + out.height; ++yy) {
@@ -346,35 +441,27 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
             for (size_t t = r0; t < r1; ++t) {
                 if (rows.taps[t].source >= 0 && rows.taps[t].source < src.height) on_source.push_back(rows.taps[t]);
             }
+            if (on_source.empty()) continue;  // transparent: nothing is drawn
 #ifdef __SSE2__
             if (narrow) {
-                std::fill(narrow_sums_of.begin(), narrow_sums_of.end(), uint16_t{0});
-                for (const AxisTap& tap : on_source) {
-                    sum_row_narrow(narrow_sums_of.data(), &src.at(c0, tap.source),
-                                   static_cast<uint16_t>(tap.weight >> narrow->row_bits), n);
+                for (size_t t = 0; t < on_source.size(); ++t) {
+                    sum_row_narrow(narrow_sums_of.data(), &src.at(c0, on_source[t].source),
+                                   static_cast<uint16_t>(on_source[t].weight >> narrow->row_bits), n, t == 0);
                 }
-                for (int i = 0; i < out.width; ++i) {
-                    line[static_cast<size_t>(i)] =
-                        sum_columns_narrow(narrow_sums_of.data(), pairs.data() + first_pair[static_cast<size_t>(i)],
-                                           pairs.data() + first_pair[static_cast<size_t>(i) + 1], *narrow);
-                }
+                narrow_columns(line.data(), narrow_sums_of.data(), plan, out.width, *narrow);
                 draw_row_over(&dst.at(out.x, yy), line.data(), out.width);
                 continue;
             }
 #endif
-            std::fill(sums.begin(), sums.end(), 0u);
             for (size_t t = 0; t < on_source.size(); t += 2) {
                 // Two rows at a time; an odd one out pairs with itself, weighed 0.
                 const AxisTap a = on_source[t];
                 const AxisTap b = t + 1 < on_source.size() ? on_source[t + 1] : AxisTap{a.source, 0};
-                sum_rows(sums.data(), &src.at(c0, a.source), a.weight, &src.at(c0, b.source), b.weight, n);
+                sum_rows(sums.data(), &src.at(c0, a.source), a.weight, &src.at(c0, b.source), b.weight, n, t == 0);
             }
-            for (int i = 0; i < out.width; ++i) {
-                const size_t c = static_cast<size_t>(out.x - x + i);
-                line[static_cast<size_t>(i)] =
-                    sum_columns(sums.data(), columns.taps.data() + columns.start[c],
-                                columns.taps.data() + columns.start[c + 1], c0, c1);
-            }
+            wide_columns(line.data(), sums.data(), plan, out.width);
+        } else if (on_source.empty()) {
+            continue;
         }
         draw_row_over(&dst.at(out.x, yy), line.data(), out.width);
     }

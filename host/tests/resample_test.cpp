@@ -236,6 +236,59 @@ TEST(Resample, ShrinkingAveragesTheCoveredPixels) {
     }
 }
 
+// Weighted maps (averaged, bilinear, and one of each) drawn inside clips that
+// cut a drawn row at any column, with maps that name more source pixels than
+// there are: every drawn pixel inside the clip is the rule's, every other the
+// picture's under it.
+TEST(Resample, WeightedMapsMatchTheRuleInsideAnyClip) {
+    const Image src = random_picture(13, 11, 21);
+    struct Axis {
+        int drawn, own;
+        bool bilinear;
+        host::AxisMap map() const {
+            return bilinear ? host::bilinear_axis(drawn, static_cast<double>(drawn) / own, own)
+                            : host::nearest_axis(drawn, own);
+        }
+        Weights weights(int d) const {
+            return bilinear ? bilinear_weights(d, drawn, static_cast<double>(drawn) / own, own)
+                            : nearest_weights(d, drawn, own);
+        }
+    };
+    const struct Case {
+        Axis x, y;
+        host::Rect clip;  // in the drawn picture
+    } cases[] = {
+        {{6, 13, false}, {5, 11, false}, {1, 1, 4, 3}},      // halves and a little less
+        {{5, 13, false}, {4, 11, false}, {0, 0, 5, 4}},      // 2.6 and 2.75 pixels a drawn pixel
+        {{6, 16, false}, {5, 14, false}, {0, 0, 6, 5}},      // three columns and rows off the source
+        {{26, 13, true}, {22, 11, true}, {3, 2, 17, 19}},    // twice, eight channels a step
+        {{39, 13, true}, {33, 11, true}, {0, 0, 39, 33}},    // three times, exact 32-bit sums
+        {{40, 16, true}, {12, 14, false}, {5, 0, 31, 12}},   // off the source, enlarged and shrunk
+        {{9, 13, false}, {22, 11, true}, {2, 5, 5, 9}},
+        {{17, 13, false}, {7, 11, false}, {1, 0, 15, 7}},    // 1.3 times larger: one or two taps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x.drawn << "/" << c.x.own << " x " << c.y.drawn << "/" << c.y.own);
+        const Image under = random_picture(c.x.drawn + 4, c.y.drawn + 4, 5);
+        Image drawn = under;
+        const host::Rect clip{c.clip.x + 2, c.clip.y + 2, c.clip.width, c.clip.height};
+        host::draw_resampled(drawn, src, 2, 2, c.x.map(), c.y.map(), clip);
+        Image part(c.x.drawn, c.y.drawn);
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) part.at(x, y) = under.at(x + 2, y + 2);
+        }
+        const Image want = reference(
+            src, c.x.drawn, c.y.drawn, [&](int d, int, int) { return c.x.weights(d); },
+            [&](int d, int, int) { return c.y.weights(d); }, part);
+        for (int y = 0; y < under.height; ++y) {
+            for (int x = 0; x < under.width; ++x) {
+                const bool inside = x >= clip.x && y >= clip.y && x < clip.x + clip.width && y < clip.y + clip.height;
+                ASSERT_EQ(drawn.at(x, y), inside ? want.at(x - 2, y - 2) : under.at(x, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Resample, TapsOffTheSourceAreTransparentAndClipHolds) {
     const Image src = random_picture(5, 5, 5);
     Image dst(20, 20, host::opaque(1, 2, 3));
