@@ -38,10 +38,10 @@ void collect_drawing(ELEMENT_HEADER* e, int depth, std::set<const ELEMENT_HEADER
     on_path.erase(e);
 }
 
-void refresh(MODULE_VAR& var, const SimulatorModel& model) {
+void refresh(MODULE_VAR& var, const SimulatorModel& model, VariableSlot& slot) {
     if (var.id == 0) return;
     var.var_old = var.var_value;
-    var.var_value = model.variable(var.id);
+    var.var_value = model.variable(var.id, slot);
 }
 
 bool is_version_700(const ELEMENT_HEADER* e) {
@@ -118,8 +118,8 @@ template <typename F>
 double call_back(const TreeServices& s, const char* callback, size_t element, F&& f) {
     double v = 0;
     auto body = [&] { v = f(); };
-    if (s.call) {
-        s.call(callback, element, [](void* c) { (*static_cast<decltype(body)*>(c))(); }, &body);
+    if (s.call != nullptr) {
+        s.call(s.call_host, callback, element, [](void* c) { (*static_cast<decltype(body)*>(c))(); }, &body);
     } else {
         body();
     }
@@ -328,7 +328,7 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
         switch (e->element_type) {
             case ELEMENT_TYPE_NEEDLE: {
                 ELEMENT_NEEDLE* needle = as_needle(e);
-                refresh(needle->source_var, model);
+                refresh(needle->source_var, model, n.variable_slots[0]);
                 double v = needle->source_var.id != 0 ? needle->source_var.var_value : 0.0;
                 v = element_callback_value(e, number, v, services);
                 const auto size = static_cast<uint32_t>(n.scale.size());
@@ -349,7 +349,7 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
             }
             case ELEMENT_TYPE_ICON: {
                 ELEMENT_ICON* icon = as_icon(e);
-                refresh(icon->source_var, model);
+                refresh(icon->source_var, model, n.variable_slots[0]);
                 double v = icon->source_var.id != 0 ? icon->source_var.var_value : 0.0;
                 v = element_callback_value(e, number, v, services);
                 n.value = v;
@@ -362,7 +362,9 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
             }
             case ELEMENT_TYPE_STRING: {
                 ELEMENT_STRING* s = as_string(e);
-                for (MODULE_VAR& var : s->source_var) refresh(var, model);
+                for (size_t k = 0; k < std::size(s->source_var); ++k) {
+                    refresh(s->source_var[k], model, n.variable_slots[k]);
+                }
                 double v = s->source_var[0].id != 0 ? s->source_var[0].var_value : 0.0;
                 v = element_callback_value(e, number, v, services);
                 // A callback that wrote no terminator still ends inside the buffer.
@@ -452,10 +454,10 @@ void GaugeTree::compose() {
             case ELEMENT_TYPE_STRING: {
                 const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
                 item.drawable = item.drawable && n.effect != FailureEffect::dead;
-                if (n.text) {
-                    item.text.assign(n.text.get(), strnlen(n.text.get(), n.text_size));
-                } else {
-                    item.text.clear();
+                // Assigned only when it changed: a steady readout copies nothing.
+                const size_t length = n.text ? strnlen(n.text.get(), n.text_size) : 0;
+                if (item.text.size() != length || std::memcmp(item.text.data(), n.text.get(), length) != 0) {
+                    item.text.assign(n.text.get(), length);
                 }
                 item.bounds = {e->position.x, e->position.y, static_cast<int>(std::min<uint32_t>(s->box_width, 1u << 14)),
                                static_cast<int>(std::min<uint32_t>(s->box_height, 1u << 14))};
@@ -491,11 +493,16 @@ void GaugeTree::plot(const TreeServices& services) {
         image_ = Image(sz.x, sz.y);
         image_made();
         dirty = image_.bounds();
+        plotted_ = items;
     } else {
+        // An item that looks the same is left as it was plotted: same_look
+        // compares everything the next plot compares, and a steady cycle
+        // copies nothing.
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].same_look(plotted_[i])) continue;
             if (plotted_[i].visible) dirty = unite(dirty, plotted_[i].bounds);
             if (items[i].visible) dirty = unite(dirty, items[i].bounds);
+            plotted_[i] = items[i];
         }
     }
     dirty = intersect(dirty, image_.bounds());
@@ -537,9 +544,6 @@ void GaugeTree::plot(const TreeServices& services) {
             }
         }
     }
-    // Item by item, so that the texts reuse their storage.
-    plotted_.resize(items.size());
-    std::copy(items.begin(), items.end(), plotted_.begin());
     ++frames_drawn_;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "elements.h"
@@ -53,6 +54,8 @@ struct ElementNode {
         const SizedFont* font = nullptr;
     };
     mutable FontChoice font;
+    // Where each source variable was found in the model last.
+    VariableSlot variable_slots[std::extent_v<decltype(ELEMENT_STRING::source_var)>];
     std::vector<NONLINEARITY> scale;  // needles: the scale with this needle's directions
     NeedleShape shape;                // needles: where the bitmap has ink
     FailureEffect effect = FailureEffect::none;
@@ -91,8 +94,11 @@ struct TreeServices {
     FontLibrary* fonts = nullptr;
     // Runs an element's callback (`callback` names its slot, `element` is the
     // element's number in tree order from 1) as a call into module code, under
-    // its guard. Unset: the callback is called directly.
-    std::function<void(const char* callback, size_t element, void (*body)(void*), void* context)> call;
+    // its guard; `call_host` is passed first. Null: the callback is called
+    // directly. A plain function: every element callback of every cycle goes
+    // through it.
+    void (*call)(void* call_host, const char* callback, size_t element, void (*body)(void*), void* context) = nullptr;
+    void* call_host = nullptr;
 };
 
 class GaugeTree {

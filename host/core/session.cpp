@@ -197,6 +197,9 @@ Session::Gauge* Session::gauge_of(const ELEMENT_HEADER* element) const {
 }
 
 Session::Gauge* Session::served(const GAUGEHDR* header) const {
+    // The running gauge is placed (dropping it clears running_): no lookup
+    // among the placed ones for the operations of its own routines.
+    if (running_ != nullptr && header != nullptr && header->host_data == running_) return running_;
     Gauge* g = gauge_of(header);
     return running_ == nullptr || g == running_ ? g : nullptr;
 }
@@ -307,15 +310,20 @@ std::vector<std::string> Session::gauge_names(ModuleId module) const {
     return host::gauge_names(module_ref(module).opened.linkage);
 }
 
+void Session::call_element_callback(void* gauge, const char* callback, size_t element, void (*body)(void*),
+                                    void* context) {
+    Gauge& g = *static_cast<Gauge*>(gauge);
+    the_session->call_module(*g.module, &g, callback, element, [&] { body(context); });
+}
+
 const TreeServices& Session::services(Gauge& g) {
     if (!g.services_ready) {
         TreeServices& s = g.services;
         s.bitmap = [this](void* resources, int32_t id) { return platform_.bitmap(resources, id); };
         s.warn = [this, &g](const std::string& m) { warn(g.name + ": " + m); };
         s.fonts = &fonts_;
-        s.call = [this, &g](const char* callback, size_t element, void (*body)(void*), void* context) {
-            call_module(*g.module, &g, callback, element, [&] { body(context); });
-        };
+        s.call = &Session::call_element_callback;
+        s.call_host = &g;
         g.services_ready = true;
     }
     return g.services;
@@ -395,6 +403,7 @@ void Session::kill_gauge(Gauge& g) {
 void Session::remove_gauge(GaugeId id) {
     Gauge& g = gauge_ref(id);
     kill_gauge(g);
+    if (running_ == &g) running_ = nullptr;
     g.header->host_data = nullptr;
     live_.erase(&g);
     gauges_.erase(std::find_if(gauges_.begin(), gauges_.end(),

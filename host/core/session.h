@@ -195,6 +195,9 @@ private:
     Gauge& gauge_ref(GaugeId id) const;
     Module& module_ref(ModuleId id) const;
     const TreeServices& services(Gauge& g);
+    // TreeServices::call of a gauge's tree: `gauge` is the Gauge.
+    static void call_element_callback(void* gauge, const char* callback, size_t element, void (*body)(void*),
+                                      void* context);
     void run_routine(Gauge& g, int stage);
     void run_stage(Gauge& g, int stage);
     // Every call into a module's code: under the platform's guard; a fault or

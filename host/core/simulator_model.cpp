@@ -1,5 +1,6 @@
 #include "simulator_model.h"
 
+#include <atomic>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -15,7 +16,25 @@ double SimulatorModel::variable(uint32_t id) const {
     return it == variables_.end() ? 0.0 : it->second;
 }
 
-void SimulatorModel::set_variable(uint32_t id, double value) { variables_[id] = value; }
+double SimulatorModel::find_variable(uint32_t id, VariableSlot& slot) const {
+    auto it = variables_.find(id);
+    slot = {this, layout_.number, id, it == variables_.end() ? nullptr : &it->second};
+    return slot.value != nullptr ? *slot.value : 0.0;
+}
+
+uint64_t SimulatorModel::Layout::next() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+void SimulatorModel::set_variable(uint32_t id, double value) {
+    const auto [it, added] = variables_.try_emplace(id, value);
+    if (added) {
+        layout_.number = Layout::next();
+    } else {
+        it->second = value;
+    }
+}
 
 std::string SimulatorModel::help_text(uint32_t help_id) const {
     auto it = help_texts_.find(help_id);

@@ -26,9 +26,27 @@ struct VariableName {
     std::string unit;
 };
 
+class SimulatorModel;
+
+// Where a reader found a variable's value last: read through it again, the
+// value costs no lookup until the model gains a variable or is replaced.
+struct VariableSlot {
+    const SimulatorModel* model = nullptr;
+    uint64_t layout = 0;
+    uint32_t id = 0;
+    const double* value = nullptr;  // null: not set, 0.0
+};
+
 class SimulatorModel {
 public:
     double variable(uint32_t id) const;
+    // The same, through the place `slot` found last (kept by the reader).
+    double variable(uint32_t id, VariableSlot& slot) const {
+        if (slot.model == this && slot.layout == layout_.number && slot.id == id) {
+            return slot.value != nullptr ? *slot.value : 0.0;
+        }
+        return find_variable(id, slot);
+    }
     void set_variable(uint32_t id, double value);
     const std::map<uint32_t, double>& variables() const { return variables_; }
 
@@ -58,6 +76,28 @@ public:
     std::vector<uint32_t> take_sent_events();
 
 private:
+    double find_variable(uint32_t id, VariableSlot& slot) const;
+    // A number of its own, in the process, for each state of the table's keys:
+    // a slot found in one state is used only in that state. A copied or
+    // assigned model takes a new one (its values lie in other nodes), and so
+    // does one moved from.
+    struct Layout {
+        uint64_t number = next();
+        Layout() = default;
+        Layout(const Layout&) : number(next()) {}
+        Layout(Layout&& from) noexcept : number(next()) { from.number = next(); }
+        Layout& operator=(const Layout&) {
+            number = next();
+            return *this;
+        }
+        Layout& operator=(Layout&& from) noexcept {
+            number = next();
+            from.number = next();
+            return *this;
+        }
+        static uint64_t next();
+    };
+    Layout layout_;
     std::map<uint32_t, double> variables_;
     std::map<uint32_t, std::vector<EventAction>> events_;
     std::map<uint32_t, std::string> help_texts_;

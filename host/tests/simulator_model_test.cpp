@@ -185,4 +185,44 @@ TEST(SimulatorModel, FormatAndItsErrors) {
     }
 }
 
+// A reader's slot must give what a lookup gives after every kind of change:
+// a value set again, a variable added (the map's nodes are not moved, but the
+// slot of a variable not yet set had none), another id read through the same
+// slot, and the model assigned or moved, whose values then lie in other nodes.
+TEST(SimulatorModel, ReadsThroughASlotFollowEveryChangeOfTheModel) {
+    SimulatorModel m;
+    host::VariableSlot slot;
+    const auto read = [&](uint32_t id) {
+        const double through_slot = m.variable(id, slot);
+        EXPECT_EQ(through_slot, m.variable(id)) << id;
+        return through_slot;
+    };
+    EXPECT_EQ(read(7), 0.0);  // not set yet
+    m.set_variable(7, 1.5);
+    EXPECT_EQ(read(7), 1.5);
+    m.set_variable(7, 2.5);
+    EXPECT_EQ(read(7), 2.5);
+    for (uint32_t id = 100; id < 400; ++id) m.set_variable(id, id);  // many nodes added around it
+    EXPECT_EQ(read(7), 2.5);
+    EXPECT_EQ(read(250), 250.0);  // the same slot, another id
+    EXPECT_EQ(read(7), 2.5);
+
+    SimulatorModel other;
+    other.set_variable(7, 9.0);
+    m = other;  // same address, values in new nodes
+    EXPECT_EQ(read(7), 9.0);
+    EXPECT_EQ(read(250), 0.0);
+    m.set_variable(7, 10.0);
+    EXPECT_EQ(read(7), 10.0);
+    m = other;  // the same assignment again: the layout of `m` must not repeat
+    EXPECT_EQ(read(7), 9.0);
+
+    SimulatorModel moved_into(std::move(m));
+    m = SimulatorModel();
+    EXPECT_EQ(read(7), 0.0);
+    EXPECT_EQ(moved_into.variable(7, slot), 9.0);
+    m.set_variable(7, 4.0);
+    EXPECT_EQ(read(7), 4.0);
+}
+
 }  // namespace
