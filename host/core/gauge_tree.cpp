@@ -333,14 +333,23 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 v = element_callback_value(e, number, v, services);
                 const auto size = static_cast<uint32_t>(n.scale.size());
                 if (n.effect == FailureEffect::dead) v = scale_rest_value(n.scale.data(), size);
+                // Compared bit for bit: a not-a-number value is worked out once too.
+                const bool same_value = std::memcmp(&v, &n.value, sizeof v) == 0;
                 n.value = v;
-                n.shown_value = rate_limited_ ? rate_limited_value(n.shown_value, v, needle->rate_limit) : v;
-                n.degrees = scale_degrees(n.scale.data(), size, n.shown_value);
-                if (n.shown_value != v) {
-                    const double target = scale_degrees(n.scale.data(), size, v);
-                    if (std::abs(target - n.degrees) < SETTLED_DEGREES) {
-                        n.shown_value = v;
-                        n.degrees = target;
+                if (!rate_limited_) {
+                    if (!(same_value && n.degrees_of_value)) n.degrees = scale_degrees(n.scale.data(), size, v);
+                    n.shown_value = v;
+                    n.degrees_of_value = true;
+                } else {
+                    n.degrees_of_value = false;
+                    n.shown_value = rate_limited_value(n.shown_value, v, needle->rate_limit);
+                    n.degrees = scale_degrees(n.scale.data(), size, n.shown_value);
+                    if (n.shown_value != v) {
+                        const double target = scale_degrees(n.scale.data(), size, v);
+                        if (std::abs(target - n.degrees) < SETTLED_DEGREES) {
+                            n.shown_value = v;
+                            n.degrees = target;
+                        }
                     }
                 }
                 needle->needle_value = v;
@@ -484,12 +493,12 @@ void GaugeTree::plot(const TreeServices& services) {
     if (root_ == nullptr) return;
     if (!composed_valid_) compose();
     std::vector<DrawItem>& items = composed_;
-    for (DrawItem& item : items) {
-        item.visible = item.drawable && (item.node->element->image_flags & IMAGE_HIDDEN) == 0;
-    }
     const PIXPOINT sz = size();
     Rect dirty;
     if (image_.width != sz.x || image_.height != sz.y || items.size() != plotted_.size()) {
+        for (DrawItem& item : items) {
+            item.visible = item.drawable && (item.node->element->image_flags & IMAGE_HIDDEN) == 0;
+        }
         image_ = Image(sz.x, sz.y);
         image_made();
         dirty = image_.bounds();
@@ -499,6 +508,7 @@ void GaugeTree::plot(const TreeServices& services) {
         // compares everything the next plot compares, and a steady cycle
         // copies nothing.
         for (size_t i = 0; i < items.size(); ++i) {
+            items[i].visible = items[i].drawable && (items[i].node->element->image_flags & IMAGE_HIDDEN) == 0;
             if (items[i].same_look(plotted_[i])) continue;
             if (plotted_[i].visible) dirty = unite(dirty, plotted_[i].bounds);
             if (items[i].visible) dirty = unite(dirty, items[i].bounds);

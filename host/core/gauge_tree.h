@@ -62,6 +62,9 @@ struct ElementNode {
     double value = 0;    // the element's value after its callback
     double degrees = 0;  // needles: the direction shown
     double shown_value = 0;  // needles: the value the needle points at (rate_limit)
+    // Needles: `degrees` is the scale's direction for `value` itself, worked
+    // out without rate_limit: the same value again needs no new direction.
+    bool degrees_of_value = false;
     int picture = -1;    // icons: the picture shown, -1 none
     // Needles: the pixels the needle touched when last composed, and what they
     // were worked out from, so that they are only worked out again on a change.

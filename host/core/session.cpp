@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "module_check.h"
 #include "record_check.h"
@@ -274,6 +275,13 @@ void Session::drop_gauge(Gauge& g) {
 template <typename F>
 void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t element, F&& body,
                           const char* element_kind) {
+    using Body = std::remove_reference_t<F>;
+    call_module(m, g, routine, element, [](void* context) { (*static_cast<Body*>(context))(); }, &body,
+                element_kind);
+}
+
+void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t element, void (*body)(void*),
+                          void* context, const char* element_kind) {
     if (m.stopped) {
         throw Error{.file = m.path, .message = (g ? g->name + ": " : "") + routine +
                                               ": not called: the module was stopped after a fault"};
@@ -285,7 +293,7 @@ void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t
                           .element = element,
                           .element_kind = element_kind};
     try {
-        platform_.call(call, body);
+        platform_.call_module(call, body, context);
     } catch (const Error&) {
         // Ended by the host (abandoning_) the module did nothing wrong; ended by
         // the guard, its code faulted or hung.
@@ -313,7 +321,7 @@ std::vector<std::string> Session::gauge_names(ModuleId module) const {
 void Session::call_element_callback(void* gauge, const char* callback, size_t element, void (*body)(void*),
                                     void* context) {
     Gauge& g = *static_cast<Gauge*>(gauge);
-    the_session->call_module(*g.module, &g, callback, element, [&] { body(context); });
+    the_session->call_module(*g.module, &g, callback, element, body, context, "element");
 }
 
 const TreeServices& Session::services(Gauge& g) {

@@ -205,6 +205,8 @@ private:
     template <typename F>
     void call_module(Module& m, const Gauge* g, const char* routine, size_t element, F&& body,
                      const char* element_kind = "element");
+    void call_module(Module& m, const Gauge* g, const char* routine, size_t element, void (*body)(void*),
+                     void* context, const char* element_kind);
     void stop_module(Module& m);
     void forget_module(Module& m);
     void drop_gauge(Gauge& g);
