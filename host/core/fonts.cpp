@@ -1,6 +1,7 @@
 #include "fonts.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -41,18 +42,30 @@ SizedFont::SizedFont(const FontFace& face, double pixel_height)
 SizedFont::~SizedFont() = default;
 
 double SizedFont::advance(unsigned char c) const {
-    int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(as_info(face_.info()), c, &adv, &lsb);
-    return adv * scale_;
+    if (!advance_known_[c]) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(as_info(face_.info()), c, &adv, &lsb);
+        advances_[c] = adv * scale_;
+        advance_known_[c] = true;
+    }
+    return advances_[c];
 }
 
-double SizedFont::kerning(unsigned char a, unsigned char b) const {
-    return stbtt_GetCodepointKernAdvance(as_info(face_.info()), a, b) * scale_;
+double SizedFont::kerning(unsigned char a, unsigned char b) const { return face_.kerning_units(a, b) * scale_; }
+
+int FontFace::kerning_units(unsigned char a, unsigned char b) const {
+    std::unique_ptr<std::array<int, 256>>& row = kerning_rows_[a];
+    if (!row) {
+        row = std::make_unique<std::array<int, 256>>();
+        row->fill(UNKNOWN_KERNING);
+    }
+    int& k = (*row)[b];
+    if (k == UNKNOWN_KERNING) k = stbtt_GetCodepointKernAdvance(as_info(info()), a, b);
+    return k;
 }
 
 const SizedFont::Glyph& SizedFont::glyph(unsigned char c) const {
-    auto it = glyphs_.find(c);
-    if (it != glyphs_.end()) return it->second;
+    if (glyphs_[c]) return *glyphs_[c];
     Glyph g;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetCodepointBitmapBox(as_info(face_.info()), c, scale_, scale_, &x0, &y0, &x1, &y1);
@@ -61,7 +74,8 @@ const SizedFont::Glyph& SizedFont::glyph(unsigned char c) const {
         stbtt_MakeCodepointBitmap(as_info(face_.info()), g.coverage.data(), g.width, g.height,
                                   g.width, scale_, scale_, c);
     }
-    return glyphs_.emplace(c, std::move(g)).first->second;
+    glyphs_[c] = std::make_unique<Glyph>(std::move(g));
+    return *glyphs_[c];
 }
 
 std::unique_ptr<FontFace> FontFace::open(const std::string& path) {
@@ -191,27 +205,48 @@ const FontFace* FontLibrary::face_for(const std::string& font_name) {
     return slot.get();
 }
 
+namespace {
+
+// std::lround without the library call that every character of a text paid
+// for: the same result, as a number less its truncation is exact.
+long rounded(double x) {
+    if (!(x > -1e9 && x < 1e9)) return std::lround(x);
+    const long whole = static_cast<long>(x);
+    const double part = x - static_cast<double>(whole);
+    return part >= 0.5 ? whole + 1 : (part <= -0.5 ? whole - 1 : whole);
+}
+
+}  // namespace
+
 void draw_text(Image& dst, const Rect& box, const std::vector<TextLine>& lines,
                const SizedFont& font, Pixel foreground, Pixel background, const Rect& clip) {
     const Rect area = intersect(intersect(box, clip), dst.bounds());
     if (area.empty()) return;
     if (background.a != 0) fill(dst, area, background);
+    // The foreground at each coverage, worked out when first met.
+    Pixel tinted[256];
+    std::bitset<256> tinted_known;
     for (const TextLine& line : lines) {
         double pen = box.x + line.x;
-        const int baseline = box.y + static_cast<int>(std::lround(line.baseline));
+        const int baseline = box.y + static_cast<int>(rounded(line.baseline));
         for (size_t i = 0; i < line.text.size(); ++i) {
             const auto c = static_cast<unsigned char>(line.text[i]);
             const SizedFont::Glyph& g = font.glyph(c);
-            const int gx = static_cast<int>(std::lround(pen)) + g.x0;
+            const int gx = static_cast<int>(rounded(pen)) + g.x0;
             const int gy = baseline + g.y0;
             const Rect glyph_area = intersect({gx, gy, g.width, g.height}, area);
             for (int y = glyph_area.y; y < glyph_area.y + glyph_area.height; ++y) {
+                const uint8_t* coverage = g.coverage.data() + static_cast<size_t>(y - gy) * g.width;
+                Pixel* row = &dst.pixels[static_cast<size_t>(y) * static_cast<size_t>(dst.width)];
                 for (int x = glyph_area.x; x < glyph_area.x + glyph_area.width; ++x) {
-                    const unsigned cov = g.coverage[static_cast<size_t>(y - gy) * g.width + (x - gx)];
+                    const unsigned cov = coverage[x - gx];
                     if (cov == 0) continue;
-                    auto mul = [cov](uint8_t v) { return static_cast<uint8_t>((v * cov + 127u) / 255u); };
-                    blend_over(dst.at(x, y), {mul(foreground.r), mul(foreground.g), mul(foreground.b),
-                                              mul(foreground.a)});
+                    if (!tinted_known[cov]) {
+                        auto mul = [cov](uint8_t v) { return static_cast<uint8_t>((v * cov + 127u) / 255u); };
+                        tinted[cov] = {mul(foreground.r), mul(foreground.g), mul(foreground.b), mul(foreground.a)};
+                        tinted_known[cov] = true;
+                    }
+                    blend_over(row[x], tinted[cov]);
                 }
             }
             pen += font.advance(c);

@@ -4,6 +4,9 @@
 // The records name a face ("MS Serif"); a host without that face uses the
 // closest serif face it finds in its font folders.
 
+#include <array>
+#include <bitset>
+#include <climits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,7 +44,12 @@ private:
     const FontFace& face_;
     float scale_;
     double ascent_, descent_, line_gap_;
-    mutable std::map<unsigned char, Glyph> glyphs_;
+    // Each character's glyph and advance once worked out: a text is laid out
+    // and drawn every time it changes, and the font file's tables are slow to
+    // search (a character's glyph, its pair kerning).
+    mutable std::array<std::unique_ptr<Glyph>, 256> glyphs_;
+    mutable std::array<double, 256> advances_{};
+    mutable std::bitset<256> advance_known_;
 };
 
 class FontFace {
@@ -55,6 +63,9 @@ public:
     const std::string& path() const { return path_; }
     const SizedFont& at_height(double pixel_height) const;
     const void* info() const { return info_.get(); }
+    // The kerning between two characters in the font's own units, looked up
+    // once for each pair and kept.
+    int kerning_units(unsigned char a, unsigned char b) const;
 
 private:
     FontFace() = default;
@@ -62,6 +73,10 @@ private:
     std::vector<unsigned char> bytes_;
     std::shared_ptr<void> info_;  // stbtt_fontinfo
     mutable std::map<int, std::unique_ptr<SizedFont>> sizes_;  // by height in 1/64 pixels
+    // By first character, a row for every second one; a row is made when its
+    // first character is first looked up.
+    static constexpr int UNKNOWN_KERNING = INT_MIN;
+    mutable std::array<std::unique_ptr<std::array<int, 256>>, 256> kerning_rows_;
 };
 
 // The folders searched for font files, in order: those given by the user, then
