@@ -82,6 +82,36 @@ TEST_F(NeedleMotionSession, FixtureNeedleOverCycles) {
     EXPECT_NEAR(turn(session->element(g, 1).degrees), 270.0, 1e-9);
 }
 
+// Switched off halfway, with the value unchanged since, the needle shows its
+// value at the next cycle: a direction kept for the same value must be the
+// value's own, not one on the way. Switched on again, it stays there.
+TEST_F(NeedleMotionSession, SwitchedOffHalfwayTheSameValueIsShownAtOnce) {
+    fixture::dial_needle.rate_limit = 4;
+    const host::ModuleId m = session->load_module("dial.gau");
+    const host::GaugeId g = session->place_gauge(m, "Dial");
+    session->set_rate_limit(false);
+    session->set_variable(10, 50.0);
+    session->run_cycles(1);
+    EXPECT_NEAR(turn(session->element(g, 1).degrees), 270.0, 1e-9);
+    session->set_rate_limit(true);
+    session->set_variable(10, 100.0);
+    session->run_cycles(2);
+    EXPECT_NEAR(turn(session->element(g, 1).degrees), 309.375, 1e-9);  // 50, 62.5, 71.875: on the way
+    session->set_rate_limit(false);
+    session->run_cycles(1);
+    EXPECT_NEAR(turn(session->element(g, 1).degrees), 0.0, 1e-9);
+    session->set_variable(10, 50.0);
+    session->run_cycles(1);
+    session->set_variable(10, 100.0);
+    session->set_rate_limit(true);
+    session->run_cycles(1);  // from 50 again
+    EXPECT_NEAR(turn(session->element(g, 1).degrees), 292.5, 1e-9);
+    session->set_rate_limit(false);
+    session->set_variable(10, 50.0);
+    session->run_cycles(1);
+    EXPECT_NEAR(turn(session->element(g, 1).degrees), 270.0, 1e-9);
+}
+
 TEST_F(NeedleMotionSession, RateLimitZeroOrOneMovesAtOnce) {
     for (int32_t limit : {0, 1, -3}) {
         SCOPED_TRACE(limit);
