@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <span>
 #include <utility>
 
 #include <emmintrin.h>
@@ -36,28 +37,8 @@ inline int64_t round_half_away(double v) {
     return std::llround(v);
 }
 
-// Narrows [first, last] to the steps i at which lo <= f + i * step < hi, with
-// steps to spare at each end (the loop checks each sample exactly, so only the
-// samples that may be inside must be kept). `inverse` is 1 / step.
-void keep_inside(int64_t f, int64_t step, double inverse, int64_t lo, int64_t hi, int& first, int& last) {
-    if (step == 0) {
-        if (f < lo || f >= hi) last = first - 1;
-        return;
-    }
-    double a = static_cast<double>(lo - f) * inverse;
-    double b = static_cast<double>(hi - f) * inverse;
-    if (step < 0) std::swap(a, b);
-    // Truncation is at most one step off floor or ceil; two to spare cover it
-    // and the product's rounding.
-    const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
-    first = std::max(first, whole(a) - 2);
-    last = std::min(last, whole(b) + 2);
-}
-
-bool fits_32(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
-
-// The needle's bitmap as the row loop reads it: plain locals, so that the
-// stores into the gauge's bytes do not make the compiler read them again.
+// The needle's bitmap as the checked row loop reads it: plain locals, so that
+// the stores into the gauge's bytes do not make the compiler read them again.
 struct NeedleTaps {
     const Pixel* pixels;
     unsigned width;
@@ -75,111 +56,158 @@ inline void store_pixel(Pixel* p, __m128i v) {
     std::memcpy(static_cast<void*>(p), &bits, sizeof bits);
 }
 
-// The bilinear mix of the 2 x 2 taps `upper` (p00, p10) and `lower` (p01, p11),
-// eight bytes each, with weights wx, wy out of 256, drawn "over" `to`. The
-// same arithmetic as mixing one channel at a time:
+// The 2 x 2 taps `upper` (p00, p10) and `lower` (p01, p11), eight bytes each,
+// hold no ink: both alphas of each pair (bytes 3 and 7) are 0.
+inline bool clear_taps(__m128i upper, __m128i lower) {
+    const int zero_bytes = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(upper, lower), _mm_setzero_si128()));
+    return (zero_bytes & 0x88) == 0x88;
+}
+
+// The weights of a sample as the mix takes them, from (wx, wy) in the low
+// halves of the first two 32-bit lanes, each out of 256: 256 - w in the four
+// low 16-bit lanes, w in the four high ones.
+struct Weights {
+    __m128i x;
+    __m128i y;
+};
+
+inline Weights weights_of(__m128i wx_wy) {
+    const __m128i pairs = _mm_unpacklo_epi32(_mm_sub_epi32(_mm_set1_epi32(256), wx_wy), wx_wy);  // kx wx ky wy
+    const __m128i halves = _mm_packs_epi32(pairs, pairs);
+    const __m128i doubled = _mm_unpacklo_epi16(halves, halves);  // kx kx wx wx ky ky wy wy
+    return {_mm_unpacklo_epi32(doubled, doubled), _mm_unpackhi_epi32(doubled, doubled)};
+}
+
+// The bilinear mix of the 2 x 2 taps drawn "over" `to`. The same arithmetic
+// as mixing one channel at a time:
 //   top = p00 * (256 - wx) + p10 * wx, bottom likewise, both < 2^16;
 //   mix = (top * (256 - wy) + bottom * wy + 2^15) >> 16;
-//   over = mix + (to * (255 - mix.a) + 127) / 255, kept to 8 bits.
-inline void mix_over(Pixel* to, __m128i upper, __m128i lower, unsigned wx, unsigned wy) {
+//   over = mix + (to * (255 - mix.a) + 127) / 255, kept to 8 bits,
+//   and `to` as it was where mix.a is 0.
+// Without a branch: where mix.a is 255 the second term is 0, and where it is
+// 0 the mix is dropped and the second term is `to` itself.
+inline void mix_over(Pixel* to, __m128i upper, __m128i lower, Weights w) {
     const __m128i zero = _mm_setzero_si128();
-    const auto ux = static_cast<short>(wx);
-    const auto kx = static_cast<short>(256 - wx);
-    const auto uy = static_cast<short>(wy);
-    const auto ky = static_cast<short>(256 - wy);
-    const __m128i weight_x = _mm_set_epi16(ux, ux, ux, ux, kx, kx, kx, kx);
-    const __m128i weight_y = _mm_set_epi16(uy, uy, uy, uy, ky, ky, ky, ky);
-    const __m128i upper16 = _mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), weight_x);
-    const __m128i lower16 = _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), weight_x);
+    const __m128i upper16 = _mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), w.x);
+    const __m128i lower16 = _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), w.x);
     // Lanes 0-3: top, lanes 4-7: bottom.
     const __m128i rows =
         _mm_add_epi16(_mm_unpacklo_epi64(upper16, lower16), _mm_unpackhi_epi64(upper16, lower16));
-    const __m128i low = _mm_mullo_epi16(rows, weight_y);
-    const __m128i high = _mm_mulhi_epu16(rows, weight_y);
+    const __m128i low = _mm_mullo_epi16(rows, w.y);
+    const __m128i high = _mm_mulhi_epu16(rows, w.y);
     const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)),
                                       _mm_set1_epi32(32768));
     const __m128i mix16 = _mm_packs_epi32(_mm_srli_epi32(sum, 16), zero);  // each <= 255
-    const auto alpha = static_cast<unsigned>(_mm_extract_epi16(mix16, 3));
-    if (alpha == 0) return;
-    if (alpha == 255) {
-        store_pixel(to, _mm_packus_epi16(mix16, zero));
-        return;
-    }
+    const __m128i alpha = _mm_shufflelo_epi16(mix16, 0xFF);                // lanes 0-3
+    const __m128i mix = _mm_andnot_si128(_mm_cmpeq_epi16(alpha, zero), mix16);
     // (v + 127) / 255 for v <= 65152 is ((v + 127) * 0x8081) >> 23.
-    const __m128i kept = _mm_mullo_epi16(_mm_unpacklo_epi8(load_pixel(to), zero),
-                                         _mm_set1_epi16(static_cast<short>(255 - alpha)));
+    const __m128i kept =
+        _mm_mullo_epi16(_mm_unpacklo_epi8(load_pixel(to), zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
     const __m128i part = _mm_srli_epi16(
         _mm_mulhi_epu16(_mm_add_epi16(kept, _mm_set1_epi16(127)), _mm_set1_epi16(static_cast<short>(0x8081))), 7);
     // Bytes wrap as the per-channel sum did.
-    const __m128i over = _mm_and_si128(_mm_add_epi16(mix16, part), _mm_set1_epi16(0xFF));
+    const __m128i over = _mm_and_si128(_mm_add_epi16(mix, part), _mm_set1_epi16(0xFF));
     store_pixel(to, _mm_packus_epi16(over, zero));
 }
 
-// One row's stretch: `count` gauge pixels from `to` on, sampled at (fx, fy)
-// and each step after it. Fixed is int32_t wherever the row's coordinates fit
-// it (every bitmap the host decodes), which keeps the loop in registers.
-template <typename Fixed>
-void draw_needle_row(Pixel* to, int count, Fixed fx, Fixed fy, Fixed step_x, Fixed step_y,
-                     const NeedleTaps& n) {
+// One row's stretch, every sample of which has its four taps inside the
+// bordered bitmap (`taps` is the bitmap's first pixel in it): `count`
+// gauge pixels from `to` on, sampled at `at` (x, y, 0, 0 in 16.16) and each
+// `step` after it. The position and its weights stay in one register, so the
+// 32-bit build keeps the loop's few integers in registers too.
+void draw_bordered_row(Pixel* to, int count, __m128i at, __m128i step, const Pixel* taps, int stride) {
+    const __m128i fraction = _mm_set1_epi32(0xFF);
+    for (Pixel* const end = to + count; to != end; ++to, at = _mm_add_epi32(at, step)) {
+        const __m128i cell = _mm_srai_epi32(at, 16);
+        const int ix = _mm_cvtsi128_si32(cell);
+        const int iy = _mm_cvtsi128_si32(_mm_srli_si128(cell, 4));
+        const Pixel* q = taps + iy * stride + ix;
+        const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
+        const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride));
+        if (clear_taps(upper, lower)) continue;
+        mix_over(to, upper, lower, weights_of(_mm_and_si128(_mm_srli_epi32(at, 8), fraction)));
+    }
+}
+
+// The same for a bitmap too large for that fixed point: taps checked one by
+// one against the bitmap's edges, positions in 64 bits.
+void draw_checked_row(Pixel* to, int count, int64_t fx, int64_t fy, int64_t step_x, int64_t step_y,
+                      const NeedleTaps& n) {
     const Pixel* const taps = n.pixels;
-    const unsigned w = n.width;
-    const unsigned h = n.height;
-    const size_t stride = w;
-    const __m128i zero = _mm_setzero_si128();
+    const int64_t w = n.width;
+    const int64_t h = n.height;
+    const auto stride = static_cast<size_t>(w);
     for (int i = 0; i < count; ++i, fx += step_x, fy += step_y) {
-        const int ix = static_cast<int>(fx >> 16);
-        const int iy = static_cast<int>(fy >> 16);
-        __m128i upper;
-        __m128i lower;
-        if (static_cast<unsigned>(ix) < w - 1 && static_cast<unsigned>(iy) < h - 1) {
-            // All four taps inside: read them straight.
-            const Pixel* q = taps + static_cast<size_t>(iy) * stride + static_cast<size_t>(ix);
-            upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
-            lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride));
-        } else {
-            if (ix < -1 || iy < -1 || ix >= static_cast<int>(w) || iy >= static_cast<int>(h)) continue;
-            auto tap = [&](int x, int y) -> __m128i {
-                return static_cast<unsigned>(x) < w && static_cast<unsigned>(y) < h
-                           ? load_pixel(taps + static_cast<size_t>(y) * stride + static_cast<size_t>(x))
-                           : zero;
-            };
-            upper = _mm_unpacklo_epi32(tap(ix, iy), tap(ix + 1, iy));
-            lower = _mm_unpacklo_epi32(tap(ix, iy + 1), tap(ix + 1, iy + 1));
-        }
-        // Bytes 3 and 7 are the two alphas of each pair.
-        const int zero_bytes = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(upper, lower), zero));
-        if ((zero_bytes & 0x88) == 0x88) continue;
-        // Four equal taps mix to themselves exactly (a needle's flat inside).
-        const __m128i first = _mm_shuffle_epi32(upper, 0);
-        const int equal = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(upper, first), _mm_cmpeq_epi32(lower, first)));
-        if ((equal & 0xFF) == 0xFF) {
-            const auto p = static_cast<uint32_t>(_mm_cvtsi128_si32(upper));
-            if (p >> 24 == 255) {
-                store_pixel(to + i, upper);
-                continue;
-            }
-        }
-        mix_over(to + i, upper, lower, static_cast<unsigned>(fx >> 8) & 0xFFu,
-                 static_cast<unsigned>(fy >> 8) & 0xFFu);
+        const int64_t ix = fx >> 16;
+        const int64_t iy = fy >> 16;
+        auto tap = [&](int64_t x, int64_t y) -> __m128i {
+            return x >= 0 && y >= 0 && x < w && y < h
+                       ? load_pixel(taps + static_cast<size_t>(y) * stride + static_cast<size_t>(x))
+                       : _mm_setzero_si128();
+        };
+        const __m128i upper = _mm_unpacklo_epi32(tap(ix, iy), tap(ix + 1, iy));
+        const __m128i lower = _mm_unpacklo_epi32(tap(ix, iy + 1), tap(ix + 1, iy + 1));
+        if (clear_taps(upper, lower)) continue;
+        const int wx = static_cast<int>(fx >> 8) & 0xFF;
+        const int wy = static_cast<int>(fy >> 8) & 0xFF;
+        mix_over(to + i, upper, lower, weights_of(_mm_set_epi32(0, 0, wy, wx)));
     }
 }
 
-// The coordinates are linear along a stretch, so its ends bound them all.
-void draw_stretch(Pixel* to, int count, int64_t fx, int64_t fy, int64_t step_x, int64_t step_y,
-                  const NeedleTaps& taps) {
-    if (fits_32(fx) && fits_32(fy) && fits_32(fx + step_x * (count - 1)) && fits_32(fy + step_y * (count - 1))) {
-        draw_needle_row<int32_t>(to, count, static_cast<int32_t>(fx), static_cast<int32_t>(fy),
-                                 static_cast<int32_t>(step_x), static_cast<int32_t>(step_y), taps);
-    } else {
-        draw_needle_row<int64_t>(to, count, fx, fy, step_x, step_y, taps);
+// Where a row's samples reach one part of the ink. A sample's taps are the
+// pixel it falls in and the ones right of and below it, so the samples that
+// can reach the part fall in it widened by one pixel left and up:
+// lo <= f + i * step < hi on each axis (16.16). For a nonzero step that is
+// i between (lo - f) / step and (hi - f) / step; the row works those out from
+// its position before rounding, which is within half a unit of f, so within
+// half a step: taken 3/4 of a step wider at each end they hold every such i,
+// and hold no i more than three steps outside (a step is at most one pixel).
+struct Reach {
+    // (lo - 3/4 step) / step and (hi + 3/4 step) / step on each axis, in the
+    // order the steps meet them; a 0 step's axis is checked on the row.
+    double x_start, x_end, y_start, y_end;
+    int64_t x_lo, x_hi, y_lo, y_hi;
+    int top, bottom;  // the gauge rows from which it can be reached
+};
+
+struct Stretch {
+    int first;
+    int last;
+};
+
+// The samples a stretch may draw outside a reach, and so the border the
+// bordered bitmap needs: three steps, and the tap right of (or below) the last.
+static_assert(NEEDLE_BORDER >= 4);
+
+// One axis of a reach: where the samples enter and leave it, conservatively.
+void axis_reach(int64_t lo, int64_t hi, int32_t step, double& start, double& end) {
+    if (step == 0) {
+        start = -1e300;
+        end = 1e300;
+        return;
     }
+    const double inverse = 1.0 / step;
+    const double spare = 0.75 * std::abs(static_cast<double>(step));
+    const double a = (static_cast<double>(lo) - spare) * inverse;
+    const double b = (static_cast<double>(hi) + spare) * inverse;
+    start = std::min(a, b);
+    end = std::max(a, b);
 }
 
-}  // namespace
+// The stretch of a row at `x`, `y` (its first sample's position before
+// rounding, times 1 / step on each axis) that can reach `r`, within the
+// row's `count` samples; empty when first > last.
+inline Stretch stretch_in(const Reach& r, double x, double y, int count) {
+    const double first = std::min(std::max(std::max(r.x_start - x, r.y_start - y), 0.0), static_cast<double>(count));
+    const double last = std::max(std::min(std::min(r.x_end - x, r.y_end - y), count - 1.0), -1.0);
+    // Both within the row's samples, so truncation is exact enough: it only
+    // widens the stretch.
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
 
-Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees) {
+// The gauge pixels the needle turned by `t` can touch.
+Rect bounds_of(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, Turn t) {
     if (needle.width == 0 || needle.height == 0) return {};
-    const Turn t = turn_of(degrees);
     // Corners of the bitmap relative to the pivot's centre.
     const double ox = ofs.x;
     const double oy = ofs.y;
@@ -209,6 +237,22 @@ Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double deg
     return {left, top, right - left, bottom - top};
 }
 
+// Taps read straight from the bordered bitmap need every sample position
+// and its step past the last to fit 16.16 in 32 bits.
+constexpr int MOST_BORDERED_SIDE = 32000;
+
+bool bordered_fits(const Image& needle, const NeedleShape& shape) {
+    return shape.bordered.width == needle.width + 2 * NEEDLE_BORDER &&
+           shape.bordered.height == needle.height + 2 * NEEDLE_BORDER &&
+           needle.width <= MOST_BORDERED_SIDE && needle.height <= MOST_BORDERED_SIDE;
+}
+
+}  // namespace
+
+Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees) {
+    return bounds_of(needle, pivot, ofs, turn_of(degrees));
+}
+
 void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees,
                  const Rect& clip) {
     draw_needle(dst, needle, needle_shape(needle), pivot, ofs, degrees, clip);
@@ -216,36 +260,31 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
 
 void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXPOINT pivot, PIXPOINT ofs,
                  double degrees, const Rect& clip) {
-    const Rect area =
-        intersect(intersect(needle_bounds(needle, pivot, ofs, degrees), clip), dst.bounds());
-    if (area.empty() || shape.parts.empty()) return;
+    if (shape.parts.empty()) return;
     const Turn t = turn_of(degrees);
+    const Rect area = intersect(intersect(bounds_of(needle, pivot, ofs, t), clip), dst.bounds());
+    if (area.empty()) return;
     const double cx = pivot.x + 0.5;
     const double cy = pivot.y + 0.5;
-    const NeedleTaps taps{needle.pixels.data(), static_cast<unsigned>(needle.width),
-                          static_cast<unsigned>(needle.height)};
     // Back from the gauge into the needle's bitmap, in 16.16 fixed point and in
     // coordinates whose integer part is the top-left tap of the bilinear 2 x 2.
     constexpr double ONE = 65536.0;
-    const auto step_x = static_cast<int64_t>(std::llround(t.c * ONE));
-    const auto step_y = static_cast<int64_t>(std::llround(-t.s * ONE));
-    const double inverse_x = step_x != 0 ? 1.0 / static_cast<double>(step_x) : 0.0;
-    const double inverse_y = step_y != 0 ? 1.0 / static_cast<double>(step_y) : 0.0;
+    const auto step_x = static_cast<int32_t>(std::llround(t.c * ONE));
+    const auto step_y = static_cast<int32_t>(std::llround(-t.s * ONE));
+    const double inverse_x = step_x != 0 ? 1.0 / step_x : 0.0;
+    const double inverse_y = step_y != 0 ? 1.0 / step_y : 0.0;
     const double dx = area.x + 0.5 - cx;
     const double row_x = ofs.x + dx * t.c;
     const double row_y = ofs.y - dx * t.s;
     // Each part, with the rows it can be reached from: its corners, widened
     // by the taps' reach, turned onto the gauge, and two rows to spare for the
     // fixed point (rows outside are never sampled near it).
-    struct Part {
-        int64_t x_lo, x_hi, y_lo, y_hi;  // the samples that reach it, 16.16
-        int top, bottom;
-    };
     const Rect whole{0, 0, needle.width, needle.height};
     const bool few = shape.parts.size() <= NEEDLE_SHAPE_PARTS;
-    Part parts[NEEDLE_SHAPE_PARTS];
-    int part_count = 0;
-    for (const Rect& r : few ? shape.parts : std::vector<Rect>{whole}) {
+    const std::span<const Rect> parts = few ? std::span<const Rect>(shape.parts) : std::span<const Rect>(&whole, 1);
+    Reach reaches[NEEDLE_SHAPE_PARTS];
+    int reach_count = 0;
+    for (const Rect& r : parts) {
         const double us[2] = {r.x - 1.0 - ofs.x, static_cast<double>(r.x) + r.width - ofs.x};
         const double vs[2] = {r.y - 1.0 - ofs.y, static_cast<double>(r.y) + r.height - ofs.y};
         double low = 1e300, high = -1e300;
@@ -256,30 +295,42 @@ void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXP
             }
         }
         const auto row = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
-        parts[part_count++] = {static_cast<int64_t>(r.x - 1) << 16, static_cast<int64_t>(r.x + r.width) << 16,
-                               static_cast<int64_t>(r.y - 1) << 16, static_cast<int64_t>(r.y + r.height) << 16,
-                               row(std::floor(cy - 0.5 + low)) - 2, row(std::ceil(cy - 0.5 + high)) + 2};
+        Reach& reach = reaches[reach_count++];
+        reach.x_lo = static_cast<int64_t>(r.x - 1) << 16;
+        reach.x_hi = static_cast<int64_t>(r.x + r.width) << 16;
+        reach.y_lo = static_cast<int64_t>(r.y - 1) << 16;
+        reach.y_hi = static_cast<int64_t>(r.y + r.height) << 16;
+        axis_reach(reach.x_lo, reach.x_hi, step_x, reach.x_start, reach.x_end);
+        axis_reach(reach.y_lo, reach.y_hi, step_y, reach.y_start, reach.y_end);
+        reach.top = row(std::floor(cy - 0.5 + low)) - 2;
+        reach.bottom = row(std::ceil(cy - 0.5 + high)) + 2;
     }
-    struct Stretch {
-        int first;
-        int last;
-    };
+    const bool bordered = bordered_fits(needle, shape);
+    const int stride = shape.bordered.width;
+    const Pixel* const bordered_taps =
+        bordered ? &shape.bordered.at(NEEDLE_BORDER, NEEDLE_BORDER) : nullptr;
+    const NeedleTaps taps{needle.pixels.data(), static_cast<unsigned>(needle.width),
+                          static_cast<unsigned>(needle.height)};
+    const __m128i step = _mm_set_epi32(0, 0, step_y, step_x);
     Stretch stretches[NEEDLE_SHAPE_PARTS];
     for (int y = area.y; y < area.y + area.height; ++y) {
         const double dy = y + 0.5 - cy;
-        const int64_t fx = round_half_away((row_x + dy * t.s) * ONE);
-        const int64_t fy = round_half_away((row_y + dy * t.c) * ONE);
-        // Only the stretches of the row whose samples can reach the ink: a
-        // sample's taps are the pixel it falls in and the ones right and below.
+        const double gx = (row_x + dy * t.s) * ONE;
+        const double gy = (row_y + dy * t.c) * ONE;
+        const int64_t fx = round_half_away(gx);
+        const int64_t fy = round_half_away(gy);
+        const double x = gx * inverse_x;
+        const double y_steps = gy * inverse_y;
+        // Only the stretches of the row whose samples can reach the ink.
         int count = 0;
-        for (int k = 0; k < part_count; ++k) {
-            const Part& part = parts[k];
-            if (y < part.top || y > part.bottom) continue;
-            Stretch s{0, area.width - 1};
-            keep_inside(fx, step_x, inverse_x, part.x_lo, part.x_hi, s.first, s.last);
-            keep_inside(fy, step_y, inverse_y, part.y_lo, part.y_hi, s.first, s.last);
-            stretches[count] = s;
-            count += s.first <= s.last;
+        for (int k = 0; k < reach_count; ++k) {
+            const Reach& r = reaches[k];
+            if (y < r.top || y > r.bottom) continue;
+            // An axis without a step is in the reach or not for the whole row.
+            if (step_x == 0 && (fx < r.x_lo || fx >= r.x_hi)) continue;
+            if (step_y == 0 && (fy < r.y_lo || fy >= r.y_hi)) continue;
+            stretches[count] = stretch_in(r, x, y_steps, area.width);
+            count += stretches[count].first <= stretches[count].last;
         }
         // In order along the row (a few at most).
         for (int k = 1; k < count; ++k) {
@@ -294,8 +345,15 @@ void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXP
             const int last = stretches[k].last;
             if (first > last) continue;
             done = last + 1;
-            draw_stretch(row + first, last - first + 1, fx + step_x * first, fy + step_y * first, step_x, step_y,
-                         taps);
+            const int64_t at_x = fx + static_cast<int64_t>(step_x) * first;
+            const int64_t at_y = fy + static_cast<int64_t>(step_y) * first;
+            if (bordered) {
+                // Near a reach, so inside the bordered bitmap's 16.16 range.
+                const __m128i at = _mm_set_epi32(0, 0, static_cast<int32_t>(at_y), static_cast<int32_t>(at_x));
+                draw_bordered_row(row + first, last - first + 1, at, step, bordered_taps, stride);
+            } else {
+                draw_checked_row(row + first, last - first + 1, at_x, at_y, step_x, step_y, taps);
+            }
         }
     }
 }

@@ -102,7 +102,12 @@ NeedleShape needle_shape(const Image& needle) {
         best_bands(columns, [](int i, int j, const Extent& e) { return Rect{i, e.lo, j - i, e.hi - e.lo + 1}; });
     const Bands by_rows =
         best_bands(rows, [](int i, int j, const Extent& e) { return Rect{e.lo, i, e.hi - e.lo + 1, j - i}; });
-    return {by_columns.area <= by_rows.area ? by_columns.parts : by_rows.parts};
+    NeedleShape shape{by_columns.area <= by_rows.area ? by_columns.parts : by_rows.parts, {}};
+    shape.bordered = Image(needle.width + 2 * NEEDLE_BORDER, needle.height + 2 * NEEDLE_BORDER);
+    for (int y = 0; y < needle.height && needle.width > 0; ++y) {
+        std::copy_n(&needle.at(0, y), needle.width, &shape.bordered.at(NEEDLE_BORDER, y + NEEDLE_BORDER));
+    }
+    return shape;
 }
 
 }  // namespace host

@@ -82,6 +82,18 @@ Image backdrop(int width, int height) {
     return img;
 }
 
+// The usual needle in a bitmap wider than the bordered taps' fixed point
+// holds, with one far pixel of ink at its end.
+Image far_reaching() {
+    const Image usual = hub_and_shaft(60, 13, true);
+    Image img(32001, 13);
+    for (int y = 0; y < usual.height; ++y) {
+        for (int x = 0; x < usual.width; ++x) img.at(x, y) = usual.at(x, y);
+    }
+    img.at(32000, 12) = opaque(1, 2, 3);
+    return img;
+}
+
 struct Case {
     std::string name;
     Image needle;
@@ -101,20 +113,43 @@ TEST(NeedleDraw, EveryPixelAsThePlainReferenceDrawsIt) {
         {"partly off the gauge", hub_and_shaft(60, 13, false), {3, 75}, {6, 6}, {}},
         {"clipped", hub_and_shaft(60, 13, true), {40, 40}, {6, 6}, {31, 22, 17, 40}},
         {"far offset", hub_and_shaft(20, 5, false), {40, 40}, {-2000000000, 2000000000}, {}},
+        {"wider than the fixed point", far_reaching(), {40, 40}, {6, 6}, {}},
     };
-    const double directions[] = {0.0, 90.0, 180.0, -90.0, 30.0, 45.0, 137.31, -12.5, 359.99, 1e-7, 1e6,
-                                 std::nan("")};
+    std::vector<double> directions = {0.0, 90.0, 180.0, -90.0, 30.0, 45.0, 137.31, -12.5, 359.99, 1e-7, 1e6,
+                                      std::nan("")};
+    for (double d = 0.5; d < 360.0; d += 7.3) directions.push_back(d);
     for (const Case& c : cases) {
-        for (double degrees : directions) {
-            const Image base = backdrop(80, 80);
-            const Rect clip = c.clip.empty() ? base.bounds() : c.clip;
-            Image drawn = base;
-            Image expected = base;
-            draw_needle(drawn, c.needle, c.pivot, c.ofs, degrees, clip);
-            reference_needle(expected, c.needle, c.pivot, c.ofs, degrees, clip);
-            int differing = 0;
-            for (size_t i = 0; i < drawn.pixels.size(); ++i) differing += !(drawn.pixels[i] == expected.pixels[i]);
-            EXPECT_EQ(differing, 0) << c.name << " at " << degrees << " degrees";
+        // With the bordered bitmap, and without it (taps checked one by one).
+        const NeedleShape shape = needle_shape(c.needle);
+        const NeedleShape unbordered{shape.parts, {}};
+        for (const NeedleShape* s : {&shape, &unbordered}) {
+            for (double degrees : directions) {
+                const Image base = backdrop(80, 80);
+                const Rect clip = c.clip.empty() ? base.bounds() : c.clip;
+                Image drawn = base;
+                Image expected = base;
+                draw_needle(drawn, c.needle, *s, c.pivot, c.ofs, degrees, clip);
+                reference_needle(expected, c.needle, c.pivot, c.ofs, degrees, clip);
+                int differing = 0;
+                for (size_t i = 0; i < drawn.pixels.size(); ++i) differing += !(drawn.pixels[i] == expected.pixels[i]);
+                EXPECT_EQ(differing, 0) << c.name << " at " << degrees << " degrees"
+                                        << (s == &shape ? "" : ", taps checked");
+            }
+        }
+    }
+}
+
+TEST(NeedleShape, TheBorderedBitmapIsTheBitmapInATransparentFrame) {
+    const Image needle = hub_and_shaft(61, 15, true);
+    const NeedleShape shape = needle_shape(needle);
+    ASSERT_EQ(shape.bordered.width, needle.width + 2 * NEEDLE_BORDER);
+    ASSERT_EQ(shape.bordered.height, needle.height + 2 * NEEDLE_BORDER);
+    for (int y = 0; y < shape.bordered.height; ++y) {
+        for (int x = 0; x < shape.bordered.width; ++x) {
+            const int nx = x - NEEDLE_BORDER;
+            const int ny = y - NEEDLE_BORDER;
+            const bool inside = nx >= 0 && ny >= 0 && nx < needle.width && ny < needle.height;
+            EXPECT_EQ(shape.bordered.at(x, y), inside ? needle.at(nx, ny) : Pixel{}) << x << ", " << y;
         }
     }
 }
