@@ -196,7 +196,7 @@ WindowLayers Panel::layers(const PanelWindow& window) const {
     return w;
 }
 
-const Image& Panel::kept_picture(const PlacedGauge& g, int scale) const {
+std::pair<const Image*, Rect> Panel::kept_picture(const PlacedGauge& g, int scale) const {
     KeptPlacement& k = kept_[{g.id, scale}];
     const designer::PixelRect rect{g.rect.x * scale, g.rect.y * scale, g.rect.width * scale, g.rect.height * scale};
     const bool same_place = k.kept.generation != 0 && k.rect.width == rect.width && k.rect.height == rect.height &&
@@ -208,9 +208,9 @@ const Image& Panel::kept_picture(const PlacedGauge& g, int scale) const {
     const uint64_t generation = session_.gauge_image_generation(g.id);
     const std::optional<Rect> changed = session_.gauge_image_changed_since(g.id, k.kept.generation);
     // Maps the kept picture holds already are compared with themselves.
-    keep_up(k.kept, session_.gauge_image(g.id), generation, changed, same_place ? k.kept.columns : columns,
-            same_place ? k.kept.rows : rows);
-    return k.kept.picture;
+    const Rect drawn = keep_up(k.kept, session_.gauge_image(g.id), generation, changed,
+                               same_place ? k.kept.columns : columns, same_place ? k.kept.rows : rows);
+    return {&k.kept.picture, drawn};
 }
 
 void Panel::draw_scaled(const PanelWindow& window, int scale, Image& picture) const {
@@ -219,10 +219,45 @@ void Panel::draw_scaled(const PanelWindow& window, int scale, Image& picture) co
     const int64_t height = int64_t{size.height} * scale;
     check_picture_size(static_cast<double>(width), static_cast<double>(height),
                        window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
-    make_blank(picture, static_cast<int>(width), static_cast<int>(height), window.background);
+    std::vector<std::pair<GaugeId, Rect>> shown;
+    std::vector<const Image*> pictures;
+    std::vector<Rect> changed;  // in the window
     for (const PlacedGauge& g : window.gauges) {
-        draw_image(picture, kept_picture(g, scale), g.rect.x * scale, g.rect.y * scale, picture.bounds());
+        const Rect at{g.rect.x * scale, g.rect.y * scale, g.rect.width * scale, g.rect.height * scale};
+        const auto [kept, drawn] = kept_picture(g, scale);
+        shown.emplace_back(g.id, at);
+        pictures.push_back(kept);
+        if (!drawn.empty()) changed.push_back({at.x + drawn.x, at.y + drawn.y, drawn.width, drawn.height});
     }
+    // A window not of this panel's (a copy) is put together whole, and not kept.
+    const bool ours = &window >= windows_.data() && &window < windows_.data() + windows_.size();
+    KeptWindow* kept = ours ? &kept_windows_[{static_cast<size_t>(&window - windows_.data()), scale}] : nullptr;
+    Image& target = kept ? kept->picture : picture;
+    auto put_together = [&](const Rect& area) {
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            draw_image(target, *pictures[i], shown[i].second.x, shown[i].second.y, area);
+        }
+    };
+    if (!kept || kept->picture.width != width || kept->picture.height != height || kept->background != window.background ||
+        kept->gauges != shown) {
+        make_blank(target, static_cast<int>(width), static_cast<int>(height), window.background);
+        put_together(target.bounds());
+    } else {
+        // Each pixel is its background under every gauge over it, so a part
+        // put together again is what putting together the whole gives there.
+        for (const Rect& area : changed) {
+            const Rect inside = intersect(area, target.bounds());
+            if (inside.empty()) continue;
+            fill(target, inside, window.background);
+            put_together(inside);
+        }
+    }
+    if (!kept) return;
+    kept->background = window.background;
+    kept->gauges = std::move(shown);
+    picture.width = target.width;
+    picture.height = target.height;
+    picture.pixels = target.pixels;  // in picture's storage when that is large enough
 }
 
 void Panel::draw(const PanelWindow& window, bool areas, Image& picture) const {

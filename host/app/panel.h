@@ -101,8 +101,9 @@ public:
     void draw(const PanelWindow& window, bool areas, Image& picture) const;
     // The window `scale` times its size, each gauge's rectangle with it, without
     // areas. Each gauge's resampled picture is kept for its placement and scale
-    // and resampled again only where its image changed since, so a window is
-    // not to be drawn on two threads at once.
+    // and resampled again only where its image changed since, and the window's
+    // picture is kept too and put together again only where those changed, so
+    // a window is not to be drawn on two threads at once.
     void draw_scaled(const PanelWindow& window, int scale, Image& picture) const;
     // What draw(window, false) would draw now, for drawing later; a picture
     // too large is refused here, as draw refuses it.
@@ -118,8 +119,9 @@ public:
 private:
     ModuleId module_for(const std::string& module, const std::string& source, int line);
     const PanelWindow& window_of(const PlacedGauge& gauge) const;
-    // A gauge's picture at a scale, up to date with its image.
-    const Image& kept_picture(const PlacedGauge& gauge, int scale) const;
+    // A gauge's picture at a scale, up to date with its image, and the part of
+    // it drawn again.
+    std::pair<const Image*, Rect> kept_picture(const PlacedGauge& gauge, int scale) const;
 
     // What a kept picture was drawn for; its maps are made again when it changes.
     struct KeptPlacement {
@@ -133,6 +135,16 @@ private:
     std::map<std::string, ModuleId> modules_;
     std::vector<PanelWindow> windows_;
     mutable std::map<std::pair<GaugeId, int>, KeptPlacement> kept_;  // by gauge and scale
+
+    // A window's picture at a scale as the kept pictures put it together, and
+    // what it shows: the gauges in drawing order, where each is drawn, and the
+    // colour under them. Anything else than what it shows is drawn whole.
+    struct KeptWindow {
+        Image picture;
+        Pixel background{};
+        std::vector<std::pair<GaugeId, Rect>> gauges;
+    };
+    mutable std::map<std::pair<size_t, int>, KeptWindow> kept_windows_;  // by place in windows_ and scale
 };
 
 }  // namespace host

@@ -25,16 +25,18 @@ std::pair<int, int> drawn_reach(const AxisMap& m, int from, int count) {
     return {first, last + 1};
 }
 
-void keep_up(KeptPicture& kept, const Image& source, uint64_t generation, const std::optional<Rect>& changed,
+Rect keep_up(KeptPicture& kept, const Image& source, uint64_t generation, const std::optional<Rect>& changed,
              const AxisMap& columns, const AxisMap& rows) {
     const bool same_drawing = kept.generation != 0 && kept.picture.width == columns.drawn() &&
                               kept.picture.height == rows.drawn() && same_map(kept.columns, columns) &&
                               same_map(kept.rows, rows);
+    Rect drawn{};
     if (!same_drawing || !changed) {
         make_blank(kept.picture, columns.drawn(), rows.drawn());
         draw_resampled(kept.picture, source, 0, 0, columns, rows, kept.picture.bounds());
         if (!same_map(kept.columns, columns)) kept.columns = columns;
         if (!same_map(kept.rows, rows)) kept.rows = rows;
+        drawn = kept.picture.bounds();
     } else if (!changed->empty()) {
         // A drawn pixel is the sum of its taps alone, so resampling the pixels
         // whose taps reach the change gives what resampling all would.
@@ -44,9 +46,11 @@ void keep_up(KeptPicture& kept, const Image& source, uint64_t generation, const 
         if (!area.empty()) {
             fill(kept.picture, area, Pixel{});
             draw_resampled(kept.picture, source, 0, 0, columns, rows, area);
+            drawn = area;
         }
     }
     kept.generation = generation;
+    return drawn;
 }
 
 }  // namespace host

@@ -32,8 +32,8 @@ std::pair<int, int> drawn_reach(const AxisMap& m, int from, int count);
 // Brings `kept` up to the gauge image `source` at `generation`, drawn by
 // `columns` and `rows`. `changed` is the part of the image changed since
 // kept.generation, none when unknown; a new map or size, or an unknown change,
-// resamples the whole.
-void keep_up(KeptPicture& kept, const Image& source, uint64_t generation, const std::optional<Rect>& changed,
+// resamples the whole. Returns the part of kept.picture drawn again.
+Rect keep_up(KeptPicture& kept, const Image& source, uint64_t generation, const std::optional<Rect>& changed,
              const AxisMap& columns, const AxisMap& rows);
 
 }  // namespace host

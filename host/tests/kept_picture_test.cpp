@@ -106,14 +106,53 @@ TEST_F(KeptPictureTest, KeptPicturesComposeTheWindowDrawnFromScratchAfterAnyChan
             if (pick(2) == 0) continue;  // changes pile up until this scale is drawn
             SCOPED_TRACE("step " + std::to_string(step) + " (" + what + "), scale " + std::to_string(k));
             const host::PanelWindow& now = panel.windows().front();
+            // The window's areas drawn over a picture of it leave the kept
+            // window as it was.
+            if (k == 1 && pick(4) == 0) (void)panel.draw(now, true);
             panel.draw_scaled(now, k, drawn);
             ASSERT_EQ(first_difference(drawn, from_scratch(panel, *session, now, k)), "");
+            if (pick(8) == 0) {
+                // A copy of the window, not the panel's own, is put together whole.
+                const host::PanelWindow copy = now;
+                host::Image of_copy;
+                panel.draw_scaled(copy, k, of_copy);
+                ASSERT_EQ(first_difference(of_copy, from_scratch(panel, *session, now, k)), "");
+            }
             if (k == 1) {
                 host::Image layered;
                 draw_layers(panel.layers(now), layered);
                 ASSERT_EQ(first_difference(drawn, layered), "");
                 ASSERT_EQ(first_difference(panel.draw(now, false), layered), "");
             }
+        }
+    }
+}
+
+// Several gauges changed by one cycle, overlapping, over no background: the
+// window is put together again wherever any of them changed.
+TEST_F(KeptPictureTest, EveryGaugeChangedInACycleIsPutTogetherAgain) {
+    const char* text =
+        "[Window00]\n"
+        "gauge00=dial!Dial, 0, 0, 27\ngauge01=shared!Shared, 10, 5, 47\ngauge02=shared!Second, 30, 3, 30\n";
+    host::Panel panel(*session, "");
+    panel.add_config(designer::parse_panel_config(text, "panel.cfg"), "panel.cfg");
+    const char* texts[] = {"AB", "W8", "", "1234567", "i"};
+    host::Image drawn;
+    for (int step = 0; step < 40; ++step) {
+        session->set_variable(10, (step * 37) % 200 - 50);
+        session->set_variable(20, step * 13 % 90);
+        session->set_variable(21, 90 - step * 29 % 90);
+        session->set_variable(22, step * 11 % 1000);
+        session->set_variable(static_cast<uint32_t>(11 + step % 2), step * 7 % 100);
+        rec().text = texts[step % 5];
+        rec().icon_result = step % 3;
+        session->set_failure(5, step % 4 == 1);
+        session->run_cycles(1);
+        for (int k = 1; k <= 2; ++k) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", scale " + std::to_string(k));
+            const host::PanelWindow& w = panel.windows().front();
+            panel.draw_scaled(w, k, drawn);
+            ASSERT_EQ(first_difference(drawn, from_scratch(panel, *session, w, k)), "");
         }
     }
 }
