@@ -433,6 +433,46 @@ const Rect& needle_reach(ElementNode& n, const Image& image) {
 
 }  // namespace
 
+namespace {
+
+DrawItem::Source source_of(const ElementNode& n) {
+    const ELEMENT_HEADER* e = n.element;
+    DrawItem::Source source{
+        .known = true, .kind = e->element_type, .effect = n.effect, .x = e->position.x, .y = e->position.y};
+    switch (e->element_type) {
+        case ELEMENT_TYPE_NEEDLE:
+            std::memcpy(&source.degrees_bits, &n.degrees, sizeof n.degrees);
+            source.ofs_x = e->ofs.x;
+            source.ofs_y = e->ofs.y;
+            break;
+        case ELEMENT_TYPE_ICON: source.picture = n.picture; break;
+        case ELEMENT_TYPE_STRING: {
+            const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
+            source.box_width = s->box_width;
+            source.box_height = s->box_height;
+            break;
+        }
+        default: break;
+    }
+    return source;
+}
+
+// A string's text, taken into the item only when it changed: a steady readout
+// copies nothing. Returns whether it changed.
+bool take_text(const ElementNode& n, std::string& text) {
+    if (!n.text) {
+        if (text.empty()) return false;
+        text.clear();
+        return true;
+    }
+    const size_t length = strnlen(n.text.get(), n.text_size);
+    if (text.size() == length && std::memcmp(text.data(), n.text.get(), length) == 0) return false;
+    text.assign(n.text.get(), length);
+    return true;
+}
+
+}  // namespace
+
 void GaugeTree::compose() {
     // In place: the items keep their text's storage from cycle to cycle.
     composed_.resize(draw_nodes_.size());
@@ -440,6 +480,13 @@ void GaugeTree::compose() {
         ElementNode& n = *draw_nodes_[i];
         const ELEMENT_HEADER* e = n.element;
         DrawItem& item = composed_[i];
+        const DrawItem::Source source = source_of(n);
+        if (e->element_type == ELEMENT_TYPE_STRING) {
+            if (take_text(n, item.text)) item.changed = true;
+        }
+        if (item.node == &n && source == item.source) continue;
+        item.changed = true;
+        item.source = source;
         item.node = &n;
         item.drawable = n.effect != FailureEffect::blank;
         item.image = nullptr;
@@ -463,11 +510,6 @@ void GaugeTree::compose() {
             case ELEMENT_TYPE_STRING: {
                 const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
                 item.drawable = item.drawable && n.effect != FailureEffect::dead;
-                // Assigned only when it changed: a steady readout copies nothing.
-                const size_t length = n.text ? strnlen(n.text.get(), n.text_size) : 0;
-                if (item.text.size() != length || std::memcmp(item.text.data(), n.text.get(), length) != 0) {
-                    item.text.assign(n.text.get(), length);
-                }
                 item.bounds = {e->position.x, e->position.y, static_cast<int>(std::min<uint32_t>(s->box_width, 1u << 14)),
                                static_cast<int>(std::min<uint32_t>(s->box_height, 1u << 14))};
                 break;
@@ -502,17 +544,21 @@ void GaugeTree::plot(const TreeServices& services) {
         image_ = Image(sz.x, sz.y);
         image_made();
         dirty = image_.bounds();
+        for (DrawItem& item : items) item.changed = false;
         plotted_ = items;
     } else {
         // An item that looks the same is left as it was plotted: same_look
         // compares everything the next plot compares, and a steady cycle
         // copies nothing.
         for (size_t i = 0; i < items.size(); ++i) {
-            items[i].visible = items[i].drawable && (items[i].node->element->image_flags & IMAGE_HIDDEN) == 0;
-            if (items[i].same_look(plotted_[i])) continue;
+            DrawItem& item = items[i];
+            item.visible = item.drawable && (item.node->element->image_flags & IMAGE_HIDDEN) == 0;
+            if (!item.changed && item.visible == plotted_[i].visible) continue;
+            item.changed = false;
+            if (item.same_look(plotted_[i])) continue;
             if (plotted_[i].visible) dirty = unite(dirty, plotted_[i].bounds);
-            if (items[i].visible) dirty = unite(dirty, items[i].bounds);
-            plotted_[i] = items[i];
+            if (item.visible) dirty = unite(dirty, item.bounds);
+            plotted_[i] = item;
         }
     }
     dirty = intersect(dirty, image_.bounds());

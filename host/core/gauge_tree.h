@@ -88,6 +88,24 @@ struct DrawItem {
     std::string text;
     Rect bounds;  // the pixels it may touch
     bool same_look(const DrawItem& other) const;
+
+    // What it was composed from, besides a string's text: composed from the
+    // same again, it is the same item, and nothing need be worked out.
+    struct Source {
+        bool known = false;
+        uint32_t kind = 0;
+        FailureEffect effect = FailureEffect::none;
+        int picture = -1;
+        uint64_t degrees_bits = 0;
+        int32_t x = 0, y = 0;          // position
+        int32_t ofs_x = 0, ofs_y = 0;  // needles
+        uint32_t box_width = 0;
+        uint32_t box_height = 0;
+        bool operator==(const Source&) const = default;
+    } source;
+    // Composed differently since the last plot; else it looks as it was
+    // plotted, unless its hidden bit changed.
+    bool changed = true;
 };
 
 // Who the tree asks for bitmaps, fonts and variables, and where it reports.

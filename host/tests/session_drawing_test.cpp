@@ -84,6 +84,40 @@ TEST_F(DrawingTest, IncrementalDrawingMatchesAFreshDrawing) {
     EXPECT_EQ(session->gauge_image(g).pixels, moved.pixels);
 }
 
+// A module may move its elements, or resize a text's box, between cycles while
+// every value stays the same: the next cycle draws them where they are now, as
+// a fresh drawing of the same records does. (A needle's pivot is left where it
+// is: its scale's directions are worked out from it at install.)
+TEST_F(DrawingTest, ElementsMovedWhileTheirValuesStayAreDrawnWhereTheyAreNow) {
+    const struct {
+        const char* what;
+        void (*move)();
+    } cases[] = {
+        {"needle offset", [] { fixture::dial_needle.header.ofs.y += 2; }},
+        {"icon position", [] { fixture::dial_icon.header.position.y -= 4; }},
+        {"text position", [] { fixture::dial_text.header.position.x += 5; }},
+        {"text box", [] { fixture::dial_text.box_width -= 9; }},
+        {"text box height", [] { fixture::dial_text.box_height += 3; }},
+    };
+    for (const auto& c : cases) {
+        fresh(liberation_fonts_only());
+        fixture::record().text = "W8";
+        fixture::record().icon_result = 1;
+        session->set_variable(10, 40);
+        auto g = dial();
+        session->run_cycles(2);
+        const Image before = session->gauge_image(g);
+        c.move();
+        session->run_cycles(1);
+        const Image moved = session->gauge_image(g);
+        EXPECT_NE(moved.pixels, before.pixels) << c.what << ": the move shows";
+        session->remove_gauge(g);
+        g = session->place_gauge(1, "Dial");
+        session->run_cycles(1);
+        EXPECT_EQ(session->gauge_image(g).pixels, moved.pixels) << c.what;
+    }
+}
+
 TEST_F(DrawingTest, IconPicturesAndTheHiddenBitAtTheNextDraw) {
     const auto g = dial();
     const Image& img = session->gauge_image(g);
