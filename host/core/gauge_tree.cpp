@@ -324,7 +324,7 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
         ElementNode& n = *order_nodes_[index];
         const size_t number = index + 1;
         ELEMENT_HEADER* e = n.element;
-        n.effect = failure_effect(e->failure_systems, failures);
+        n.effect = failures.empty() ? FailureEffect::none : failure_effect(e->failure_systems, failures);
         switch (e->element_type) {
             case ELEMENT_TYPE_NEEDLE: {
                 ELEMENT_NEEDLE* needle = as_needle(e);

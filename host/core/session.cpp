@@ -280,12 +280,17 @@ void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t
                 element_kind);
 }
 
+namespace {
+[[noreturn, gnu::noinline, gnu::cold]] void refuse_stopped(const std::string& path, const std::string* gauge,
+                                                           const char* routine) {
+    throw Error{.file = path, .message = (gauge ? *gauge + ": " : "") + routine +
+                                         ": not called: the module was stopped after a fault"};
+}
+}  // namespace
+
 void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t element, void (*body)(void*),
                           void* context, const char* element_kind) {
-    if (m.stopped) {
-        throw Error{.file = m.path, .message = (g ? g->name + ": " : "") + routine +
-                                              ": not called: the module was stopped after a fault"};
-    }
+    if (m.stopped) refuse_stopped(m.path, g != nullptr ? &g->name : nullptr, routine);
     const ModuleCall call{.module = m.opened.handle,
                           .file = &m.path,
                           .gauge = g != nullptr ? &g->name : nullptr,
