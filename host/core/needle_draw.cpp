@@ -25,14 +25,13 @@ Turn turn_of(double degrees) {
 
 // llround, inline: the per-row setup needs one for each coordinate of each
 // row, and the library call was most of a short row's cost. Exact for every
-// double; the far ones go to the library.
+// double; the far ones go to the library. Without branches: the rest is as
+// likely either way from row to row.
 inline int64_t round_half_away(double v) {
     if (v > -2147483647.0 && v < 2147483647.0) {
-        int64_t t = static_cast<int32_t>(v);  // toward zero
+        const auto t = static_cast<int32_t>(v);          // toward zero
         const double rest = v - static_cast<double>(t);  // exact
-        if (rest >= 0.5) ++t;
-        if (rest <= -0.5) --t;
-        return t;
+        return t + static_cast<int32_t>(rest >= 0.5) - static_cast<int32_t>(rest <= -0.5);
     }
     return std::llround(v);
 }
@@ -63,69 +62,102 @@ inline bool clear_taps(__m128i upper, __m128i lower) {
     return (zero_bytes & 0x88) == 0x88;
 }
 
-// The weights of a sample as the mix takes them, from (wx, wy) in the low
-// halves of the first two 32-bit lanes, each out of 256: 256 - w in the four
-// low 16-bit lanes, w in the four high ones.
-struct Weights {
-    __m128i x;
-    __m128i y;
-};
-
-inline Weights weights_of(__m128i wx_wy) {
-    const __m128i pairs = _mm_unpacklo_epi32(_mm_sub_epi32(_mm_set1_epi32(256), wx_wy), wx_wy);  // kx wx ky wy
-    const __m128i halves = _mm_packs_epi32(pairs, pairs);
-    const __m128i doubled = _mm_unpacklo_epi16(halves, halves);  // kx kx wx wx ky ky wy wy
-    return {_mm_unpacklo_epi32(doubled, doubled), _mm_unpackhi_epi32(doubled, doubled)};
+// The fraction of a sample's position on one axis (bits 8-15 of x, lane 0,
+// or of y, lane 2, of `at`), out of 256, in every 16-bit lane.
+template <int LANE>
+inline __m128i fraction_of(__m128i at) {
+    const __m128i low = _mm_shufflelo_epi16(at, LANE * 0x55);
+    return _mm_srli_epi16(_mm_unpacklo_epi64(low, low), 8);
 }
 
-// The bilinear mix of the 2 x 2 taps drawn "over" `to`. The same arithmetic
-// as mixing one channel at a time:
+// The mix of the 2 x 2 taps `upper` (p00, p10) and `lower` (p01, p11),
+// eight bytes each, at the sample `at` (x, y in 16.16 in its first two 32-bit
+// lanes; only their fractions count): mix * 2^16 + 2^15 in 32-bit lanes, the
+// same arithmetic as mixing one channel at a time:
 //   top = p00 * (256 - wx) + p10 * wx, bottom likewise, both < 2^16;
-//   mix = (top * (256 - wy) + bottom * wy + 2^15) >> 16;
+//   mix = (top * (256 - wy) + bottom * wy + 2^15) >> 16.
+// top is worked out as p00 * 256 + (p10 - p00) * wx in 16 bits: that wraps
+// on the way but ends where the sum does.
+inline __m128i mix_sum(__m128i upper, __m128i lower, __m128i at) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i taps = _mm_unpacklo_epi32(upper, lower);  // p00 p01 p10 p11
+    const __m128i left = _mm_unpacklo_epi8(taps, zero);     // p00 p01
+    const __m128i right = _mm_unpackhi_epi8(taps, zero);    // p10 p11
+    // Lanes 0-3: top, lanes 4-7: bottom.
+    const __m128i rows = _mm_add_epi16(_mm_slli_epi16(left, 8),
+                                       _mm_mullo_epi16(_mm_sub_epi16(right, left), fraction_of<0>(at)));
+    // 256 - wy for the top, wy for the bottom.
+    const __m128i weight_y =
+        _mm_add_epi16(_mm_xor_si128(fraction_of<2>(at), _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1)),
+                      _mm_set_epi16(0, 0, 0, 0, 257, 257, 257, 257));
+    const __m128i low = _mm_mullo_epi16(rows, weight_y);
+    const __m128i high = _mm_mulhi_epu16(rows, weight_y);
+    return _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)),
+                         _mm_set1_epi32(32768));
+}
+
+// `mix` (16-bit lanes, a pixel in each four, each <= 255) drawn "over" `to`
+// (as many pixels, 8-bit, widened likewise):
 //   over = mix + (to * (255 - mix.a) + 127) / 255, kept to 8 bits,
 //   and `to` as it was where mix.a is 0.
 // Without a branch: where mix.a is 255 the second term is 0, and where it is
 // 0 the mix is dropped and the second term is `to` itself.
-inline void mix_over(Pixel* to, __m128i upper, __m128i lower, Weights w) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i upper16 = _mm_mullo_epi16(_mm_unpacklo_epi8(upper, zero), w.x);
-    const __m128i lower16 = _mm_mullo_epi16(_mm_unpacklo_epi8(lower, zero), w.x);
-    // Lanes 0-3: top, lanes 4-7: bottom.
-    const __m128i rows =
-        _mm_add_epi16(_mm_unpacklo_epi64(upper16, lower16), _mm_unpackhi_epi64(upper16, lower16));
-    const __m128i low = _mm_mullo_epi16(rows, w.y);
-    const __m128i high = _mm_mulhi_epu16(rows, w.y);
-    const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)),
-                                      _mm_set1_epi32(32768));
-    const __m128i mix16 = _mm_packs_epi32(_mm_srli_epi32(sum, 16), zero);  // each <= 255
-    const __m128i alpha = _mm_shufflelo_epi16(mix16, 0xFF);                // lanes 0-3
-    const __m128i mix = _mm_andnot_si128(_mm_cmpeq_epi16(alpha, zero), mix16);
+inline __m128i over(__m128i mix, __m128i to16) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mix, 0xFF), 0xFF);
+    const __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi16(alpha, _mm_setzero_si128()), mix);
     // (v + 127) / 255 for v <= 65152 is ((v + 127) * 0x8081) >> 23.
-    const __m128i kept =
-        _mm_mullo_epi16(_mm_unpacklo_epi8(load_pixel(to), zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
+    const __m128i kept = _mm_mullo_epi16(to16, _mm_sub_epi16(_mm_set1_epi16(255), alpha));
     const __m128i part = _mm_srli_epi16(
         _mm_mulhi_epu16(_mm_add_epi16(kept, _mm_set1_epi16(127)), _mm_set1_epi16(static_cast<short>(0x8081))), 7);
     // Bytes wrap as the per-channel sum did.
-    const __m128i over = _mm_and_si128(_mm_add_epi16(mix, part), _mm_set1_epi16(0xFF));
-    store_pixel(to, _mm_packus_epi16(over, zero));
+    return _mm_and_si128(_mm_add_epi16(shown, part), _mm_set1_epi16(0xFF));
+}
+
+// The bilinear mix of the taps at `at` drawn "over" `to`.
+inline void mix_over(Pixel* to, __m128i upper, __m128i lower, __m128i at) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mix = _mm_packs_epi32(_mm_srli_epi32(mix_sum(upper, lower, at), 16), zero);
+    store_pixel(to, _mm_packus_epi16(over(mix, _mm_unpacklo_epi8(load_pixel(to), zero)), zero));
 }
 
 // One row's stretch, every sample of which has its four taps inside the
 // bordered bitmap (`taps` is the bitmap's first pixel in it): `count`
 // gauge pixels from `to` on, sampled at `at` (x, y, 0, 0 in 16.16) and each
-// `step` after it. The position and its weights stay in one register, so the
-// 32-bit build keeps the loop's few integers in registers too.
+// `step` after it. Two samples a step, (x, y) of each in one register: their
+// taps' indices are one multiply-add of those by (1, stride), the two mixes
+// are drawn over the two pixels at once, and the 32-bit build keeps the
+// loop's few integers in registers.
 void draw_bordered_row(Pixel* to, int count, __m128i at, __m128i step, const Pixel* taps, int stride) {
-    const __m128i fraction = _mm_set1_epi32(0xFF);
-    for (Pixel* const end = to + count; to != end; ++to, at = _mm_add_epi32(at, step)) {
-        const __m128i cell = _mm_srai_epi32(at, 16);
-        const int ix = _mm_cvtsi128_si32(cell);
-        const int iy = _mm_cvtsi128_si32(_mm_srli_si128(cell, 4));
-        const Pixel* q = taps + iy * stride + ix;
+    const auto s = static_cast<short>(stride);
+    const __m128i across = _mm_set_epi16(s, 1, s, 1, s, 1, s, 1);
+    const __m128i zero = _mm_setzero_si128();
+    Pixel* const end = to + count;
+    // (x, y) of this sample and the next; two steps.
+    __m128i pair = _mm_unpacklo_epi64(at, _mm_add_epi32(at, step));
+    const __m128i steps = _mm_slli_epi32(_mm_unpacklo_epi64(step, step), 1);
+    for (; end - to >= 2; to += 2, pair = _mm_add_epi32(pair, steps)) {
+        const __m128i cell = _mm_srai_epi32(pair, 16);  // each within 16 bits
+        const __m128i index = _mm_madd_epi16(_mm_packs_epi32(cell, cell), across);
+        const Pixel* q = taps + _mm_cvtsi128_si32(index);
+        const Pixel* r = taps + _mm_cvtsi128_si32(_mm_srli_si128(index, 4));
+        const __m128i upper_q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
+        const __m128i lower_q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride));
+        const __m128i upper_r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r));
+        const __m128i lower_r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + stride));
+        const __m128i any = _mm_unpacklo_epi64(_mm_or_si128(upper_q, lower_q), _mm_or_si128(upper_r, lower_r));
+        const int zero_bytes = _mm_movemask_epi8(_mm_cmpeq_epi8(any, zero));
+        if ((zero_bytes & 0x8888) == 0x8888) continue;  // neither has ink
+        const __m128i mix = _mm_packs_epi32(_mm_srli_epi32(mix_sum(upper_q, lower_q, pair), 16),
+                                            _mm_srli_epi32(mix_sum(upper_r, lower_r, _mm_srli_si128(pair, 8)), 16));
+        const __m128i to16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to)), zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(over(mix, to16), zero));
+    }
+    if (to != end) {
+        const __m128i cell = _mm_srai_epi32(pair, 16);
+        const Pixel* q = taps + _mm_cvtsi128_si32(_mm_madd_epi16(_mm_packs_epi32(cell, cell), across));
         const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
         const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride));
-        if (clear_taps(upper, lower)) continue;
-        mix_over(to, upper, lower, weights_of(_mm_and_si128(_mm_srli_epi32(at, 8), fraction)));
+        if (!clear_taps(upper, lower)) mix_over(to, upper, lower, pair);
     }
 }
 
@@ -148,9 +180,7 @@ void draw_checked_row(Pixel* to, int count, int64_t fx, int64_t fy, int64_t step
         const __m128i upper = _mm_unpacklo_epi32(tap(ix, iy), tap(ix + 1, iy));
         const __m128i lower = _mm_unpacklo_epi32(tap(ix, iy + 1), tap(ix + 1, iy + 1));
         if (clear_taps(upper, lower)) continue;
-        const int wx = static_cast<int>(fx >> 8) & 0xFF;
-        const int wy = static_cast<int>(fy >> 8) & 0xFF;
-        mix_over(to + i, upper, lower, weights_of(_mm_set_epi32(0, 0, wy, wx)));
+        mix_over(to + i, upper, lower, _mm_set_epi32(0, 0, static_cast<int32_t>(fy), static_cast<int32_t>(fx)));
     }
 }
 
