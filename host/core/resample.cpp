@@ -387,6 +387,141 @@ void narrow_columns(Pixel* line, const uint16_t* sums, const ColumnPlan& plan, i
         line[i] = unpacked(packed);
     }
 }
+
+// A source row's narrow sums along the column plan, not yet rounded: four
+// 16-bit totals for each drawn column.
+void narrow_row_totals(uint16_t* totals, const uint16_t* sums, const ColumnPlan& plan, int count) {
+    const ColumnStep* step = plan.steps.data();
+    const int per = plan.per;
+    int i = 0;
+    if (per == 1) {
+        // One pair of source columns to every drawn column (bilinear).
+        for (; i + 2 <= count; i += 2, step += 2) {
+            const __m128i h0 = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[0].offset)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[0].weights)));
+            const __m128i h1 = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[1].offset)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[1].weights)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(totals + 4 * i),
+                             _mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
+        }
+    }
+    for (; i + 2 <= count; i += 2, step += 2 * per) {
+        const __m128i h0 = narrow_halves(sums, step, per), h1 = narrow_halves(sums, step + per, per);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(totals + 4 * i),
+                         _mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
+    }
+    for (; i < count; ++i, step += per) {
+        const __m128i h = narrow_halves(sums, step, per);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(totals + 4 * i), _mm_add_epi16(h, _mm_srli_si128(h, 8)));
+    }
+}
+
+// A drawn row from the totals of its source rows, each by its weight, rounded.
+void narrow_mix_rows(Pixel* line, const uint16_t* const* totals, const uint16_t* weights, int taps, int count,
+                     const Narrow& n) {
+    const __m128i round = _mm_set1_epi16(static_cast<short>(1u << (n.shift - 1)));
+    const __m128i shift = _mm_cvtsi32_si128(n.shift);
+    int i = 0;
+    if (taps == 2) {
+        // Bilinear: two source rows to every drawn row.
+        const __m128i w0 = _mm_set1_epi16(static_cast<short>(weights[0]));
+        const __m128i w1 = _mm_set1_epi16(static_cast<short>(weights[1]));
+        const auto* from0 = reinterpret_cast<const __m128i*>(totals[0]);
+        const auto* from1 = reinterpret_cast<const __m128i*>(totals[1]);
+        for (; i + 4 <= count; i += 4, from0 += 2, from1 += 2) {
+            const __m128i a = _mm_add_epi16(_mm_add_epi16(round, _mm_mullo_epi16(_mm_loadu_si128(from0), w0)),
+                                            _mm_mullo_epi16(_mm_loadu_si128(from1), w1));
+            const __m128i b = _mm_add_epi16(_mm_add_epi16(round, _mm_mullo_epi16(_mm_loadu_si128(from0 + 1), w0)),
+                                            _mm_mullo_epi16(_mm_loadu_si128(from1 + 1), w1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i),
+                             _mm_packus_epi16(_mm_srl_epi16(a, shift), _mm_srl_epi16(b, shift)));
+        }
+    }
+    for (; i + 4 <= count; i += 4) {
+        __m128i a = round, b = round;
+        for (int t = 0; t < taps; ++t) {
+            const __m128i w = _mm_set1_epi16(static_cast<short>(weights[t]));
+            const auto* from = reinterpret_cast<const __m128i*>(totals[t] + 4 * i);
+            a = _mm_add_epi16(a, _mm_mullo_epi16(_mm_loadu_si128(from), w));
+            b = _mm_add_epi16(b, _mm_mullo_epi16(_mm_loadu_si128(from + 1), w));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i),
+                         _mm_packus_epi16(_mm_srl_epi16(a, shift), _mm_srl_epi16(b, shift)));
+    }
+    for (; i < count; ++i) {
+        __m128i a = round;
+        for (int t = 0; t < taps; ++t) {
+            const __m128i w = _mm_set1_epi16(static_cast<short>(weights[t]));
+            a = _mm_add_epi16(a, _mm_mullo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(totals[t] + 4 * i)), w));
+        }
+        a = _mm_srl_epi16(a, shift);
+        line[i] = unpacked(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))));
+    }
+}
+
+// Drawn rows that outnumber their source rows (an enlarged picture): each
+// source row is summed along the columns once, kept while the drawn rows use
+// it, and a drawn row mixes its source rows' totals. The same sums in the
+// other order, so the same pixels.
+void draw_columns_first(Image& dst, const Image& src, int y, const AxisMap& rows, const Rect& out, int c0, int n,
+                        const ColumnPlan& plan, const Narrow& narrow) {
+    int most_taps = 1;
+    for (int d = out.y - y; d < out.y - y + out.height; ++d) {
+        most_taps = std::max(most_taps, rows.start[static_cast<size_t>(d) + 1] - rows.start[static_cast<size_t>(d)]);
+    }
+    // A kept row for each tap of a drawn row and one more: a row in use is never the one replaced.
+    struct KeptRow {
+        int source = -1;
+        uint64_t used = 0;
+        std::vector<uint16_t> totals;
+    };
+    std::vector<KeptRow> kept(static_cast<size_t>(most_taps) + 1);
+    for (KeptRow& k : kept) k.totals.resize(static_cast<size_t>(out.width) * 4);
+    std::vector<uint16_t> row_sums(static_cast<size_t>(n + 1) * 4);
+    uint64_t clock = 0;
+    auto totals_of = [&](int source) -> const uint16_t* {
+        KeptRow* oldest = &kept[0];
+        for (KeptRow& k : kept) {
+            if (k.source == source) {
+                k.used = ++clock;
+                return k.totals.data();
+            }
+            if (k.used < oldest->used) oldest = &k;
+        }
+        sum_row_narrow(row_sums.data(), &src.at(c0, source), 1, n, true);
+        narrow_row_totals(oldest->totals.data(), row_sums.data(), plan, out.width);
+        oldest->source = source;
+        oldest->used = ++clock;
+        return oldest->totals.data();
+    };
+    std::vector<Pixel> line(static_cast<size_t>(out.width));
+    std::vector<const uint16_t*> totals;
+    std::vector<uint16_t> weights;
+    for (int yy = out.y; yy < out.y + out.height; ++yy) {
+        const size_t d = static_cast<size_t>(yy - y);
+        totals.clear();
+        weights.clear();
+        for (int t = rows.start[d]; t < rows.start[d + 1]; ++t) {
+            const AxisTap tap = rows.taps[static_cast<size_t>(t)];
+            if (tap.source < 0 || tap.source >= src.height) continue;
+            totals.push_back(totals_of(tap.source));
+            weights.push_back(static_cast<uint16_t>(tap.weight >> narrow.row_bits));
+        }
+        if (totals.empty()) continue;  // transparent: nothing is drawn
+        narrow_mix_rows(line.data(), totals.data(), weights.data(), static_cast<int>(totals.size()), out.width, narrow);
+        draw_row_over(&dst.at(out.x, yy), line.data(), out.width);
+    }
+}
+
+// Whether the drawn rows [from, from + count) outnumber the source rows they take.
+bool rows_enlarged(const AxisMap& rows, int from, int count) {
+    int lowest = INT_MAX, highest = INT_MIN;
+    for (int t = rows.start[static_cast<size_t>(from)]; t < rows.start[static_cast<size_t>(from + count)]; ++t) {
+        lowest = std::min(lowest, rows.taps[static_cast<size_t>(t)].source);
+        highest = std::max(highest, rows.taps[static_cast<size_t>(t)].source);
+    }
+    return lowest <= highest && int64_t{highest} - lowest + 1 < count;
+}
 #endif
 
 // Weighted: for each drawn row, the source columns it needs are summed down
@@ -415,6 +550,10 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
     // One column more than the source's, 0, for the second half of a lone tap.
     std::vector<uint16_t> narrow_sums_of(narrow ? static_cast<size_t>(n + 1) * 4 : 0);
     if (narrow) plan = narrow_plan(columns, out.x - x, out.width, c0, c1, narrow->column_bits);
+    if (narrow && rows_enlarged(rows, out.y - y, out.height)) {
+        draw_columns_first(dst, src, y, rows, out, c0, n, plan, *narrow);
+        return;
+    }
 #else
     const bool narrow = false;
 #endif
