@@ -371,7 +371,20 @@ void narrow_columns(Pixel* line, const uint16_t* sums, const ColumnPlan& plan, i
     const __m128i round = _mm_set1_epi16(static_cast<short>(1u << (n.shift - 1)));
     const __m128i shift = _mm_cvtsi32_si128(n.shift);
     auto finish = [&](__m128i totals) { return _mm_srl_epi16(_mm_add_epi16(totals, round), shift); };
+    auto one_pair = [sums](const ColumnStep& at) {
+        return _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + at.offset)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.weights)));
+    };
     int i = 0;
+    if (per == 1) {
+        // One pair of source columns to every drawn column (halved, bilinear).
+        for (; i + 4 <= count; i += 4, step += 4) {
+            const __m128i h0 = one_pair(step[0]), h1 = one_pair(step[1]), h2 = one_pair(step[2]), h3 = one_pair(step[3]);
+            const __m128i a = finish(_mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
+            const __m128i b = finish(_mm_add_epi16(_mm_unpacklo_epi64(h2, h3), _mm_unpackhi_epi64(h2, h3)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(a, b));
+        }
+    }
     for (; i + 4 <= count; i += 4, step += 4 * per) {
         const __m128i h0 = narrow_halves(sums, step, per), h1 = narrow_halves(sums, step + per, per);
         const __m128i h2 = narrow_halves(sums, step + 2 * per, per), h3 = narrow_halves(sums, step + 3 * per, per);

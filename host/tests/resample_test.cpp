@@ -266,6 +266,8 @@ TEST(Resample, WeightedMapsMatchTheRuleInsideAnyClip) {
         {{40, 16, true}, {12, 14, false}, {5, 0, 31, 12}},   // off the source, enlarged and shrunk
         {{9, 13, false}, {22, 11, true}, {2, 5, 5, 9}},
         {{17, 13, false}, {7, 11, false}, {1, 0, 15, 7}},    // 1.3 times larger: one or two taps
+        {{6, 12, false}, {5, 10, false}, {0, 0, 6, 5}},      // exact halves: one pair of columns each
+        {{26, 13, true}, {11, 11, false}, {1, 0, 25, 11}},   // twice as wide, rows as they are
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x.drawn << "/" << c.x.own << " x " << c.y.drawn << "/" << c.y.own);
