@@ -27,9 +27,22 @@
 namespace host {
 
 void Mover::step(Session& s) {
+    static const double turn_sin = std::sin(0.013);
+    static const double turn_cos = std::cos(0.013);
+    if (phases.size() != ids.size()) {
+        phases.clear();
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const double angle = static_cast<double>(cycle) * 0.013 + static_cast<double>(k);
+            phases.emplace_back(std::sin(angle), std::cos(angle));
+        }
+    }
     ++cycle;
     for (size_t k = 0; k < ids.size(); ++k) {
-        s.set_variable(ids[k], 50.0 + 45.0 * std::sin(static_cast<double>(cycle) * 0.013 + static_cast<double>(k)));
+        auto& [sine, cosine] = phases[k];
+        const double turned = sine * turn_cos + cosine * turn_sin;
+        cosine = cosine * turn_cos - sine * turn_sin;
+        sine = turned;
+        s.set_variable(ids[k], 50.0 + 45.0 * sine);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "session.h"
@@ -26,10 +27,13 @@ struct BenchOptions {
 int run_bench(Session& session, const BenchOptions& options);
 
 // Every variable an element of the placed gauges names gets a new value each
-// cycle, so that every needle moves and every readout changes.
+// cycle, so that every needle moves and every readout changes: variable k
+// follows 50 + 45 sin(0.013 cycle + k), turned on by one rotation a cycle,
+// since a sine for each variable was a few percent of a moving cycle's time.
 struct Mover {
     std::vector<uint32_t> ids;
     uint64_t cycle = 0;
+    std::vector<std::pair<double, double>> phases;  // sine and cosine of each variable's angle
     void step(Session& s);
 };
 std::vector<uint32_t> element_variables(Session& s);
