@@ -437,8 +437,7 @@ namespace {
 
 DrawItem::Source source_of(const ElementNode& n) {
     const ELEMENT_HEADER* e = n.element;
-    DrawItem::Source source{
-        .known = true, .kind = e->element_type, .effect = n.effect, .x = e->position.x, .y = e->position.y};
+    DrawItem::Source source{.kind = e->element_type, .effect = n.effect, .x = e->position.x, .y = e->position.y};
     switch (e->element_type) {
         case ELEMENT_TYPE_NEEDLE:
             std::memcpy(&source.degrees_bits, &n.degrees, sizeof n.degrees);

@@ -79,33 +79,32 @@ struct ElementNode {
 
 // One element as the next draw shows it.
 struct DrawItem {
+    // First what a steady cycle reads of every item, together.
     const ElementNode* node = nullptr;
+    // What it was composed from, besides a string's text: composed from the
+    // same again, it is the same item, and nothing need be worked out.
+    struct Source {
+        uint32_t kind = 0;
+        FailureEffect effect = FailureEffect::none;
+        int picture = -1;
+        int32_t x = 0, y = 0;          // position
+        int32_t ofs_x = 0, ofs_y = 0;  // needles
+        uint32_t box_width = 0;
+        uint32_t box_height = 0;
+        uint64_t degrees_bits = 0;
+        bool operator==(const Source&) const = default;
+    } source;
     bool drawable = false;  // as composed; the hidden bit is applied at plot
     bool visible = false;
+    // Composed differently since the last plot; else it looks as it was
+    // plotted, unless its hidden bit changed.
+    bool changed = true;
     const Image* image = nullptr;
     const PictureRuns* runs = nullptr;  // the image's
     double degrees = 0;
     std::string text;
     Rect bounds;  // the pixels it may touch
     bool same_look(const DrawItem& other) const;
-
-    // What it was composed from, besides a string's text: composed from the
-    // same again, it is the same item, and nothing need be worked out.
-    struct Source {
-        bool known = false;
-        uint32_t kind = 0;
-        FailureEffect effect = FailureEffect::none;
-        int picture = -1;
-        uint64_t degrees_bits = 0;
-        int32_t x = 0, y = 0;          // position
-        int32_t ofs_x = 0, ofs_y = 0;  // needles
-        uint32_t box_width = 0;
-        uint32_t box_height = 0;
-        bool operator==(const Source&) const = default;
-    } source;
-    // Composed differently since the last plot; else it looks as it was
-    // plotted, unless its hidden bit changed.
-    bool changed = true;
 };
 
 // Who the tree asks for bitmaps, fonts and variables, and where it reports.
