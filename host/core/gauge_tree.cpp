@@ -318,9 +318,26 @@ const ElementNode* GaugeTree::node(const ELEMENT_HEADER* e) const {
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// Asks for the nodes and records a cycle reads next, two and one elements
+// ahead: each element calls into module code, which keeps the processor from
+// running ahead to them, and each was a cache miss of its own.
+void prefetch_ahead(const std::vector<ElementNode*>& nodes, size_t index) {
+    if (index + 2 < nodes.size()) __builtin_prefetch(nodes[index + 2]);
+    if (index + 1 < nodes.size()) {
+        const ElementNode* next = nodes[index + 1];
+        __builtin_prefetch(next->element);
+        if (next->variable_slots[0].value != nullptr) __builtin_prefetch(next->variable_slots[0].value);
+    }
+}
+
+}  // namespace
+
 void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failures,
                        const TreeServices& services) {
     for (size_t index = 0; index < order_nodes_.size(); ++index) {
+        prefetch_ahead(order_nodes_, index);
         ElementNode& n = *order_nodes_[index];
         const size_t number = index + 1;
         ELEMENT_HEADER* e = n.element;
@@ -476,6 +493,7 @@ void GaugeTree::compose() {
     // In place: the items keep their text's storage from cycle to cycle.
     composed_.resize(draw_nodes_.size());
     for (size_t i = 0; i < draw_nodes_.size(); ++i) {
+        prefetch_ahead(draw_nodes_, i);
         ElementNode& n = *draw_nodes_[i];
         const ELEMENT_HEADER* e = n.element;
         DrawItem& item = composed_[i];
@@ -550,6 +568,7 @@ void GaugeTree::plot(const TreeServices& services) {
         // compares everything the next plot compares, and a steady cycle
         // copies nothing.
         for (size_t i = 0; i < items.size(); ++i) {
+            if (i + 1 < items.size()) __builtin_prefetch(items[i + 1].node->element);
             DrawItem& item = items[i];
             item.visible = item.drawable && (item.node->element->image_flags & IMAGE_HIDDEN) == 0;
             if (!item.changed && item.visible == plotted_[i].visible) continue;
