@@ -106,6 +106,7 @@ TEST(NeedleDraw, EveryPixelAsThePlainReferenceDrawsIt) {
     const std::vector<Case> cases = {
         {"hub and shaft", hub_and_shaft(60, 13, false), {40, 40}, {6, 6}, {}},
         {"odd pixels", hub_and_shaft(61, 15, true), {40, 40}, {7, 7}, {}},
+        {"tapered", host_test::tapered(61, 15), {40, 40}, {7, 7}, {}},
         {"one pixel wide", Image(1, 30, opaque(200, 100, 50)), {40, 40}, {0, 0}, {}},
         {"one row", Image(25, 1, Pixel{90, 90, 90, 90}), {40, 40}, {0, 0}, {}},
         {"translucent block", Image(12, 6, Pixel{90, 90, 90, 90}), {40, 40}, {2, 3}, {}},

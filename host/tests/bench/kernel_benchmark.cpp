@@ -67,12 +67,11 @@ Image dial(int side) {
 
 // One needle turned to a new direction each call; the bytes are the pixels
 // of its reach, what a cycle that moves it redraws.
-void BM_NeedleDraw(benchmark::State& state) {
-    const Image needle = host_test::hub_and_shaft(static_cast<int>(state.range(0)), 13);
+void measure_needle(benchmark::State& state, const Image& needle) {
     const NeedleShape shape = needle_shape(needle);
     Image gauge = dial(2 * needle.width + 20);
     const PIXPOINT pivot{gauge.width / 2, gauge.height / 2};
-    const PIXPOINT ofs{6, 6};
+    const PIXPOINT ofs{needle.height / 2, needle.height / 2};
     // The mean reach over the directions the loop turns through.
     int64_t reach = 0;
     for (int d = 0; d < 360; ++d) {
@@ -86,7 +85,17 @@ void BM_NeedleDraw(benchmark::State& state) {
         draw_needle(gauge, needle, shape, pivot, ofs, degrees, gauge.bounds());
     });
 }
+
+void BM_NeedleDraw(benchmark::State& state) {
+    measure_needle(state, host_test::hub_and_shaft(static_cast<int>(state.range(0)), 13));
+}
 BENCHMARK(BM_NeedleDraw)->Arg(60)->Arg(120);
+
+// A needle narrowing in steps from its base to its point.
+void BM_TaperedNeedleDraw(benchmark::State& state) {
+    measure_needle(state, host_test::tapered(static_cast<int>(state.range(0)), 15));
+}
+BENCHMARK(BM_TaperedNeedleDraw)->Arg(60)->Arg(120);
 
 // A background's rows drawn "over": its runs of opaque pixels are copied.
 void BM_OpaqueSpanCopy(benchmark::State& state) {
