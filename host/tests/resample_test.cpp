@@ -268,6 +268,7 @@ TEST(Resample, WeightedMapsMatchTheRuleInsideAnyClip) {
         {{17, 13, false}, {7, 11, false}, {1, 0, 15, 7}},    // 1.3 times larger: one or two taps
         {{6, 12, false}, {5, 10, false}, {0, 0, 6, 5}},      // exact halves: one pair of columns each
         {{26, 13, true}, {11, 11, false}, {1, 0, 25, 11}},   // twice as wide, rows as they are
+        {{9, 12, false}, {6, 8, false}, {1, 0, 7, 6}},       // three quarters: quarter weights, two rows each
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x.drawn << "/" << c.x.own << " x " << c.y.drawn << "/" << c.y.own);
