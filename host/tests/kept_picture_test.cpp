@@ -21,6 +21,14 @@ namespace {
 
 struct KeptPictureTest : SessionFixture<> {};
 
+// The window of a panel.cfg text on the panel.
+void add_window(host::Panel& panel, const char* text) {
+    panel.add_config(designer::parse_panel_config(text, "panel.cfg"), "panel.cfg");
+}
+
+// Texts the fixture's string elements are given.
+const char* const TEXTS[] = {"AB", "W8", "", "1234567", "i"};
+
 // The window as it stands, every gauge resampled afresh onto a new picture.
 host::Image from_scratch(const host::Panel& panel, const host::Session& s, const host::PanelWindow& w, int k) {
     const designer::PixelSize size = panel.image_size(w);
@@ -53,10 +61,9 @@ TEST_F(KeptPictureTest, KeptPicturesComposeTheWindowDrawnFromScratchAfterAnyChan
         "[Window00]\nbackground_color=10,20,30\n"
         "gauge00=dial!Dial, 0, 0, 27\ngauge01=shared!Shared, 20, 5, 47\ngauge02=shared!Second, 60, 3, 30\n";
     host::Panel panel(*session, "");
-    panel.add_config(designer::parse_panel_config(text, "panel.cfg"), "panel.cfg");
+    add_window(panel, text);
     std::mt19937 random(13);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-    const char* texts[] = {"AB", "W8", "", "1234567", "i"};
     bool failing[2] = {false, false};
     host::Image drawn;
     for (int step = 0; step < 400; ++step) {
@@ -69,7 +76,7 @@ TEST_F(KeptPictureTest, KeptPicturesComposeTheWindowDrawnFromScratchAfterAnyChan
                 break;
             case 1:
                 session->set_variable(static_cast<uint32_t>(11 + pick(2)), pick(100));
-                rec().text = texts[pick(5)];
+                rec().text = TEXTS[pick(5)];
                 what = "text changed";
                 break;
             case 2:
@@ -135,8 +142,7 @@ TEST_F(KeptPictureTest, EveryGaugeChangedInACycleIsPutTogetherAgain) {
         "[Window00]\n"
         "gauge00=dial!Dial, 0, 0, 27\ngauge01=shared!Shared, 10, 5, 47\ngauge02=shared!Second, 30, 3, 30\n";
     host::Panel panel(*session, "");
-    panel.add_config(designer::parse_panel_config(text, "panel.cfg"), "panel.cfg");
-    const char* texts[] = {"AB", "W8", "", "1234567", "i"};
+    add_window(panel, text);
     host::Image drawn;
     for (int step = 0; step < 40; ++step) {
         session->set_variable(10, (step * 37) % 200 - 50);
@@ -144,7 +150,7 @@ TEST_F(KeptPictureTest, EveryGaugeChangedInACycleIsPutTogetherAgain) {
         session->set_variable(21, 90 - step * 29 % 90);
         session->set_variable(22, step * 11 % 1000);
         session->set_variable(static_cast<uint32_t>(11 + step % 2), step * 7 % 100);
-        rec().text = texts[step % 5];
+        rec().text = TEXTS[step % 5];
         rec().icon_result = step % 3;
         session->set_failure(5, step % 4 == 1);
         session->run_cycles(1);
