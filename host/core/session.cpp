@@ -623,11 +623,16 @@ void Session::op_lookup_var(MODULE_VAR* var) {
     if (var == nullptr) return;
     var->var_old = var->var_value;
     var->var_value = var->id == 0 ? 0.0 : model_.variable(var->id);
-    if (var->id != 0) looked_up_.insert(var->id);
-    if (running_ != nullptr && var->id != 0 &&
-        std::find(running_->looked_up.begin(), running_->looked_up.end(), var->id) == running_->looked_up.end()) {
-        running_->looked_up.push_back(var->id);
+    if (var->id == 0) return;
+    // Every id of a gauge's list is in the session's set too: one the running
+    // gauge has looked up before needs no search of the set (every cycle of
+    // every update routine looks its variables up again).
+    if (running_ != nullptr) {
+        std::vector<uint32_t>& seen = running_->looked_up;
+        if (std::find(seen.begin(), seen.end(), var->id) != seen.end()) return;
+        seen.push_back(var->id);
     }
+    looked_up_.insert(var->id);
 }
 
 const Session::Gauge* Session::gauge_at(double x, double y, int& gx, int& gy) const {
