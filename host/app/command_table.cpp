@@ -85,6 +85,7 @@ void store_json(CommandLine& c, const std::string&) { c.json = true; }
 
 // ---- Options ------------------------------------------------------------
 
+// clang-format off
 constexpr Option OPTIONS[] = {
     // name                value          repeats  help                                                     store
     {"--set",              "ID=VALUE",    true,    "a simulator variable's value (decimal or 0x hex id)",   store_set},
@@ -114,6 +115,7 @@ constexpr Option OPTIONS[] = {
     {"--call-timeout",     "S",           false,   "how long one call into module code may take before it is\n"
                                                    "stopped as hung (default 5)",                           store_call_timeout},
 };
+// clang-format on
 
 // ---- What each command takes --------------------------------------------
 
@@ -168,6 +170,7 @@ constexpr CommandForm A_PANEL = {"PANEL.cfg", "a panel configuration"};
 #define MODULE_OPTIONS {"--set"}, {"--fail"}, {"--model"}, {"--font-dir"}, {"--call-timeout"}
 
 constexpr CommandForm RENDER_FORMS[] = {A_GAUGE, A_PANEL};
+// clang-format off
 constexpr OptionUse RENDER_OPTIONS[] = {
     {.name = "--window", .help = "draws [WindowN] (default: the first window)", .form = 1},
     {.name = "--gauges", .form = 1},
@@ -247,6 +250,7 @@ constexpr Command COMMANDS[] = {
     {"bench",    BENCH_FORMS,   BENCH_OPTIONS,   BENCH_HELP,   check_bench,   bench_command},
     {"fonts",    FONTS_FORMS,   FONTS_OPTIONS,   FONTS_HELP,   check_fonts,   fonts_command},
 };
+// clang-format on
 
 }  // namespace
 

@@ -460,6 +460,7 @@ struct Verb {
     bool in_traces = true;
 };
 
+// clang-format off
 constexpr Verb VERBS[] = {
     // name              arguments                                     help
     {"panel",            "PATH",                                       "loads a panel configuration",
@@ -505,6 +506,7 @@ constexpr Verb VERBS[] = {
      "script's folder) pixel by pixel, each of red, green, blue and alpha within N (0-255, default 0)",
                                                                                          &LineParser::expect_snapshot},
 };
+// clang-format on
 
 constexpr std::string_view EXPECT = "expect";
 

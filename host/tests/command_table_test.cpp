@@ -22,6 +22,7 @@ using host::CommandLine;
 const struct {
     const char* option;
     const char* value;  // nullptr: the option has none
+// clang-format off
 } SAMPLE_VALUES[] = {
     {"--set", "65=2"},         {"--fail", "20"},       {"--cycles", "3"},          {"--scale", "2"},
     {"--window", "1"},         {"--gauges", "g"},      {"--out", "o.png"},         {"--out-dir", "d"},
@@ -29,6 +30,7 @@ const struct {
     {"--record", "r.script"},  {"--seconds", "0.05"},  {"--json", nullptr},        {"--model", "m.txt"},
     {"--font-dir", "f"},       {"--call-timeout", "2"},
 };
+// clang-format on
 
 const struct {
     const char* command;

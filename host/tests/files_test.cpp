@@ -33,6 +33,7 @@ TEST(Files, DeviceNamesInAnyCaseWithAnyExtensionAndTrailingDotsOrBlanks) {
     const struct {
         const char* path;
         const char* device;  // "" when the name is an ordinary file
+    // clang-format off
     } cases[] = {
         {"aux.csv", "aux"},          {"nul.script", "nul"},        {"com1.cfg", "com1"},
         {"con.cfg", "con"},          {"lpt1.png", "lpt1"},         {"NUL", "NUL"},
@@ -46,6 +47,7 @@ TEST(Files, DeviceNamesInAnyCaseWithAnyExtensionAndTrailingDotsOrBlanks) {
         {"my nul.script", ""},       {"conin.txt", ""},            {"", ""},
         {"nul/frame-0001.png", ""},  {".nul", ""},                 {"x.nul", ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(host::device_name(c.path).value_or(""), c.device) << '"' << c.path << '"';
     }
@@ -87,12 +89,14 @@ TEST(PictureLimit, PicturesBeyondTheCeilingAreRefusedBeforeTheyAreMade) {
         double width;
         double height;
         bool fits;
+    // clang-format off
     } cases[] = {
         {0, 0, true},          {1, 1, true},           {8192, 8192, true},     {16384, 4096, true},
         {32768, 2048, true},   {8193, 8192, false},    {8192.5, 8192, false},  {32769, 1, false},
         {16384, 16384, false}, {8640, 8640, false},    {64198.08, 64198.08, false}, {14400, 14400, false},
         {-1, 5, false},        {nan, 5, false},        {5, INFINITY, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_EQ(host::picture_fits(c.width, c.height), c.fits) << c.width << " x " << c.height;
     }
@@ -108,11 +112,13 @@ TEST(PictureNames, OnlyNamesEndingInPngAreWritten) {
     const struct {
         const char* name;
         bool written;
+    // clang-format off
     } names[] = {
         {"climb.png", true},  {"CLIMB.PNG", true},    {"out/climb.Png", true}, {"a.jpg.png", true},
         {"climb.jpg", false}, {"climb.jpeg", false},  {"climb", false},        {"climb.png.jpg", false},
         {"climb.pn", false},  {"png", false},         {"out.png/climb", false},
     };
+    // clang-format on
     for (const auto& n : names) {
         SCOPED_TRACE(n.name);
         bool refused = false;

@@ -29,12 +29,14 @@ TEST(ModuleMemory, ReadsInsideTheImageAndWritesOnlyInItsWritableParts) {
         size_t offset, size;
         bool readable, writable;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 4, true, false},    {28, 4, true, false},  {30, 4, true, false},  // straddles both parts
         {32, 32, true, true},   {60, 4, true, true},   {61, 4, false, false},  // one byte past the end
         {64, 1, false, false},  {0, 64, true, false},  {40, 0, true, true},    // an empty read still needs its place
         {70, 0, false, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.size));
         EXPECT_EQ(m.readable(image.ptr(c.offset), c.size), c.readable);

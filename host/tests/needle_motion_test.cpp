@@ -20,11 +20,13 @@ TEST(NeedleMotion, EachCycleCoversOneNthOfTheWay) {
         double shown, target;
         int32_t rate_limit;
         double next;
+    // clang-format off
     } cases[] = {
         {0, 100, 4, 25},      {25, 100, 4, 43.75}, {100, 0, 4, 75},  {-20, 20, 2, 0},
         {0, 100, 1, 100},     {0, 100, 0, 100},    {0, 100, -3, 100},  // at once
         {0, NaN, 4, NaN},     {NaN, 50, 4, 50},    {0, INF, 4, INF},   {INF, 3, 4, 3},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const double next = host::rate_limited_value(c.shown, c.target, c.rate_limit);
         if (std::isnan(c.next)) {

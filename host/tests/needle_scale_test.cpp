@@ -40,6 +40,7 @@ TEST_F(RisingDial, ValuesAtBetweenAndBeyondTheEntries) {
     const struct {
         double value;
         double degrees;
+    // clang-format off
     } cases[] = {
         {0, 180},     {50, 270},  {100, 360},       // at entries
         {25, 225},    {75, 315},  {10, 198},        // between: linear in the angle
@@ -47,6 +48,7 @@ TEST_F(RisingDial, ValuesAtBetweenAndBeyondTheEntries) {
         {101, 360},   {1e300, 360}, {INF, 360},     // held at the last
         {NaN, 180},                                 // at rest
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(scale_degrees(scale, 3, c.value), c.degrees) << "value " << c.value;
     }

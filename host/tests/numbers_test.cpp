@@ -61,6 +61,7 @@ TEST(Numbers, ValuesTakeFractionsExponentsAndSpecialValues) {
     const struct {
         const char* text;
         std::optional<double> value;
+    // clang-format off
     } cases[] = {
         {"0", 0.0},          {"010", 10.0},      {"-256.5", -256.5}, {".5", 0.5},
         {"-.5", -0.5},       {"1e3", 1000.0},    {"-3.25e2", -325.0}, {"2.5E-1", 0.25},
@@ -69,6 +70,7 @@ TEST(Numbers, ValuesTakeFractionsExponentsAndSpecialValues) {
         {"0x1.8", std::nullopt}, {"-0x10", std::nullopt}, {"1e", std::nullopt}, {"e5", std::nullopt},
         {"infinity", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"one", std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(host::parse_double(c.text), c.value) << '"' << c.text << '"';
     for (const char* nan : {"nan", "NaN", "NAN"}) {
         const std::optional<double> value = host::parse_double(nan);

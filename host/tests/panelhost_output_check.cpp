@@ -48,11 +48,13 @@ TEST(PanelhostOutput, GaugesArePlacedAtTheSizesTheirLinesGive) {
     const struct {
         int x, y;
         bool covered;
+    // clang-format off
     } points[] = {
         {10, 5, true},    {9, 5, false},   {156, 151, true}, {157, 151, false}, {156, 152, false},
         {200, 5, true},   {257, 56, true}, {258, 56, false}, {257, 57, false},  {199, 5, false},
         {0, 200, true},   {174, 443, true}, {175, 443, false}, {174, 199, false},
     };
+    // clang-format on
     for (const auto& p : points) {
         if (main.rgba.empty()) break;
         EXPECT_EQ(main.alpha(p.x, p.y) == 255, p.covered) << "(" << p.x << ", " << p.y << ")";

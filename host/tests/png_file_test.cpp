@@ -45,11 +45,13 @@ std::vector<uint8_t> decoded(const std::vector<uint8_t>& png, int& w, int& h) {
 }
 
 TEST(PngFile, EverySettingDecodesToTheStraightPixels) {
+    // clang-format off
     const PngSettings settings[] = {
         host::PNG_FASTEST,          host::PNG_STB_DEFAULTS,      {PngEncoder::zlib, 1, 1},
         {PngEncoder::zlib, 1, 2},   {PngEncoder::zlib, 6, 0},    {PngEncoder::zlib, 9, 2},
         {PngEncoder::stb, 5, 0},
     };
+    // clang-format on
     const struct {
         int w, h;
     } sizes[] = {{1, 1}, {37, 23}, {640, 350}};

@@ -132,11 +132,13 @@ TEST(ViewPointer, CursorShapesAndTooltips) {
     const struct {
         int32_t cursor;
         CursorShape shape;
+    // clang-format off
     } cases[] = {
         {-1, CursorShape::arrow},   {0, CursorShape::arrow}, {1, CursorShape::up_arrow},
         {2, CursorShape::up_down},  {5, CursorShape::hand},  {6, CursorShape::cross},
         {99, CursorShape::arrow},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(cursor_shape(c.cursor), c.shape) << c.cursor;
     host::SimulatorModel model;
     model.set_help_text(0xa439, "Autothrottle arm switch");

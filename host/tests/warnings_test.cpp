@@ -64,11 +64,13 @@ TEST(Warnings, SectionsThatLookLikeAMisspeltWindow) {
     const struct {
         const char* name;
         bool warned;
+    // clang-format off
     } cases[] = {
         {"Windw01", true},    {"Window 01", true},  {"window_02", true}, {"Windows03", true},
         {"Wndow1", true},     {"window1a", true},   {"Window00", false}, {"Windy", false},
         {"Windows", false},   {"Vcockpit01", false}, {"Default View", false}, {"fltsim", false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string text = std::string("[") + c.name + "]\ngauge00=dial!Dial, 0, 0\n[Window09]\n";
@@ -134,12 +136,14 @@ TEST(Warnings, WindowKeysThatLookLikeAMisspeltGaugeLine) {
         const char* key;
         bool warned;  // else the key places its gauge (gaugeNN) or is another setting
         bool placed;
+    // clang-format off
     } cases[] = {
         {"guage01", true, false},    {"gauge 01", true, false}, {"gauge_02", true, false},
         {"Gague3", true, false},     {"gauge1a", true, false},  {"gage04", true, false},
         {"gauge07", false, true},    {"position", false, false}, {"visible", false, false},
         {"window_pos", false, false}, {"ident", false, false},   {"zorder", false, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const std::string text = std::string("[Window00]\nposition=7\n") + c.key + "=dial!Dial, 0, 0\n";

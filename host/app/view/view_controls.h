@@ -15,6 +15,7 @@ struct KeyHelp {
 };
 
 // What the F1 overlay lists, in this order.
+// clang-format off
 inline constexpr KeyHelp VIEW_KEYS[] = {
     {"A", "click areas on / off"},
     {"S", "snapshot PNG beside the panel file"},
@@ -29,6 +30,7 @@ inline constexpr KeyHelp VIEW_KEYS[] = {
     {"click", "panel: what the simulator does; failure list: switch a failure"},
     {"Q", "close (writes the recording first)"},
 };
+// clang-format on
 
 // The zoom steps of + and -.
 inline constexpr double ZOOM_STEPS[] = {0.5, 1, 1.5, 2, 3, 4, 6, 8};

@@ -248,12 +248,14 @@ TEST(PanelConfig, ModuleNamesNeverLeaveTheGaugesFolder) {
     const struct {
         std::string name;
         bool plain;
+    // clang-format off
     } names[] = {
         {"climb", true},        {"my gauges.v2", true}, {"..climb", true},     {"", false},
         {".", false},           {"..", false},          {"../climb", false},   {"sub/climb", false},
         {"..\\climb", false},   {"C:climb", false},     {"climb\0x"s, false},  {"cl\timb", false},
         {"climb\x7f", false},
     };
+    // clang-format on
     for (const auto& n : names) {
         SCOPED_TRACE(n.name);
         EXPECT_EQ(is_plain_module_name(n.name), n.plain);
@@ -275,11 +277,13 @@ TEST(PanelConfig, AModuleWrittenWithItsExtensionIsTheSameModule) {
     const struct {
         const char* written;
         const char* module;
+    // clang-format off
     } names[] = {
         {"climb", "climb"},         {"climb.gau", "climb"},         {"CLIMB.GAU", "CLIMB"},
         {"climb.Gau", "climb"},     {"climb.gau.gau", "climb.gau"}, {"climbgau", "climbgau"},
         {"climb.ga", "climb.ga"},   {"climb.gauge", "climb.gauge"},
     };
+    // clang-format on
     for (const auto& n : names) {
         SCOPED_TRACE(n.written);
         EXPECT_EQ(module_as_written(n.written), n.module);

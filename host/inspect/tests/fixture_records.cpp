@@ -14,6 +14,9 @@ void GAUGE_CALL routine() {}
 void GAUGE_CALL install(RESOURCE_HANDLE) {}
 void GAUGE_CALL generate(uint32_t) {}
 
+// The records one field a line, in the order of their definitions (the formatter would
+// indent every nested header twice).
+// clang-format off
 NONLINEARITY six_ten_scale[] = {
     {{10, 50}, 0, 0},
     {{50, 10}, 2.5, 0},
@@ -192,6 +195,7 @@ GAUGEHDR seven = {
     .size_x_mm = 60,
     .mouse_rect = seven_mouse,
 };
+// clang-format on
 
 const LINKAGE_VIEW* two_gauge_linkage() { return reinterpret_cast<const LINKAGE_VIEW*>(&linkage); }
 

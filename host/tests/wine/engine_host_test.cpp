@@ -225,12 +225,14 @@ TEST(EngineHost, HelpIdsCoverTheWholeOfFuelFlowTorqueAndSpeedAndNothingOfTheOthe
     const struct {
         const char* gauge;
         uint32_t help_id;
+    // clang-format off
     } cases[] = {
         {"FF1_Indicator", 43816},  {"FF2_Indicator", 43816},  {"TRQ1_Indicator", 43888},
         {"TRQ2_Indicator", 43888}, {"RPM1_Indicator", 43864}, {"RPM2_Indicator", 43864},
         {"ITT1_Indicator", 0},     {"ITT2_Indicator", 0},     {"FT1_Indicator", 0},
         {"FT2_Indicator", 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const host::GaugeId g = engine.place(c.gauge);
         const PIXPOINT size = engine.session->gauge_size(g);

@@ -133,6 +133,7 @@ TEST(ModePanelHost, MinusPlusAreasAndWheelHalvesSendTheirEvents) {
         const char* what;
         int x, y;
         uint32_t event;  // 0: the click is taken by nothing
+    // clang-format off
     } cases[] = {
         {"IAS minus, top left", 129, 17, 0x10169},  {"IAS minus, bottom right", 138, 35, 0x10169},
         {"IAS plus, right of the button", 169, 17, 0x10168}, {"IAS plus, bottom right", 177, 35, 0x10168},
@@ -143,6 +144,7 @@ TEST(ModePanelHost, MinusPlusAreasAndWheelHalvesSendTheirEvents) {
         {"above the wheel", 215, 28, 0},            {"below the wheel", 215, 93, 0},
         {"right of the wheel", 231, 45, 0},         {"right of ALT plus", 178, 75, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << " (" << c.x << "," << c.y << ")");
         EXPECT_EQ(panel.session->click(c.x, c.y), c.event != 0);

@@ -59,11 +59,13 @@ TEST(ThrottleArmHost, HandleIsDownWhileNotArmedAndUpOtherwise) {
     const struct {
         double arm_state;
         bool up;
+    // clang-format off
     } cases[] = {
         {0.0, false}, {1.0, true},     {-0.0, false}, {-1.0, true},
         {std::numeric_limits<double>::quiet_NaN(), false}, {1e-300, true},
         {0.0, false}, {INF, true},     {-INF, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "variable 123 = " << c.arm_state);
         arm.session->set_variable(ARM_STATE, c.arm_state);
@@ -79,11 +81,13 @@ TEST(ThrottleArmHost, OnlyTheChildBoxTakesClicks) {
     const struct {
         int x, y;
         bool taken;
+    // clang-format off
     } cases[] = {
         {1, 1, true},    {26, 23, true},  {26, 1, true},   {1, 23, true},  {13, 12, true},
         {0, 12, false},  {27, 12, false}, {28, 12, false}, {13, 0, false}, {13, 24, false},
         {13, 25, false}, {0, 0, false},   {28, 25, false}, {27, 24, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
         EXPECT_EQ(arm.session->click(c.x, c.y), c.taken);
