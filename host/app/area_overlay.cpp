@@ -1,8 +1,8 @@
 #include "area_overlay.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "label_layout.h"
 #include "pixel_font.h"
@@ -48,7 +48,8 @@ Rect area_on_picture(const MOUSE_BOX& box, const GaugeOnPicture& where) {
     const int x0 = static_cast<int>(std::ceil(where.x + box.x * where.scale_x - 0.5));
     const int y0 = static_cast<int>(std::ceil(where.y + box.y * where.scale_y - 0.5));
     const int x1 = static_cast<int>(std::ceil(where.x + (box.x + box.width) * where.scale_x - 0.5));
-    const int y1 = static_cast<int>(std::ceil(where.y + (box.y + box.height) * where.scale_y - 0.5));
+    const int y1 =
+        static_cast<int>(std::ceil(where.y + (box.y + box.height) * where.scale_y - 0.5));
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -137,12 +138,13 @@ void draw_mouse_areas(Image& picture, const std::vector<GaugeAreas>& gauges) {
     for (size_t i = 0; i < labels.size(); ++i) {
         const LabelPlace& p = places[i];
         fill(picture, intersect(p.plate, bounds), AREA_LABEL_BACK);
-        draw_pixel_text(picture, p.plate.x + 1, p.plate.y + 1, labels[i].text, labels[i].colour, bounds);
+        draw_pixel_text(picture, p.plate.x + 1, p.plate.y + 1, labels[i].text, labels[i].colour,
+                        bounds);
     }
 }
 
-void draw_mouse_areas(Image& picture, const std::vector<MouseArea>& areas, const GaugeOnPicture& where,
-                      const Rect& clip) {
+void draw_mouse_areas(Image& picture, const std::vector<MouseArea>& areas,
+                      const GaugeOnPicture& where, const Rect& clip) {
     draw_mouse_areas(picture, {GaugeAreas{areas, where, clip}});
 }
 

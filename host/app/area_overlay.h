@@ -22,8 +22,8 @@ struct GaugeOnPicture {
     double scale_y = 1;
 };
 
-constexpr Pixel AREA_CHILD = opaque(0, 255, 255);     // a child that takes clicks
-constexpr Pixel AREA_INERT = opaque(160, 160, 160);   // a child with mouse_flags 0
+constexpr Pixel AREA_CHILD = opaque(0, 255, 255);    // a child that takes clicks
+constexpr Pixel AREA_INERT = opaque(160, 160, 160);  // a child with mouse_flags 0
 constexpr Pixel AREA_PARENT = opaque(255, 200, 0);
 constexpr Pixel AREA_LABEL_BACK = opaque(0, 0, 0);
 
@@ -47,7 +47,7 @@ struct GaugeAreas {
 // leader line where a label could not sit against its rectangle.
 void draw_mouse_areas(Image& picture, const std::vector<GaugeAreas>& gauges);
 // The same for one gauge.
-void draw_mouse_areas(Image& picture, const std::vector<MouseArea>& areas, const GaugeOnPicture& where,
-                      const Rect& clip);
+void draw_mouse_areas(Image& picture, const std::vector<MouseArea>& areas,
+                      const GaugeOnPicture& where, const Rect& clip);
 
 }  // namespace host

@@ -94,12 +94,14 @@ double memcpy_seconds(size_t bytes, double seconds) {
 
 double us(double s) { return s * 1e6; }
 
-void print_ratio_line(const char* what, double seconds, double bytes, double copy, const char* goal) {
+void print_ratio_line(const char* what, double seconds, double bytes, double copy,
+                      const char* goal) {
     if (copy > 0) {
-        std::printf("%-26s %10.1f us %10.0f B %9.2f us %8.1f  %s\n", what, us(seconds), bytes, us(copy),
-                    seconds / copy, goal);
+        std::printf("%-26s %10.1f us %10.0f B %9.2f us %8.1f  %s\n", what, us(seconds), bytes,
+                    us(copy), seconds / copy, goal);
     } else {
-        std::printf("%-26s %10.1f us %10.0f B %12s %8s  %s\n", what, us(seconds), bytes, "-", "-", goal);
+        std::printf("%-26s %10.1f us %10.0f B %12s %8s  %s\n", what, us(seconds), bytes, "-", "-",
+                    goal);
     }
 }
 
@@ -127,7 +129,8 @@ Cycle measure_cycle(Session& s, double seconds, bool moving) {
         s.run_cycles(1);
         ++cycles;
     });
-    return {t, 4.0 * static_cast<double>(s.pixels_drawn() - drawn_before) / static_cast<double>(cycles)};
+    return {t, 4.0 * static_cast<double>(s.pixels_drawn() - drawn_before) /
+                   static_cast<double>(cycles)};
 }
 
 // What the built-in panel or the panel.cfg window is drawn as, at a scale,
@@ -143,7 +146,8 @@ struct Picture {
 };
 
 void report_cycles(Session& s, double seconds, GoalFigures& goals) {
-    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", "panel cycle", "time", "drawn", "memcpy", "ratio", "goal");
+    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", "panel cycle", "time", "drawn", "memcpy",
+                "ratio", "goal");
     const Cycle steady = measure_cycle(s, seconds, false);
     const Cycle moving = measure_cycle(s, seconds, true);
     const double callbacks = seconds_per_call(seconds, [&] { s.run_callbacks(); });
@@ -152,22 +156,24 @@ void report_cycles(Session& s, double seconds, GoalFigures& goals) {
                      memcpy_seconds(static_cast<size_t>(steady.bytes), seconds), "");
     const double copy_moving = memcpy_seconds(static_cast<size_t>(moving.bytes), seconds);
     print_ratio_line("moving", moving.seconds, moving.bytes, copy_moving, "<= 10 x memcpy");
-    std::printf("%-26s %10.1f us %38.1f  %s\n", "callbacks alone", us(callbacks), steady.seconds / callbacks,
-                "steady <= 4 x callbacks");
-    std::printf("%-26s %10.1f us %38.1f\n", "callbacks, no guard", us(unguarded), steady.seconds / unguarded);
+    std::printf("%-26s %10.1f us %38.1f  %s\n", "callbacks alone", us(callbacks),
+                steady.seconds / callbacks, "steady <= 4 x callbacks");
+    std::printf("%-26s %10.1f us %38.1f\n", "callbacks, no guard", us(unguarded),
+                steady.seconds / unguarded);
     goals.moving_x_memcpy = copy_moving > 0 ? moving.seconds / copy_moving : 0;
     goals.steady_x_callbacks = steady.seconds / callbacks;
     goals.steady_x_unguarded = steady.seconds / unguarded;
 }
 
 void report_composition(const Picture& picture, double seconds, GoalFigures& goals) {
-    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", ("composition, " + picture.name).c_str(), "time", "output",
-                "memcpy", "ratio", "goal");
+    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", ("composition, " + picture.name).c_str(),
+                "time", "output", "memcpy", "ratio", "goal");
     for (int k : {1, 2, 4}) {
         Image sample = picture.at(k);
         const size_t bytes = sample.pixels.size() * sizeof(Pixel);
         const double t = seconds_per_call(seconds, [&] { picture.draw(k, sample); });
-        const std::string what = "scale " + std::to_string(k) + " (" + std::to_string(sample.width) + " x " +
+        const std::string what = "scale " + std::to_string(k) + " (" +
+                                 std::to_string(sample.width) + " x " +
                                  std::to_string(sample.height) + ")";
         const double copy = memcpy_seconds(bytes, seconds);
         print_ratio_line(what.c_str(), t, static_cast<double>(bytes), copy, "<= 5 x memcpy");
@@ -178,13 +184,14 @@ void report_composition(const Picture& picture, double seconds, GoalFigures& goa
 // Seconds per picture of the window drawn from the kept pictures right after
 // a cycle, moving (every needle's variable changed) or steady; the cycles
 // themselves are not counted.
-double seconds_per_kept_picture(Session& s, const Panel& panel, const PanelWindow& window, int k, bool moving,
-                                double seconds, Image& into) {
+double seconds_per_kept_picture(Session& s, const Panel& panel, const PanelWindow& window, int k,
+                                bool moving, double seconds, Image& into) {
     Mover mover{element_variables(s)};
     double drawing = 0;
     uint64_t n = 0;
     const auto start = Clock::now();
-    for (int i = 0; i < 3 || std::chrono::duration<double>(Clock::now() - start).count() < seconds; ++i) {
+    for (int i = 0; i < 3 || std::chrono::duration<double>(Clock::now() - start).count() < seconds;
+         ++i) {
         if (moving) mover.step(s);
         s.run_cycles(1);
         const auto before = Clock::now();
@@ -199,10 +206,10 @@ double seconds_per_kept_picture(Session& s, const Panel& panel, const PanelWindo
 
 // The composition as a window draws it, from each gauge's kept picture,
 // resampled again only where its image changed.
-void report_kept_composition(Session& s, const Panel& panel, const PanelWindow& window, double seconds,
-                             GoalFigures& goals) {
-    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", "composition, kept pictures", "time", "output", "memcpy",
-                "ratio", "goal");
+void report_kept_composition(Session& s, const Panel& panel, const PanelWindow& window,
+                             double seconds, GoalFigures& goals) {
+    std::printf("\n%-26s %13s %12s %12s %8s  %s\n", "composition, kept pictures", "time", "output",
+                "memcpy", "ratio", "goal");
     for (int k : {1, 2, 4}) {
         Image into;
         panel.draw_scaled(window, k, into);
@@ -210,7 +217,8 @@ void report_kept_composition(Session& s, const Panel& panel, const PanelWindow& 
         const double copy = memcpy_seconds(bytes, seconds);
         for (const bool moving : {true, false}) {
             const double t = seconds_per_kept_picture(s, panel, window, k, moving, seconds, into);
-            const std::string what = "scale " + std::to_string(k) + (moving ? ", moving" : ", steady");
+            const std::string what =
+                "scale " + std::to_string(k) + (moving ? ", moving" : ", steady");
             print_ratio_line(what.c_str(), t, static_cast<double>(bytes), copy, "<= 5 x memcpy");
             goals.kept_x_memcpy[k] = std::max(goals.kept_x_memcpy[k], t / copy);
         }
@@ -233,11 +241,12 @@ void report_png_settings(const Image& picture, double seconds) {
         {{PngEncoder::zlib, 5, 0}, "zlib, level 5, filter 0"},
         {{PngEncoder::zlib, 9, 0}, "zlib, level 9, filter 0"},
     };
-    std::printf("\n%-44s %10s %10s  (%d x %d picture)\n", "PNG encoding", "time", "file", picture.width,
-                picture.height);
+    std::printf("\n%-44s %10s %10s  (%d x %d picture)\n", "PNG encoding", "time", "file",
+                picture.width, picture.height);
     for (const Candidate& c : candidates) {
         size_t bytes = 0;
-        const double t = seconds_per_call(seconds / 4, [&] { bytes = encode_png(picture, c.settings).size(); });
+        const double t =
+            seconds_per_call(seconds / 4, [&] { bytes = encode_png(picture, c.settings).size(); });
         std::printf("%-44s %7.2f ms %8zu B\n", c.name, t * 1e3, bytes);
     }
 }
@@ -253,11 +262,13 @@ std::string moving_trace(const std::vector<uint32_t>& ids, size_t rows) {
     text += "\n";
     char value[32];
     for (size_t row = 0; row < rows; ++row) {
-        std::snprintf(value, sizeof value, "%.6f", static_cast<double>(row) / SIMULATOR_CYCLES_PER_SECOND);
+        std::snprintf(value, sizeof value, "%.6f",
+                      static_cast<double>(row) / SIMULATOR_CYCLES_PER_SECOND);
         text += value;
         for (size_t k = 0; k < ids.size(); ++k) {
-            std::snprintf(value, sizeof value, ",%.4f",
-                          50.0 + 45.0 * std::sin(static_cast<double>(row) * 0.013 + static_cast<double>(k)));
+            std::snprintf(
+                value, sizeof value, ",%.4f",
+                50.0 + 45.0 * std::sin(static_cast<double>(row) * 0.013 + static_cast<double>(k)));
             text += value;
         }
         text += "\n";
@@ -279,17 +290,21 @@ public:
     ScratchFolder() {
         std::error_code ec;
         const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-        if (ec) throw Error{.file = "the temporary folder", .message = "cannot be found (" + ec.message() + ")"};
+        if (ec)
+            throw Error{.file = "the temporary folder",
+                        .message = "cannot be found (" + ec.message() + ")"};
         std::random_device seed;
         std::mt19937 pick(seed());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::filesystem::path dir = temp / ("panelhost-bench-" + std::to_string(pick() % 1000000000u));
+            const std::filesystem::path dir =
+                temp / ("panelhost-bench-" + std::to_string(pick() % 1000000000u));
             if (std::filesystem::create_directory(dir, ec)) {  // false: the name is taken
                 path_ = dir;
                 return;
             }
         }
-        throw Error{.file = temp.string(), .message = "cannot make a folder of the bench's own there"};
+        throw Error{.file = temp.string(),
+                    .message = "cannot make a folder of the bench's own there"};
     }
     ~ScratchFolder() {
         std::error_code ec;
@@ -312,14 +327,19 @@ struct PlayCase {
     size_t rows;
 };
 
-double play_frames_per_second(Session& s, const std::filesystem::path& panel_file, std::optional<uint32_t> window,
-                              const std::filesystem::path& gauges_dir, const std::vector<uint32_t>& ids,
-                              const std::filesystem::path& dir, const PlayCase& c) {
+double play_frames_per_second(Session& s, const std::filesystem::path& panel_file,
+                              std::optional<uint32_t> window,
+                              const std::filesystem::path& gauges_dir,
+                              const std::vector<uint32_t>& ids, const std::filesystem::path& dir,
+                              const PlayCase& c) {
     const std::filesystem::path trace = dir / "trace.csv";
     const std::string text = moving_trace(ids, c.rows);
-    write_file(trace.string(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    write_file(trace.string(),
+               std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     use_png_settings(c.settings);
-    const TraceOptions options{.gauges_dir = gauges_dir, .out_dir = dir / "frames", .window = window,
+    const TraceOptions options{.gauges_dir = gauges_dir,
+                               .out_dir = dir / "frames",
+                               .window = window,
                                .frame_writers = c.writers};
     unload_every_module(s);
     const auto start = Clock::now();
@@ -331,16 +351,20 @@ double play_frames_per_second(Session& s, const std::filesystem::path& panel_fil
     return static_cast<double>(c.rows) / elapsed;
 }
 
-void report_play(Session& s, const std::filesystem::path& panel_file, std::optional<uint32_t> window,
-                 const std::filesystem::path& gauges_dir, double seconds, GoalFigures& goals) {
+void report_play(Session& s, const std::filesystem::path& panel_file,
+                 std::optional<uint32_t> window, const std::filesystem::path& gauges_dir,
+                 double seconds, GoalFigures& goals) {
     const std::vector<uint32_t> ids = element_variables(s);
     const ScratchFolder scratch;
     const std::filesystem::path& dir = scratch.path();
     const unsigned pool = FrameWriter::processors();
-    const auto rows = [&](double per_second) { return std::max<size_t>(16, static_cast<size_t>(per_second * seconds)); };
+    const auto rows = [&](double per_second) {
+        return std::max<size_t>(16, static_cast<size_t>(per_second * seconds));
+    };
     const std::string pool_name = std::to_string(pool) + " workers, zlib level 1, filter 0";
     const unsigned play_default = TraceOptions{}.frame_writers;
-    const std::string default_name = std::to_string(play_default) + " workers (play's), zlib level 1, filter 0";
+    const std::string default_name =
+        std::to_string(play_default) + " workers (play's), zlib level 1, filter 0";
     const PlayCase cases[] = {
         {"one thread, stb level 8, per-row filter", PNG_STB_DEFAULTS, 0, rows(60)},
         {"one thread, zlib level 1, filter 0", PNG_FASTEST, 0, rows(200)},
@@ -348,7 +372,9 @@ void report_play(Session& s, const std::filesystem::path& panel_file, std::optio
         {default_name.c_str(), PNG_FASTEST, play_default, rows(1000)},
         {pool_name.c_str(), PNG_FASTEST, pool, rows(1000)},
     };
-    std::printf("\nplay (panelhost play of a moving trace: panel loaded, each row's cycle, picture, PNG file)\n");
+    std::printf(
+        "\nplay (panelhost play of a moving trace: panel loaded, each row's cycle, picture, PNG "
+        "file)\n");
     double before = 0;
     for (const PlayCase& c : cases) {
         const double fps = play_frames_per_second(s, panel_file, window, gauges_dir, ids, dir, c);
@@ -356,15 +382,16 @@ void report_play(Session& s, const std::filesystem::path& panel_file, std::optio
             before = fps;
             std::printf("%-44s %10.1f frames/s  (%zu frames)\n", c.name, fps, c.rows);
         } else {
-            std::printf("%-44s %10.1f frames/s  (%zu frames) %6.1f x  goal >= 10 x\n", c.name, fps, c.rows,
-                        fps / before);
+            std::printf("%-44s %10.1f frames/s  (%zu frames) %6.1f x  goal >= 10 x\n", c.name, fps,
+                        c.rows, fps / before);
             if (c.writers == play_default) goals.play_x_before = fps / before;
         }
     }
     unload_every_module(s);
 }
 
-void print_goal(const std::string& what, double figure, const char* goal, bool met, const std::string& also = "") {
+void print_goal(const std::string& what, double figure, const char* goal, bool met,
+                const std::string& also = "") {
     char text[200];
     std::snprintf(text, sizeof text, "%-34s %8.1f x  %-26s %-8s %s", what.c_str(), figure, goal,
                   met ? "met" : "not met", also.c_str());
@@ -390,7 +417,8 @@ void report_goals(const GoalFigures& g) {
         print_goal("composition, scale " + std::to_string(k), ratio, "<= 5 x memcpy", ratio <= 5,
                    kept != g.kept_x_memcpy.end() ? ratio_text("kept pictures", kept->second) : "");
     }
-    print_goal("play, frames a second", g.play_x_before, ">= 10 x one thread before", g.play_x_before >= 10);
+    print_goal("play, frames a second", g.play_x_before, ">= 10 x one thread before",
+               g.play_x_before >= 10);
 }
 
 std::vector<std::string> module_files(const std::filesystem::path& dir) {
@@ -399,7 +427,9 @@ std::vector<std::string> module_files(const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         if (entry.path().extension() == ".gau") files.push_back(entry.path().string());
     }
-    if (ec) throw Error{.file = dir.string(), .message = "cannot list the folder (" + ec.message() + ")"};
+    if (ec)
+        throw Error{.file = dir.string(),
+                    .message = "cannot list the folder (" + ec.message() + ")"};
     if (files.empty()) throw Error{.file = dir.string(), .message = "no .gau files"};
     std::sort(files.begin(), files.end());
     return files;
@@ -430,8 +460,9 @@ std::vector<ModuleId> report_each_gauge(Session& s, const std::vector<std::strin
                 const GaugeId g = s.place_gauge(modules[i], name);
                 const double steady = measure_cycle(s, seconds, false).seconds;
                 const double moving = measure_cycle(s, seconds, true).seconds;
-                std::printf("%-14s %-24s %14.0f %14.0f\n", std::filesystem::path(files[i]).stem().string().c_str(),
-                            name.c_str(), 1.0 / steady, 1.0 / moving);
+                std::printf("%-14s %-24s %14.0f %14.0f\n",
+                            std::filesystem::path(files[i]).stem().string().c_str(), name.c_str(),
+                            1.0 / steady, 1.0 / moving);
                 s.remove_gauge(g);
             } catch (const Error& e) {
                 std::fprintf(stderr, "panelhost: %s (left out)\n", format_error(e).c_str());
@@ -444,8 +475,8 @@ std::vector<ModuleId> report_each_gauge(Session& s, const std::vector<std::strin
 }
 
 // Places every gauge of the modules side by side; returns their ids.
-std::vector<GaugeId> place_side_by_side(Session& s, const std::vector<ModuleId>& modules, double scale,
-                                        const std::vector<ModuleId>& left_out) {
+std::vector<GaugeId> place_side_by_side(Session& s, const std::vector<ModuleId>& modules,
+                                        double scale, const std::vector<ModuleId>& left_out) {
     std::vector<GaugeId> ids;
     double x = 0;
     for (ModuleId m : modules) {
@@ -462,7 +493,8 @@ std::vector<GaugeId> place_side_by_side(Session& s, const std::vector<ModuleId>&
 // placed (its height follows its bitmap's aspect).
 std::string side_by_side_config(Session& s, const std::vector<std::string>& files,
                                 const std::vector<ModuleId>& modules, double scale,
-                                const std::vector<ModuleId>& left_out, const std::vector<GaugeId>& placed) {
+                                const std::vector<ModuleId>& left_out,
+                                const std::vector<GaugeId>& placed) {
     std::string text = "[Window00]\n";
     double x = 0;
     size_t n = 0;
@@ -489,7 +521,8 @@ int bench_builtin(Session& s, const BenchOptions& o) {
     const std::vector<ModuleId> left_out = report_each_gauge(s, files, modules, o.seconds);
     GoalFigures goals;
     const std::vector<GaugeId> gauges = place_side_by_side(s, modules, o.scale, left_out);
-    std::printf("\n%-14s %zu gauges side by side, drawn %g times their size\n", "whole panel", gauges.size(), o.scale);
+    std::printf("\n%-14s %zu gauges side by side, drawn %g times their size\n", "whole panel",
+                gauges.size(), o.scale);
     report_cycles(s, o.seconds, goals);
     // The gauges' own images do not depend on the scale; the composition does.
     Picture picture{[&](int k, Image& into) {
@@ -517,18 +550,20 @@ int bench_panel(Session& s, const BenchOptions& o) {
     const designer::PanelConfig config = designer::load_panel_config(*o.panel);
     Panel panel(s, o.gauges_dir);
     panel.add_config(config, o.panel->generic_string());
-    if (panel.windows().empty()) throw Error{.file = o.panel->generic_string(), .message = "no [WindowNN] section"};
+    if (panel.windows().empty())
+        throw Error{.file = o.panel->generic_string(), .message = "no [WindowNN] section"};
     const PanelWindow* window = &panel.windows().front();
     if (o.window) {
         window = panel.window_numbered(*o.window);
         if (window == nullptr) {
-            throw Error{.file = o.panel->generic_string(), .message = "no window " + std::to_string(*o.window)};
+            throw Error{.file = o.panel->generic_string(),
+                        .message = "no window " + std::to_string(*o.window)};
         }
     }
     std::printf("one panel cycle = update, generate, draw; %s s per figure\n",
                 designer::format_double(o.seconds).c_str());
-    std::printf("\n%s: %zu gauges on the session, %zu in the window\n", o.panel->generic_string().c_str(),
-                s.gauges().size(), window->gauges.size());
+    std::printf("\n%s: %zu gauges on the session, %zu in the window\n",
+                o.panel->generic_string().c_str(), s.gauges().size(), window->gauges.size());
     GoalFigures goals;
     report_cycles(s, o.seconds, goals);
     // Scale k: the window k times larger, each gauge's rectangle with it.
@@ -546,8 +581,8 @@ int bench_panel(Session& s, const BenchOptions& o) {
                         make_blank(into, size.width * k, size.height * k, window->background);
                         for (size_t i = 0; i < window->gauges.size(); ++i) {
                             const PlacedGauge& g = window->gauges[i];
-                            draw_resampled(into, s.gauge_image(g.id), g.rect.x * k, g.rect.y * k, at_k[i].first,
-                                           at_k[i].second, into.bounds());
+                            draw_resampled(into, s.gauge_image(g.id), g.rect.x * k, g.rect.y * k,
+                                           at_k[i].first, at_k[i].second, into.bounds());
                         }
                     },
                     "all resampled"};

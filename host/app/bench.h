@@ -16,11 +16,11 @@
 namespace host {
 
 struct BenchOptions {
-    std::filesystem::path gauges_dir;               // every .gau in it
-    std::optional<std::filesystem::path> panel;     // a panel.cfg instead of the built-in panel
-    std::optional<uint32_t> window;                 // its [WindowNN]; none: the first
-    double scale = 1.0;                             // the built-in panel's gauges drawn this large
-    double seconds = 0.5;                           // per figure
+    std::filesystem::path gauges_dir;            // every .gau in it
+    std::optional<std::filesystem::path> panel;  // a panel.cfg instead of the built-in panel
+    std::optional<uint32_t> window;              // its [WindowNN]; none: the first
+    double scale = 1.0;                          // the built-in panel's gauges drawn this large
+    double seconds = 0.5;                        // per figure
 };
 
 // Prints the report on standard output; returns the exit code.

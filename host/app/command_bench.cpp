@@ -40,8 +40,10 @@ private:
         std::unique_lock lock(mutex_);
         while (!woken_.wait_for(lock, std::chrono::milliseconds(250), [this] { return done_; })) {
             const auto seconds =
-                std::chrono::duration_cast<std::chrono::seconds>(ProgressLine::Clock::now() - start).count();
-            line.show("panelhost bench: " + std::to_string(seconds) + " s, the figures go to standard output");
+                std::chrono::duration_cast<std::chrono::seconds>(ProgressLine::Clock::now() - start)
+                    .count();
+            line.show("panelhost bench: " + std::to_string(seconds) +
+                      " s, the figures go to standard output");
         }
     }
 
@@ -56,7 +58,10 @@ private:
 int bench_command(const CommandLine& c, const CommandHost& host) {
     const CommandSession opened = open_session(c, host);
     Session& session = *opened.session;
-    BenchOptions options{.gauges_dir = gauges_dir(c, host), .window = c.window, .scale = c.scale, .seconds = c.seconds};
+    BenchOptions options{.gauges_dir = gauges_dir(c, host),
+                         .window = c.window,
+                         .scale = c.scale,
+                         .seconds = c.seconds};
     if (!c.positional.empty()) options.panel = c.positional[0];
     int code = EXIT_DONE;
     {

@@ -16,7 +16,8 @@ int inspect_command(const CommandLine& c, const CommandHost& host) {
     inspect::Node document = inspect_module_document(*opened.platform, c.positional[0]);
     with_warnings(session, [&] {
         add_module_survey(document, session, c.positional[0]);
-        const std::string out = c.json ? inspect::render_json(document) : inspect::render_text(document);
+        const std::string out =
+            c.json ? inspect::render_json(document) : inspect::render_text(document);
         std::fwrite(out.data(), 1, out.size(), stdout);
     });
     return EXIT_DONE;

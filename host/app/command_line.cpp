@@ -15,7 +15,8 @@ constexpr size_t USAGE_WIDTH = 93;
 
 constexpr const char* EXIT_CODES =
     "exit codes: 0 done; 1 an expectation failed, or a file, module or gauge could not be used;\n"
-    "            2 a wrong command line, or a syntax error in a script, panel.cfg, trace or model file\n";
+    "            2 a wrong command line, or a syntax error in a script, panel.cfg, trace or model "
+    "file\n";
 
 std::string command_list() {
     std::vector<std::string_view> names;
@@ -36,7 +37,8 @@ std::string option_elsewhere(std::string_view option) {
     for (const Command& c : commands()) {
         if (use_of(c, option)) takers.push_back(c.name);
     }
-    return std::string(option) + " is for " + designer::listed(takers, " and ") + (takers.size() == 1 ? " only" : "");
+    return std::string(option) + " is for " + designer::listed(takers, " and ") +
+           (takers.size() == 1 ? " only" : "");
 }
 
 // "[--set ID=VALUE]...", "--out FILE.png", "[--areas]"
@@ -51,7 +53,8 @@ std::string usage_of(const OptionUse& use) {
 
 // Lines of `words` after `head`, broken at USAGE_WIDTH, later lines indented
 // by `indent` blanks.
-std::string wrapped(const std::string& head, const std::vector<std::string>& words, size_t indent_width) {
+std::string wrapped(const std::string& head, const std::vector<std::string>& words,
+                    size_t indent_width) {
     std::string out = head;
     size_t column = head.size();
     const std::string indent(indent_width, ' ');
@@ -127,7 +130,8 @@ const Option* find_option(std::string_view name) {
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine c;
-    if (args.empty()) wrong_command_line(std::string("no command given (").append(command_list()).append(")"));
+    if (args.empty())
+        wrong_command_line(std::string("no command given (").append(command_list()).append(")"));
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") c.help = true;
     }
@@ -161,13 +165,14 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     const int form = command->check(c);
     for (const OptionUse* use : given) {
         if (use->form != OptionUse::EVERY_FORM && use->form != form) {
-            wrong_command_line(std::string(use->name) + " is for " + std::string(command->forms[use->form].what));
+            wrong_command_line(std::string(use->name) + " is for " +
+                               std::string(command->forms[use->form].what));
         }
     }
     for (const OptionUse& use : command->options) {
         if (use.required && std::find(given.begin(), given.end(), &use) == given.end()) {
-            wrong_command_line(std::string(command->name) + " wants " + std::string(use.name) + " " +
-                               std::string(find_option(use.name)->value_name));
+            wrong_command_line(std::string(command->name) + " wants " + std::string(use.name) +
+                               " " + std::string(find_option(use.name)->value_name));
         }
     }
     return c;
@@ -177,28 +182,32 @@ std::string command_usage(const Command& command) {
     std::string out;
     for (size_t form = 0; form < command.forms.size(); ++form) {
         std::string head = std::string("panelhost ").append(command.name);
-        if (!command.forms[form].arguments.empty()) head.append(" ").append(command.forms[form].arguments);
+        if (!command.forms[form].arguments.empty())
+            head.append(" ").append(command.forms[form].arguments);
         std::vector<std::string> words;
         for (const OptionUse& use : command.options) {
-            if (use.form == OptionUse::EVERY_FORM || use.form == static_cast<int>(form)) words.push_back(usage_of(use));
+            if (use.form == OptionUse::EVERY_FORM || use.form == static_cast<int>(form))
+                words.push_back(usage_of(use));
         }
         // Later lines under the arguments, "panelhost render " deep.
-        out += wrapped(head, words, std::string_view("panelhost ").size() + command.name.size() + 1);
+        out +=
+            wrapped(head, words, std::string_view("panelhost ").size() + command.name.size() + 1);
     }
     return out;
 }
 
 std::string usage_text() {
     std::string out;
-    for (const Command& c : commands()) out += prefixed(out.empty() ? "usage: " : "       ", command_usage(c));
+    for (const Command& c : commands())
+        out += prefixed(out.empty() ? "usage: " : "       ", command_usage(c));
     return out + "       panelhost [COMMAND] --help\n";
 }
 
 std::string help_text(const std::string& name) {
     const Command* command = name.empty() ? nullptr : find_command(name);
     if (!command) return usage_text() + EXIT_CODES;
-    return prefixed("usage: ", command_usage(*command)) + prefixed("  ", std::string(command->help)) +
-           option_lines(*command) + EXIT_CODES;
+    return prefixed("usage: ", command_usage(*command)) +
+           prefixed("  ", std::string(command->help)) + option_lines(*command) + EXIT_CODES;
 }
 
 }  // namespace host

@@ -20,7 +20,8 @@ void render_gauge(Session& session, const CommandLine& c) {
     const GaugeId gauge = session.place_gauge(module, c.positional[1], 0, 0, c.scale);
     const PIXPOINT bitmap = session.gauge_size(gauge);
     check_picture_size(bitmap.x * c.scale, bitmap.y * c.scale,
-                       c.positional[1] + " at --scale " + designer::format_double(c.scale), c.positional[0]);
+                       c.positional[1] + " at --scale " + designer::format_double(c.scale),
+                       c.positional[0]);
     session.run_cycles(c.cycles);
     Image picture = c.scale == 1.0 ? session.gauge_image(gauge) : session.draw_panel();
     const PIXPOINT size = session.gauge_size(gauge);
@@ -41,15 +42,18 @@ void render_gauge(Session& session, const CommandLine& c) {
 void render_panel(Session& session, const CommandLine& c, const CommandHost& host) {
     const std::string source = std::filesystem::path(c.positional[0]).generic_string();
     const designer::PanelConfig config = designer::load_panel_config(c.positional[0]);
-    for (const designer::ConfigWarning& w : config.warnings) session.warn_at(source, w.line, w.message);
+    for (const designer::ConfigWarning& w : config.warnings)
+        session.warn_at(source, w.line, w.message);
     if (config.windows.empty()) throw Error{.file = source, .message = "no [WindowNN] section"};
-    if (c.window && std::none_of(config.windows.begin(), config.windows.end(),
-                                 [&](const designer::PanelWindow& w) { return w.number == *c.window; })) {
+    if (c.window &&
+        std::none_of(config.windows.begin(), config.windows.end(),
+                     [&](const designer::PanelWindow& w) { return w.number == *c.window; })) {
         throw Error{.file = source, .message = "no window " + std::to_string(*c.window)};
     }
     Panel panel(session, gauges_dir(c, host));
     panel.add_config(config, source);
-    const PanelWindow* window = c.window ? panel.window_numbered(*c.window) : &panel.windows().front();
+    const PanelWindow* window =
+        c.window ? panel.window_numbered(*c.window) : &panel.windows().front();
     session.run_cycles(c.cycles);
     write_png(c.out_file, panel.draw(*window, c.areas));
 }

@@ -9,15 +9,16 @@ namespace host {
 int run_command(const CommandLine& c, const CommandHost& host) {
     const CommandSession opened = open_session(c, host);
     Session& session = *opened.session;
-    ScriptOptions options{
-        .gauges_dir = gauges_dir(c, host), .out_dir = c.out_dir, .refresh_references = c.refresh_references};
+    ScriptOptions options{.gauges_dir = gauges_dir(c, host),
+                          .out_dir = c.out_dir,
+                          .refresh_references = c.refresh_references};
     with_warnings(session, [&] {
         ProgressLine progress(stderr, progress_wanted(host));
         const std::string script = std::filesystem::path(c.positional[0]).filename().string();
         options.progress = [&](size_t done, size_t total, int line) {
             if (progress.due()) {
-                progress.show(script + ":" + std::to_string(line) + ": " + std::to_string(done) + " of " +
-                              std::to_string(total) + " commands run");
+                progress.show(script + ":" + std::to_string(line) + ": " + std::to_string(done) +
+                              " of " + std::to_string(total) + " commands run");
             }
         };
         run_script_file(session, c.positional[0], options);

@@ -30,8 +30,10 @@ void prepare_model(Session& s, const CommandLine& c, const CommandHost& host) {
     // Without a model a click's event changes nothing, which looks like a
     // gauge that does not work.
     if (path.empty()) {
-        s.warn("no simulator model file (--model FILE, or simulator-model.txt beside panelhost.exe): events "
-               "change no variable");
+        s.warn(
+            "no simulator model file (--model FILE, or simulator-model.txt beside panelhost.exe): "
+            "events "
+            "change no variable");
     } else if (s.model().holds_nothing()) {
         s.warn(path + ": warning: the simulator model file is empty: events change no variable");
     }
@@ -61,6 +63,8 @@ void print_warnings(const Session& s) {
     }
 }
 
-bool progress_wanted(const CommandHost& host) { return host.is_terminal && host.is_terminal(stderr); }
+bool progress_wanted(const CommandHost& host) {
+    return host.is_terminal && host.is_terminal(stderr);
+}
 
 }  // namespace host

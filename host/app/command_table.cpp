@@ -26,13 +26,15 @@ void store_set(CommandLine& c, const std::string& v) {
 
 void store_fail(CommandLine& c, const std::string& v) {
     const std::optional<uint32_t> key = parse_uint32(v);
-    if (!key || *key == 0) wrong_command_line("--fail wants a failure key above 0, got '" + v + "'");
+    if (!key || *key == 0)
+        wrong_command_line("--fail wants a failure key above 0, got '" + v + "'");
     c.failures.push_back(*key);
 }
 
 void store_cycles(CommandLine& c, const std::string& v) {
     const std::optional<uint32_t> n = parse_uint32(v);
-    if (!n || *n > 100000000u) wrong_command_line("--cycles wants a whole number from 0 to 100000000, got '" + v + "'");
+    if (!n || *n > 100000000u)
+        wrong_command_line("--cycles wants a whole number from 0 to 100000000, got '" + v + "'");
     c.cycles = static_cast<int>(*n);
 }
 
@@ -51,14 +53,16 @@ void store_seconds(CommandLine& c, const std::string& v) { c.seconds = positive(
 void store_rate(CommandLine& c, const std::string& v) {
     const std::optional<double> d = parse_double(v);
     if (!d || !(*d > 0) || !std::isfinite(*d) || *d > 1000) {
-        wrong_command_line("--rate wants a number of cycles per second above 0, at most 1000, got '" + v + "'");
+        wrong_command_line(
+            "--rate wants a number of cycles per second above 0, at most 1000, got '" + v + "'");
     }
     c.rate = *d;
 }
 
 void store_call_timeout(CommandLine& c, const std::string& v) {
     const std::optional<double> d = parse_double(v);
-    if (!d || !(*d > 0) || *d > 3600) wrong_command_line("--call-timeout wants seconds above 0, at most 3600, got '" + v + "'");
+    if (!d || !(*d > 0) || *d > 3600)
+        wrong_command_line("--call-timeout wants seconds above 0, at most 3600, got '" + v + "'");
     c.call_timeout = *d;
 }
 
@@ -69,7 +73,8 @@ void store_window(CommandLine& c, const std::string& v) {
 }
 
 void store_rate_limit(CommandLine& c, const std::string& v) {
-    if (v != "on" && v != "off") wrong_command_line("--rate-limit wants on or off, got '" + v + "'");
+    if (v != "on" && v != "off")
+        wrong_command_line("--rate-limit wants on or off, got '" + v + "'");
     c.rate_limit = v == "on";
 }
 
@@ -120,14 +125,16 @@ constexpr Option OPTIONS[] = {
 // ---- What each command takes --------------------------------------------
 
 bool names_panel_config(const std::string& argument) {
-    return argument.size() > 4 && designer::equals_ignoring_case(argument.substr(argument.size() - 4), ".cfg");
+    return argument.size() > 4 &&
+           designer::equals_ignoring_case(argument.substr(argument.size() - 4), ".cfg");
 }
 
 // Which form the positional arguments take; refuses those that fit none.
 int check_render(const CommandLine& c) {
     if (c.positional.size() == 1 && names_panel_config(c.positional[0])) return 1;
     if (c.positional.size() != 2) {
-        wrong_command_line("render wants a module file and a gauge name, or a panel configuration (.cfg)");
+        wrong_command_line(
+            "render wants a module file and a gauge name, or a panel configuration (.cfg)");
     }
     return 0;
 }
@@ -138,7 +145,8 @@ int check_run(const CommandLine& c) {
 }
 
 int check_play(const CommandLine& c) {
-    if (c.positional.size() != 2) wrong_command_line("play wants a panel configuration and a trace file");
+    if (c.positional.size() != 2)
+        wrong_command_line("play wants a panel configuration and a trace file");
     return 0;
 }
 
@@ -156,7 +164,8 @@ int check_inspect(const CommandLine& c) {
 
 int check_bench(const CommandLine& c) {
     if (c.positional.size() > 1) {
-        wrong_command_line("bench takes at most one panel configuration (the modules come from --gauges DIR)");
+        wrong_command_line(
+            "bench takes at most one panel configuration (the modules come from --gauges DIR)");
     }
     return 0;
 }
@@ -167,7 +176,8 @@ constexpr CommandForm A_GAUGE = {"MODULE.gau \"Gauge Name\"", "a module file and
 constexpr CommandForm A_PANEL = {"PANEL.cfg", "a panel configuration"};
 
 // The options every command that loads modules takes, at the end of its list.
-#define MODULE_OPTIONS {"--set"}, {"--fail"}, {"--model"}, {"--font-dir"}, {"--call-timeout"}
+#define MODULE_OPTIONS \
+    {"--set"}, {"--fail"}, {"--model"}, {"--font-dir"}, { "--call-timeout" }
 
 constexpr CommandForm RENDER_FORMS[] = {A_GAUGE, A_PANEL};
 // clang-format off

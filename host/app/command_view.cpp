@@ -24,8 +24,10 @@ int view_command(const CommandLine& c, const CommandHost& host) {
     const std::unique_ptr<ModulePlatform> platform = host.open_platform(c.call_timeout);
     view::LivePanel live(*platform, options_for(c), source, host.private_copies_folder());
     live.load(model, failures);
-    const view::WindowOptions options{
-        .rate = c.rate, .zoom = c.scale, .record_file = c.record_file, .shown_file = c.positional[0]};
+    const view::WindowOptions options{.rate = c.rate,
+                                      .zoom = c.scale,
+                                      .record_file = c.record_file,
+                                      .shown_file = c.positional[0]};
     return host.run_view_window(live, options);
 }
 

@@ -33,17 +33,17 @@ FrameWriter::~FrameWriter() {
 
 void FrameWriter::throw_first_error_locked() const {
     if (errors_.empty()) return;
-    throw std::min_element(errors_.begin(), errors_.end(),
-                           [](const auto& a, const auto& b) { return a.first < b.first; })
-        ->second;
+    throw std::min_element(errors_.begin(), errors_.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first;
+    })->second;
 }
 
 void FrameWriter::write(std::string path, Image picture, const std::string& source, uint32_t line) {
     give({0, std::move(path), std::move(picture), source, line, {}});
 }
 
-void FrameWriter::write(std::string path, std::function<void(Image&)> draw, const std::string& source,
-                        uint32_t line) {
+void FrameWriter::write(std::string path, std::function<void(Image&)> draw,
+                        const std::string& source, uint32_t line) {
     give({0, std::move(path), Image{}, source, line, std::move(draw)});
 }
 
@@ -94,7 +94,9 @@ void FrameWriter::work() {
             error = Error{.file = job.path, .message = e.what()};
         }
         if (error && !job.source.empty()) {
-            error = Error{.file = job.source, .line = job.line, .message = format_error(*error),
+            error = Error{.file = job.source,
+                          .line = job.line,
+                          .message = format_error(*error),
                           .exit_code = error->exit_code};
         }
         lock.lock();

@@ -51,12 +51,17 @@ std::vector<uint32_t> element_variables(ELEMENT_HEADER& e) {
         if (v.id != 0) ids.push_back(v.id);
     };
     switch (e.element_type) {
-        case ELEMENT_TYPE_NEEDLE: take(as_needle(&e)->source_var); break;
-        case ELEMENT_TYPE_ICON: take(as_icon(&e)->source_var); break;
+        case ELEMENT_TYPE_NEEDLE:
+            take(as_needle(&e)->source_var);
+            break;
+        case ELEMENT_TYPE_ICON:
+            take(as_icon(&e)->source_var);
+            break;
         case ELEMENT_TYPE_STRING:
             for (const MODULE_VAR& v : as_string(&e)->source_var) take(v);
             break;
-        default: break;
+        default:
+            break;
     }
     return ids;
 }
@@ -82,10 +87,14 @@ Node id_list(const std::vector<uint32_t>& ids) {
 std::string shows(const ElementInfo& e) {
     if (!e.drawn) return "not drawn";
     switch (e.kind) {
-        case ELEMENT_TYPE_NEEDLE: return inspect::join("at ", inspect::format_real(e.degrees), " degrees");
-        case ELEMENT_TYPE_STRING: return inspect::quoted_text(e.text);
-        case ELEMENT_TYPE_ICON: return e.picture < 0 ? std::string("no picture") : inspect::join("picture ", e.picture);
-        default: return "drawn";
+        case ELEMENT_TYPE_NEEDLE:
+            return inspect::join("at ", inspect::format_real(e.degrees), " degrees");
+        case ELEMENT_TYPE_STRING:
+            return inspect::quoted_text(e.text);
+        case ELEMENT_TYPE_ICON:
+            return e.picture < 0 ? std::string("no picture") : inspect::join("picture ", e.picture);
+        default:
+            return "drawn";
     }
 }
 
@@ -113,10 +122,12 @@ Node element_row(const ElementInfo& info, ELEMENT_HEADER& e, const std::string& 
         Shown::json_only);
     // A hidden icon shows no picture, as a script's picture expectation sees it.
     add(row, "picture",
-        info.kind == ELEMENT_TYPE_ICON && info.drawn && info.picture >= 0 ? inspect::integer(info.picture)
-                                                                          : inspect::none(),
+        info.kind == ELEMENT_TYPE_ICON && info.drawn && info.picture >= 0
+            ? inspect::integer(info.picture)
+            : inspect::none(),
         Shown::json_only);
-    add(row, "degrees", info.kind == ELEMENT_TYPE_NEEDLE ? inspect::real(info.degrees) : inspect::none(),
+    add(row, "degrees",
+        info.kind == ELEMENT_TYPE_NEEDLE ? inspect::real(info.degrees) : inspect::none(),
         Shown::json_only);
     return row;
 }
@@ -141,7 +152,8 @@ std::string what_a_click_does(const MOUSERECT& r) {
 }
 
 void add_unique(std::vector<uint32_t>& list, uint32_t value) {
-    if (value != 0 && std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+    if (value != 0 && std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(value);
 }
 
 Node hex_list(const std::vector<uint32_t>& values) {
@@ -186,12 +198,14 @@ void add_gauge_survey(Node& gauge, const Session& session, GaugeId placed) {
     };
     for (size_t i = 0; i < infos.size() && i < records.size(); ++i) {
         elements.items.push_back(element_row(infos[i], *records[i], name, counted));
-        for (uint32_t id : element_variables(*records[i])) note_reader(id, inspect::join("#", i + 1));
+        for (uint32_t id : element_variables(*records[i]))
+            note_reader(id, inspect::join("#", i + 1));
     }
     for (uint32_t id : session.looked_up_variables(placed)) note_reader(id, "lookup_var");
 
     Node variables = inspect::list(Node::Layout::table);
-    for (const auto& [id, readers] : read) variables.items.push_back(variable_row(session, id, readers));
+    for (const auto& [id, readers] : read)
+        variables.items.push_back(variable_row(session, id, readers));
 
     Node clicks = inspect::list(Node::Layout::table);
     std::vector<uint32_t> events;
@@ -209,16 +223,18 @@ void add_gauge_survey(Node& gauge, const Session& session, GaugeId placed) {
         add(box, "height", inspect::integer(area.box.height));
         add(row, "box", std::move(box));
         add(row, "click", inspect::word(what_a_click_does(r)), Shown::text_only);
-        add(row, "event_id", r.mouse_flags != 0 && r.event_id != 0 ? inspect::hex(r.event_id) : inspect::none(),
+        add(row, "event_id",
+            r.mouse_flags != 0 && r.event_id != 0 ? inspect::hex(r.event_id) : inspect::none(),
             Shown::json_only);
-        add(row, "mouse_function", inspect::boolean(r.mouse_flags != 0 && r.event_id == 0 &&
-                                                    r.mouse_function != nullptr),
+        add(row, "mouse_function",
+            inspect::boolean(r.mouse_flags != 0 && r.event_id == 0 && r.mouse_function != nullptr),
             Shown::json_only);
         add(row, "cursor", inspect::integer(r.cursor));
         add(row, "help_id", r.help_id != 0 ? inspect::hex(r.help_id) : inspect::none());
         // The model's name for the event tells the buttons of a panel apart.
-        const std::string event_name =
-            r.mouse_flags != 0 && r.event_id != 0 ? session.model().event_name(r.event_id) : std::string();
+        const std::string event_name = r.mouse_flags != 0 && r.event_id != 0
+                                           ? session.model().event_name(r.event_id)
+                                           : std::string();
         add(row, "name", event_name.empty() ? inspect::none() : inspect::text(event_name));
         clicks.items.push_back(std::move(row));
     }

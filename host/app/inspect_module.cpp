@@ -5,8 +5,8 @@
 #include "elements.h"
 #include "inspect.h"
 #include "module_check.h"
-#include "record_check.h"
 #include "panels.h"
+#include "record_check.h"
 #include "render.h"
 #include "session.h"
 
@@ -87,7 +87,9 @@ inspect::Node inspect_module_document(ModulePlatform& platform, const std::strin
     // The module's code runs under the platform's guard; after a fault in it
     // the file is not let go (its entry point would run again).
     auto run = [&](const std::string* gauge, const char* routine, auto&& body) {
-        platform.call(ModuleCall{.module = module.handle, .file = &path, .gauge = gauge, .routine = routine}, body);
+        platform.call(
+            ModuleCall{.module = module.handle, .file = &path, .gauge = gauge, .routine = routine},
+            body);
     };
     if (ModuleHook init = linkage->module_init) run(nullptr, "module_init", [&] { init(); });
 
@@ -105,7 +107,8 @@ inspect::Node inspect_module_document(ModulePlatform& platform, const std::strin
 
     const std::string name = std::filesystem::path(path).filename().string();
     inspect::Node out = inspect::inspect_module(linkage, name, lists);
-    if (ModuleHook deinit = linkage->module_deinit) run(nullptr, "module_deinit", [&] { deinit(); });
+    if (ModuleHook deinit = linkage->module_deinit)
+        run(nullptr, "module_deinit", [&] { deinit(); });
     platform.close(module.handle);
     return out;
 }

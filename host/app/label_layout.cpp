@@ -58,8 +58,12 @@ LabelPlace with_leader(const Rect& plate, const Rect& box) {
 
 // The blank columns and rows between a plate and its box (0 when they touch or
 // overlap on that axis).
-int gap_x(const Rect& plate, const Rect& box) { return std::max({0, box.x - right(plate), plate.x - right(box)}); }
-int gap_y(const Rect& plate, const Rect& box) { return std::max({0, box.y - bottom(plate), plate.y - bottom(box)}); }
+int gap_x(const Rect& plate, const Rect& box) {
+    return std::max({0, box.x - right(plate), plate.x - right(box)});
+}
+int gap_y(const Rect& plate, const Rect& box) {
+    return std::max({0, box.y - bottom(plate), plate.y - bottom(box)});
+}
 
 // Every plate position within MAX_LABEL_DISTANCE of the box and at least one
 // blank pixel from it, nearest first; at equal distance above, then below,
@@ -76,13 +80,15 @@ std::vector<Rect> candidates_around(const LabelRequest& r) {
             const Rect plate{x, y, r.width, r.height};
             const int gx = gap_x(plate, b), gy = gap_y(plate, b);
             if (gx == 0 && gy == 0) continue;  // on or against the box
-            const bool above = bottom(plate) < b.y, below = plate.y > bottom(b), to_right = plate.x > right(b);
+            const bool above = bottom(plate)<b.y, below = plate.y> bottom(b),
+                       to_right = plate.x > right(b);
             const double side = above ? 0 : below ? 1 : to_right ? 2 : 3;
             const double offset = above || below ? std::abs(x - b.x) : std::abs(y - b.y);
             all.push_back({std::hypot(gx, gy) + side * 0.01 + offset * 0.0001, plate});
         }
     }
-    std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& c) { return a.cost < c.cost; });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Candidate& a, const Candidate& c) { return a.cost < c.cost; });
     std::vector<Rect> out;
     out.reserve(all.size());
     for (const Candidate& c : all) out.push_back(c.plate);
@@ -120,8 +126,9 @@ bool overlaps(const Rect& a, const Rect& b) {
     return a.x < right(b) && b.x < right(a) && a.y < bottom(b) && b.y < bottom(a);
 }
 
-std::vector<LabelPlace> place_labels(const std::vector<LabelRequest>& requests, const std::vector<Rect>& obstacles,
-                                     const Rect& bounds, const QuietPlace& quiet) {
+std::vector<LabelPlace> place_labels(const std::vector<LabelRequest>& requests,
+                                     const std::vector<Rect>& obstacles, const Rect& bounds,
+                                     const QuietPlace& quiet) {
     std::vector<LabelPlace> placed;
     const Free anywhere{obstacles, placed, bounds};
     const Free quietly{obstacles, placed, bounds, quiet ? &quiet : nullptr};
@@ -145,7 +152,8 @@ std::vector<LabelPlace> place_labels(const std::vector<LabelRequest>& requests, 
         if (found) {
             placed.push_back(with_leader(plate, r.box));
         } else {
-            placed.push_back(LabelPlace{.plate = {r.box.x + 1, r.box.y + 1, r.width, r.height}, .crowded = true});
+            placed.push_back(LabelPlace{.plate = {r.box.x + 1, r.box.y + 1, r.width, r.height},
+                                        .crowded = true});
         }
     }
     return placed;

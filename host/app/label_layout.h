@@ -14,8 +14,8 @@
 namespace host {
 
 struct LabelRequest {
-    Rect box;        // the rectangle the label names, in picture pixels
-    int width = 0;   // the label's plate
+    Rect box;       // the rectangle the label names, in picture pixels
+    int width = 0;  // the label's plate
     int height = 0;
     // A whole-gauge parent: its label may lie inside it, along its bottom edge
     // first, since nothing clickable is under the parent as such.
@@ -24,10 +24,10 @@ struct LabelRequest {
 
 struct LabelPlace {
     Rect plate;
-    bool leader = false;  // the plate does not touch its box: draw a line to it
+    bool leader = false;         // the plate does not touch its box: draw a line to it
     int from_x = 0, from_y = 0;  // the leader: from the plate's edge ...
     int to_x = 0, to_y = 0;      // ... to the box's edge
-    bool crowded = false;  // no free place was found: the plate lies inside its box
+    bool crowded = false;        // no free place was found: the plate lies inside its box
 };
 
 // The farthest a label goes from its box, in pixels.
@@ -40,8 +40,9 @@ using QuietPlace = std::function<bool(const Rect& plate)>;
 // Places the labels in order; each avoids `obstacles` (the clickable
 // rectangles), the plates already placed and the picture's edges (`bounds`),
 // and lies on a quiet place when there is one within MAX_LABEL_DISTANCE.
-std::vector<LabelPlace> place_labels(const std::vector<LabelRequest>& requests, const std::vector<Rect>& obstacles,
-                                     const Rect& bounds, const QuietPlace& quiet = nullptr);
+std::vector<LabelPlace> place_labels(const std::vector<LabelRequest>& requests,
+                                     const std::vector<Rect>& obstacles, const Rect& bounds,
+                                     const QuietPlace& quiet = nullptr);
 
 // Quiet where the picture's brightness varies by at most `spread` (0-255)
 // under the plate: plain panel face, no lettering.

@@ -22,11 +22,15 @@ constexpr std::pair<double, double> NOWHERE{-1e9, -1e9};
 
 // A session error, located at the panel line that caused it.
 Error at_line(const std::string& source, int line, const Error& e) {
-    return Error{.file = source, .line = static_cast<uint32_t>(line), .message = format_error(e), .exit_code = e.exit_code};
+    return Error{.file = source,
+                 .line = static_cast<uint32_t>(line),
+                 .message = format_error(e),
+                 .exit_code = e.exit_code};
 }
 
 bool contains(const designer::PixelRect& r, designer::PixelPoint p) {
-    return p.x >= r.x && p.y >= r.y && int64_t{p.x} - r.x < r.width && int64_t{p.y} - r.y < r.height;
+    return p.x >= r.x && p.y >= r.y && int64_t{p.x} - r.x < r.width &&
+           int64_t{p.y} - r.y < r.height;
 }
 
 }  // namespace
@@ -42,7 +46,8 @@ void Panel::add_config(const designer::PanelConfig& config, const std::string& s
 }
 
 size_t Panel::add_window(std::optional<uint32_t> number, std::optional<designer::SizeMm> size_mm,
-                         const std::string& source, int line, std::optional<designer::Rgb> background_color) {
+                         const std::string& source, int line,
+                         std::optional<designer::Rgb> background_color) {
     if (number && window_numbered(*number) != nullptr) {
         throw Error{.file = source,
                     .line = static_cast<uint32_t>(line),
@@ -52,7 +57,8 @@ size_t Panel::add_window(std::optional<uint32_t> number, std::optional<designer:
     w.number = number;
     w.size_mm = size_mm;
     if (background_color) {
-        w.background = opaque(background_color->red, background_color->green, background_color->blue);
+        w.background =
+            opaque(background_color->red, background_color->green, background_color->blue);
     }
     w.origin_x = static_cast<double>(windows_.size()) * WINDOW_SPACING;
     windows_.push_back(std::move(w));
@@ -67,7 +73,8 @@ ModuleId Panel::module_for(const std::string& module, const std::string& source,
     if (!designer::is_plain_module_name(module)) {
         throw Error{.file = source,
                     .line = where,
-                    .message = "expected a module name without folders, found " + designer::in_quotes(module)};
+                    .message = "expected a module name without folders, found " +
+                               designer::in_quotes(module)};
     }
     const std::filesystem::path file = designer::gauge_module_path(gauges_dir_, module);
     try {
@@ -77,9 +84,10 @@ ModuleId Panel::module_for(const std::string& module, const std::string& source,
     } catch (const Error& e) {
         std::error_code ec;
         if (!device_name(file.generic_string()) && !std::filesystem::exists(file, ec)) {
-            throw Error{.file = source,
-                        .line = where,
-                        .message = "unknown module '" + module + "': there is no " + file.generic_string()};
+            throw Error{
+                .file = source,
+                .line = where,
+                .message = "unknown module '" + module + "': there is no " + file.generic_string()};
         }
         throw at_line(source, line, e);
     }
@@ -108,7 +116,8 @@ void Panel::place(size_t window, const designer::GaugePlacement& p, const std::s
     g.rows = nearest_axis(g.rect.height, g.bitmap.height);
     // A gauge without a background bitmap has no size to scale; it stays 0 x 0.
     if (size.x > 0 && size.y > 0 && g.rect.width > 0 && g.rect.height > 0) {
-        session_.set_placement(id, w.origin_x + p.x, p.y, static_cast<double>(g.rect.width) / size.x,
+        session_.set_placement(id, w.origin_x + p.x, p.y,
+                               static_cast<double>(g.rect.width) / size.x,
                                static_cast<double>(g.rect.height) / size.y);
     }
     const size_t at = std::min(index.value_or(w.gauges.size()), w.gauges.size());
@@ -186,9 +195,11 @@ void draw_layers(const WindowLayers& window, Image& picture) {
 
 WindowLayers Panel::layers(const PanelWindow& window) const {
     const designer::PixelSize size = image_size(window);
-    check_picture_size(size.width, size.height,
-                       window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
-    WindowLayers w{.width = size.width, .height = size.height, .background = window.background, .layers = {}};
+    check_picture_size(
+        size.width, size.height,
+        window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
+    WindowLayers w{
+        .width = size.width, .height = size.height, .background = window.background, .layers = {}};
     w.layers.reserve(window.gauges.size());
     for (const PlacedGauge& g : window.gauges) {
         w.layers.push_back({session_.gauge_image(g.id), g.rect.x, g.rect.y, g.columns, g.rows});
@@ -198,18 +209,25 @@ WindowLayers Panel::layers(const PanelWindow& window) const {
 
 std::pair<const Image*, Rect> Panel::kept_picture(const PlacedGauge& g, int scale) const {
     KeptPlacement& k = kept_[{g.id, scale}];
-    const designer::PixelRect rect{g.rect.x * scale, g.rect.y * scale, g.rect.width * scale, g.rect.height * scale};
-    const bool same_place = k.kept.generation != 0 && k.rect.width == rect.width && k.rect.height == rect.height &&
-                            k.bitmap.width == g.bitmap.width && k.bitmap.height == g.bitmap.height;
-    const AxisMap columns = same_place ? AxisMap{} : scale == 1 ? g.columns : nearest_axis(rect.width, g.bitmap.width);
-    const AxisMap rows = same_place ? AxisMap{} : scale == 1 ? g.rows : nearest_axis(rect.height, g.bitmap.height);
+    const designer::PixelRect rect{g.rect.x * scale, g.rect.y * scale, g.rect.width * scale,
+                                   g.rect.height * scale};
+    const bool same_place = k.kept.generation != 0 && k.rect.width == rect.width &&
+                            k.rect.height == rect.height && k.bitmap.width == g.bitmap.width &&
+                            k.bitmap.height == g.bitmap.height;
+    const AxisMap columns = same_place   ? AxisMap{}
+                            : scale == 1 ? g.columns
+                                         : nearest_axis(rect.width, g.bitmap.width);
+    const AxisMap rows = same_place   ? AxisMap{}
+                         : scale == 1 ? g.rows
+                                      : nearest_axis(rect.height, g.bitmap.height);
     k.rect = rect;
     k.bitmap = g.bitmap;
     const uint64_t generation = session_.gauge_image_generation(g.id);
     const std::optional<Rect> changed = session_.gauge_image_changed_since(g.id, k.kept.generation);
     // Maps the kept picture holds already are compared with themselves.
-    const Rect drawn = keep_up(k.kept, session_.gauge_image(g.id), generation, changed,
-                               same_place ? k.kept.columns : columns, same_place ? k.kept.rows : rows);
+    const Rect drawn =
+        keep_up(k.kept, session_.gauge_image(g.id), generation, changed,
+                same_place ? k.kept.columns : columns, same_place ? k.kept.rows : rows);
     return {&k.kept.picture, drawn};
 }
 
@@ -217,29 +235,33 @@ void Panel::draw_scaled(const PanelWindow& window, int scale, Image& picture) co
     const designer::PixelSize size = image_size(window);
     const int64_t width = int64_t{size.width} * scale;
     const int64_t height = int64_t{size.height} * scale;
-    check_picture_size(static_cast<double>(width), static_cast<double>(height),
-                       window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
+    check_picture_size(
+        static_cast<double>(width), static_cast<double>(height),
+        window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
     std::vector<std::pair<GaugeId, Rect>> shown;
     std::vector<const Image*> pictures;
     std::vector<Rect> changed;  // in the window
     for (const PlacedGauge& g : window.gauges) {
-        const Rect at{g.rect.x * scale, g.rect.y * scale, g.rect.width * scale, g.rect.height * scale};
+        const Rect at{g.rect.x * scale, g.rect.y * scale, g.rect.width * scale,
+                      g.rect.height * scale};
         const auto [kept, drawn] = kept_picture(g, scale);
         shown.emplace_back(g.id, at);
         pictures.push_back(kept);
-        if (!drawn.empty()) changed.push_back({at.x + drawn.x, at.y + drawn.y, drawn.width, drawn.height});
+        if (!drawn.empty())
+            changed.push_back({at.x + drawn.x, at.y + drawn.y, drawn.width, drawn.height});
     }
     // A window not of this panel's (a copy) is put together whole, and not kept.
     const bool ours = &window >= windows_.data() && &window < windows_.data() + windows_.size();
-    KeptWindow* kept = ours ? &kept_windows_[{static_cast<size_t>(&window - windows_.data()), scale}] : nullptr;
+    KeptWindow* kept =
+        ours ? &kept_windows_[{static_cast<size_t>(&window - windows_.data()), scale}] : nullptr;
     Image& target = kept ? kept->picture : picture;
     auto put_together = [&](const Rect& area) {
         for (size_t i = 0; i < pictures.size(); ++i) {
             draw_image(target, *pictures[i], shown[i].second.x, shown[i].second.y, area);
         }
     };
-    if (!kept || kept->picture.width != width || kept->picture.height != height || kept->background != window.background ||
-        kept->gauges != shown) {
+    if (!kept || kept->picture.width != width || kept->picture.height != height ||
+        kept->background != window.background || kept->gauges != shown) {
         make_blank(target, static_cast<int>(width), static_cast<int>(height), window.background);
         put_together(target.bounds());
     } else {
@@ -267,28 +289,35 @@ void Panel::draw(const PanelWindow& window, bool areas, Image& picture) const {
         std::vector<GaugeAreas> overlay;
         for (const PlacedGauge& g : window.gauges) {
             if (g.bitmap.width <= 0 || g.bitmap.height <= 0) continue;
-            const GaugeOnPicture where{.x = static_cast<double>(g.rect.x),
-                                       .y = static_cast<double>(g.rect.y),
-                                       .scale_x = static_cast<double>(g.rect.width) / g.bitmap.width,
-                                       .scale_y = static_cast<double>(g.rect.height) / g.bitmap.height};
-            overlay.push_back({session_.mouse_areas(g.id), where, {g.rect.x, g.rect.y, g.rect.width, g.rect.height}});
+            const GaugeOnPicture where{
+                .x = static_cast<double>(g.rect.x),
+                .y = static_cast<double>(g.rect.y),
+                .scale_x = static_cast<double>(g.rect.width) / g.bitmap.width,
+                .scale_y = static_cast<double>(g.rect.height) / g.bitmap.height};
+            overlay.push_back({session_.mouse_areas(g.id),
+                               where,
+                               {g.rect.x, g.rect.y, g.rect.width, g.rect.height}});
         }
         draw_mouse_areas(picture, overlay);
     }
 }
 
-std::pair<double, double> Panel::session_point(const PanelWindow& window, designer::PixelPoint pixel) const {
+std::pair<double, double> Panel::session_point(const PanelWindow& window,
+                                               designer::PixelPoint pixel) const {
     const designer::PixelSize size = image_size(window);
-    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= size.width || pixel.y >= size.height) return NOWHERE;
+    if (pixel.x < 0 || pixel.y < 0 || pixel.x >= size.width || pixel.y >= size.height)
+        return NOWHERE;
     for (size_t i = window.gauges.size(); i-- > 0;) {
         const PlacedGauge& g = window.gauges[i];
         if (!contains(g.rect, pixel)) continue;
-        if (const auto p = designer::window_to_gauge(pixel, g.rect, g.bitmap)) return session_point(g, *p);
+        if (const auto p = designer::window_to_gauge(pixel, g.rect, g.bitmap))
+            return session_point(g, *p);
     }
     return {window.origin_x + pixel.x + 0.5, pixel.y + 0.5};
 }
 
-std::pair<double, double> Panel::session_point(const PlacedGauge& g, designer::PixelPoint pixel) const {
+std::pair<double, double> Panel::session_point(const PlacedGauge& g,
+                                               designer::PixelPoint pixel) const {
     const PanelWindow& w = window_of(g);
     if (g.bitmap.width <= 0 || g.bitmap.height <= 0) return NOWHERE;
     const double sx = static_cast<double>(g.rect.width) / g.bitmap.width;

@@ -24,8 +24,8 @@ namespace host {
 struct PlacedGauge {
     GaugeId id = -1;
     std::string name;
-    designer::PixelRect rect{};    // in its window's image
-    designer::PixelSize bitmap{};  // the background bitmap's size
+    designer::PixelRect rect{};            // in its window's image
+    designer::PixelSize bitmap{};          // the background bitmap's size
     designer::GaugePlacement placement{};  // as it was asked for, to place it again
     // How the bitmap's columns and rows map onto the rectangle's, made once.
     AxisMap columns;
@@ -112,9 +112,11 @@ public:
     // The session point a click or hover at a window pixel goes to: the middle
     // of the pixel of the topmost gauge under the window pixel's centre, or a
     // point on no gauge.
-    std::pair<double, double> session_point(const PanelWindow& window, designer::PixelPoint pixel) const;
+    std::pair<double, double> session_point(const PanelWindow& window,
+                                            designer::PixelPoint pixel) const;
     // The middle of a gauge's own background pixel.
-    std::pair<double, double> session_point(const PlacedGauge& gauge, designer::PixelPoint pixel) const;
+    std::pair<double, double> session_point(const PlacedGauge& gauge,
+                                            designer::PixelPoint pixel) const;
 
 private:
     ModuleId module_for(const std::string& module, const std::string& source, int line);
@@ -144,7 +146,8 @@ private:
         Pixel background{};
         std::vector<std::pair<GaugeId, Rect>> gauges;
     };
-    mutable std::map<std::pair<size_t, int>, KeptWindow> kept_windows_;  // by place in windows_ and scale
+    mutable std::map<std::pair<size_t, int>, KeptWindow>
+        kept_windows_;  // by place in windows_ and scale
 };
 
 }  // namespace host

@@ -44,7 +44,8 @@ int text_width(std::string_view text) {
     return text.empty() ? 0 : static_cast<int>(text.size()) * GLYPH_ADVANCE - 1;
 }
 
-void draw_pixel_text(Image& image, int x, int y, std::string_view text, Pixel colour, const Rect& clip_in) {
+void draw_pixel_text(Image& image, int x, int y, std::string_view text, Pixel colour,
+                     const Rect& clip_in) {
     const Rect clip = intersect(clip_in, image.bounds());
     for (char c : text) {
         if (const Glyph* g = glyph_for(c)) {
@@ -52,7 +53,8 @@ void draw_pixel_text(Image& image, int x, int y, std::string_view text, Pixel co
                 for (int col = 0; col < GLYPH_WIDTH; ++col) {
                     const int px = x + col;
                     const int py = y + row;
-                    const bool inside = px >= clip.x && py >= clip.y && px < clip.x + clip.width && py < clip.y + clip.height;
+                    const bool inside = px >= clip.x && py >= clip.y && px < clip.x + clip.width &&
+                                        py < clip.y + clip.height;
                     if (g->rows[row][col] == '#' && inside) {
                         image.at(px, py) = colour;
                     }

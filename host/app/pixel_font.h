@@ -18,6 +18,7 @@ constexpr int GLYPH_ADVANCE = GLYPH_WIDTH + 1;
 int text_width(std::string_view text);
 
 // Draws the text with its top-left corner at (x, y), clipped to `clip` and the image.
-void draw_pixel_text(Image& image, int x, int y, std::string_view text, Pixel colour, const Rect& clip);
+void draw_pixel_text(Image& image, int x, int y, std::string_view text, Pixel colour,
+                     const Rect& clip);
 
 }  // namespace host

@@ -2,7 +2,8 @@
 
 namespace host {
 
-ProgressLine::ProgressLine(std::FILE* out, bool shown, Clock::duration delay, Clock::duration interval)
+ProgressLine::ProgressLine(std::FILE* out, bool shown, Clock::duration delay,
+                           Clock::duration interval)
     : out_(out), shown_(shown), interval_(interval), next_(Clock::now() + delay) {}
 
 ProgressLine::~ProgressLine() { clear(); }

@@ -32,7 +32,8 @@ public:
           folder_(std::move(folder)),
           out_dir_(options.out_dir),
           refresh_references_(options.refresh_references) {
-        if (options.snapshot_writers > 0) writer_ = std::make_unique<FrameWriter>(options.snapshot_writers);
+        if (options.snapshot_writers > 0)
+            writer_ = std::make_unique<FrameWriter>(options.snapshot_writers);
     }
 
     // Called now and then during a long `cycles`, so that a progress line
@@ -51,11 +52,15 @@ public:
         line_ = command.line;
         if (const designer::ElementRef* element = element_read(command)) {
             if (!cycled_) {
-                session_.warn_at(source_, line_, "checked before the first cycles: the gauges show what install "
-                                                 "gave them, no update has run yet");
-            } else if (const PlacedGauge* g = panel_.find_gauge(element->gauge_name); g && !cycled_gauges_.count(g->id)) {
-                session_.warn_at(source_, line_, "checked before a cycles since " + designer::in_quotes(g->name) +
-                                                     " was placed: it shows what install gave it, no update has run yet");
+                session_.warn_at(source_, line_,
+                                 "checked before the first cycles: the gauges show what install "
+                                 "gave them, no update has run yet");
+            } else if (const PlacedGauge* g = panel_.find_gauge(element->gauge_name);
+                       g && !cycled_gauges_.count(g->id)) {
+                session_.warn_at(
+                    source_, line_,
+                    "checked before a cycles since " + designer::in_quotes(g->name) +
+                        " was placed: it shows what install gave it, no update has run yet");
             }
         }
         std::visit([this](const auto& body) { execute(body); }, command.body);
@@ -78,13 +83,16 @@ private:
     void execute(const designer::LoadPanel& c) {
         // Named with forward slashes, however the folder was joined to it.
         const std::string config_source = beside_script(c.path).generic_string();
-        const designer::PanelConfig config = designer::parse_panel_config(read_file(config_source), config_source);
-        for (const designer::ConfigWarning& w : config.warnings) session_.warn_at(config_source, w.line, w.message);
+        const designer::PanelConfig config =
+            designer::parse_panel_config(read_file(config_source), config_source);
+        for (const designer::ConfigWarning& w : config.warnings)
+            session_.warn_at(config_source, w.line, w.message);
         panel_.add_config(config, config_source);
     }
 
     void execute(const designer::PlaceGauge& c) {
-        if (!own_window_) own_window_ = panel_.add_window(std::nullopt, std::nullopt, source_, line_);
+        if (!own_window_)
+            own_window_ = panel_.add_window(std::nullopt, std::nullopt, source_, line_);
         panel_.place(*own_window_, c.placement, source_);
     }
 
@@ -121,9 +129,14 @@ private:
     static std::string written(const designer::Point& p) {
         std::string out = std::to_string(p.x) + "," + std::to_string(p.y);
         switch (p.frame) {
-            case designer::PointFrame::main_window: break;
-            case designer::PointFrame::window: out += " in window " + std::to_string(p.window); break;
-            case designer::PointFrame::gauge: out += " in " + designer::in_quotes(p.gauge_name); break;
+            case designer::PointFrame::main_window:
+                break;
+            case designer::PointFrame::window:
+                out += " in window " + std::to_string(p.window);
+                break;
+            case designer::PointFrame::gauge:
+                out += " in " + designer::in_quotes(p.gauge_name);
+                break;
         }
         return out;
     }
@@ -136,14 +149,17 @@ private:
         if (p.frame == designer::PointFrame::gauge) {
             const PlacedGauge& g = gauge(p.gauge_name);
             if (p.x < 0 || p.y < 0 || p.x >= g.bitmap.width || p.y >= g.bitmap.height) {
-                session_.warn_at(source_, line_, what + " lies outside the gauge (its bitmap is " +
-                                                     std::to_string(g.bitmap.width) + " x " +
-                                                     std::to_string(g.bitmap.height) + ")");
+                session_.warn_at(source_, line_,
+                                 what + " lies outside the gauge (its bitmap is " +
+                                     std::to_string(g.bitmap.width) + " x " +
+                                     std::to_string(g.bitmap.height) + ")");
                 return;
             }
             if (there.gauge != g.id && there.gauge >= 0) {
-                session_.warn_at(source_, line_, what + " reaches " + designer::in_quotes(session_.gauge_name(there.gauge)) +
-                                                     ", which covers it there");
+                session_.warn_at(source_, line_,
+                                 what + " reaches " +
+                                     designer::in_quotes(session_.gauge_name(there.gauge)) +
+                                     ", which covers it there");
                 return;
             }
         }
@@ -151,8 +167,10 @@ private:
             session_.warn_at(source_, line_, what + " hits no gauge");
         } else if (std::string_view(verb) == "click" && !there.clickable) {
             // Between a panel's buttons a click does nothing: a near miss.
-            session_.warn_at(source_, line_, what + " reaches " + designer::in_quotes(session_.gauge_name(there.gauge)) +
-                                                 " where it has no click area");
+            session_.warn_at(source_, line_,
+                             what + " reaches " +
+                                 designer::in_quotes(session_.gauge_name(there.gauge)) +
+                                 " where it has no click area");
         }
     }
 
@@ -172,9 +190,12 @@ private:
 
     std::pair<double, double> session_point(const designer::Point& p) const {
         switch (p.frame) {
-            case designer::PointFrame::main_window: return panel_.session_point(window(std::nullopt), {p.x, p.y});
-            case designer::PointFrame::window: return panel_.session_point(window(p.window), {p.x, p.y});
-            case designer::PointFrame::gauge: return panel_.session_point(gauge(p.gauge_name), {p.x, p.y});
+            case designer::PointFrame::main_window:
+                return panel_.session_point(window(std::nullopt), {p.x, p.y});
+            case designer::PointFrame::window:
+                return panel_.session_point(window(p.window), {p.x, p.y});
+            case designer::PointFrame::gauge:
+                return panel_.session_point(gauge(p.gauge_name), {p.x, p.y});
         }
         return {0, 0};
     }
@@ -199,7 +220,9 @@ private:
         const std::filesystem::path p(path);
         if (p.has_root_path()) return p;
         for (const auto& part : p) {
-            if (part == "..") stop("snapshot " + designer::in_quotes(path) + " would leave the out folder (\"..\")");
+            if (part == "..")
+                stop("snapshot " + designer::in_quotes(path) +
+                     " would leave the out folder (\"..\")");
         }
         const std::filesystem::path base = out_dir_.empty() ? folder_ : out_dir_;
         const std::filesystem::path file = base / p;
@@ -226,40 +249,49 @@ private:
             return;
         }
         // The gauges' pictures as they are now; the worker composes them.
-        writer_->write(file, [layers = panel_.layers(w)](Image& into) { draw_layers(layers, into); }, source_, line);
+        writer_->write(
+            file, [layers = panel_.layers(w)](Image& into) { draw_layers(layers, into); }, source_,
+            line);
     }
 
     void execute(const designer::ExpectSnapshot& c) {
         finish_snapshots();
         const std::filesystem::path file = snapshot_file(c.file, false);
         const std::filesystem::path reference = beside_script(c.reference);
-        const std::string shown_file = file.generic_string(), shown_reference = reference.generic_string();
+        const std::string shown_file = file.generic_string(),
+                          shown_reference = reference.generic_string();
         {
             // A picture that cannot be read or written is an error naming its file.
             const RgbaPicture found = read_png_file(file.string());
             if (refresh_references_) {
                 write_png_file(reference.string(), found);
                 session_.warn_at(source_, line_,
-                                 "reference " + shown_reference + " refreshed from " + shown_file + "; nothing compared");
+                                 "reference " + shown_reference + " refreshed from " + shown_file +
+                                     "; nothing compared");
                 return;
             }
             if (!std::filesystem::exists(reference)) {
-                stop("no reference picture " + shown_reference + " (run with --refresh-references to make it from " +
-                     shown_file + ")");
+                stop("no reference picture " + shown_reference +
+                     " (run with --refresh-references to make it from " + shown_file + ")");
             }
             const RgbaPicture expected = read_png_file(reference.string());
-            const PictureDifference d = compare_pictures(found, expected, static_cast<int>(c.tolerance));
+            const PictureDifference d =
+                compare_pictures(found, expected, static_cast<int>(c.tolerance));
             if (d.matches()) return;
             std::filesystem::path diff = file;
             diff.replace_extension(".diff.png");
-            write_png_file(diff.string(), difference_picture(found, expected, static_cast<int>(c.tolerance)));
-            const std::string what = "expected snapshot " + shown_file + " to match " + shown_reference;
+            write_png_file(diff.string(),
+                           difference_picture(found, expected, static_cast<int>(c.tolerance)));
+            const std::string what =
+                "expected snapshot " + shown_file + " to match " + shown_reference;
             if (!d.same_size) {
-                stop(what + ", but it is " + std::to_string(found.width) + " x " + std::to_string(found.height) +
-                     " pixels and the reference " + std::to_string(expected.width) + " x " +
-                     std::to_string(expected.height) + "; difference picture " + diff.generic_string());
+                stop(what + ", but it is " + std::to_string(found.width) + " x " +
+                     std::to_string(found.height) + " pixels and the reference " +
+                     std::to_string(expected.width) + " x " + std::to_string(expected.height) +
+                     "; difference picture " + diff.generic_string());
             }
-            stop(what + " within " + std::to_string(c.tolerance) + ", but " + std::to_string(d.pixels_over) +
+            stop(what + " within " + std::to_string(c.tolerance) + ", but " +
+                 std::to_string(d.pixels_over) +
                  (d.pixels_over == 1 ? " pixel differs" : " pixels differ") + " (the first at " +
                  std::to_string(d.first_x) + "," + std::to_string(d.first_y) + ", by up to " +
                  std::to_string(d.largest) + "); difference picture " + diff.generic_string());
@@ -267,14 +299,15 @@ private:
     }
 
     // The element of the kind the command checks, counted from 1 in tree order.
-    ElementInfo element(const designer::ElementRef& ref, uint32_t kind, const char* kind_name) const {
+    ElementInfo element(const designer::ElementRef& ref, uint32_t kind,
+                        const char* kind_name) const {
         const PlacedGauge& g = gauge(ref.gauge_name);
         uint32_t seen = 0;
         for (const ElementInfo& e : session_.elements(g.id)) {
             if (e.kind == kind && ++seen == ref.index) return e;
         }
-        stop("gauge " + designer::in_quotes(ref.gauge_name) + " has " + std::to_string(seen) + " " + kind_name +
-             ", so no #" + std::to_string(ref.index));
+        stop("gauge " + designer::in_quotes(ref.gauge_name) + " has " + std::to_string(seen) + " " +
+             kind_name + ", so no #" + std::to_string(ref.index));
     }
 
     void execute(const designer::ExpectText& c) {
@@ -295,7 +328,9 @@ private:
     void execute(const designer::ExpectAngle& c) {
         expect(designer::check(c, element(c.element, ELEMENT_TYPE_NEEDLE, "needles").degrees));
     }
-    void execute(const designer::ExpectVariable& c) { expect(designer::check(c, session_.variable(c.variable))); }
+    void execute(const designer::ExpectVariable& c) {
+        expect(designer::check(c, session_.variable(c.variable)));
+    }
     void execute(const designer::ExpectEvents& c) {
         const std::vector<uint32_t> sent = session_.events_since_last_check();
         expect(designer::check(c, sent));
@@ -317,10 +352,10 @@ private:
     bool refresh_references_ = false;
     std::optional<size_t> own_window_;
     int line_ = 0;
-    bool cycled_ = false;  // a cycle has run: the gauges show an update
-    std::set<GaugeId> cycled_gauges_;  // those placed before a cycle ran
+    bool cycled_ = false;                  // a cycle has run: the gauges show an update
+    std::set<GaugeId> cycled_gauges_;      // those placed before a cycle ran
     std::unique_ptr<FrameWriter> writer_;  // none: snapshots are written at once
-    std::set<std::string> given_paths_;     // handed to the workers since the last finish
+    std::set<std::string> given_paths_;    // handed to the workers since the last finish
 };
 
 }  // namespace
@@ -330,7 +365,8 @@ void run_script(Session& session, const designer::Script& script, const std::str
     Runner runner(session, source, folder, options);
     size_t done = 0;
     int starting = 0;  // the line of the command that runs
-    if (options.progress) runner.every_cycles = [&] { options.progress(done, script.commands.size(), starting); };
+    if (options.progress)
+        runner.every_cycles = [&] { options.progress(done, script.commands.size(), starting); };
     for (const designer::Command& command : script.commands) {
         starting = command.line;
         if (options.progress) options.progress(done, script.commands.size(), command.line);
@@ -341,7 +377,8 @@ void run_script(Session& session, const designer::Script& script, const std::str
             // An error with a line is located already (a panel.cfg line); any
             // other is located at the command that ran into it.
             if (e.line != 0) throw;
-            throw Error{.file = source, .line = line, .message = format_error(e), .exit_code = e.exit_code};
+            throw Error{
+                .file = source, .line = line, .message = format_error(e), .exit_code = e.exit_code};
         } catch (const std::bad_alloc&) {
             throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
         } catch (const std::length_error&) {
@@ -352,7 +389,8 @@ void run_script(Session& session, const designer::Script& script, const std::str
     runner.finish_snapshots();
 }
 
-void run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options) {
+void run_script_file(Session& session, const std::filesystem::path& file,
+                     const ScriptOptions& options) {
     const designer::Script script = designer::load_script(file);
     run_script(session, script, file.generic_string(), file.parent_path(), options);
 }

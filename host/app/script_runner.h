@@ -35,6 +35,7 @@ void run_script(Session& session, const designer::Script& script, const std::str
                 const std::filesystem::path& folder, const ScriptOptions& options);
 
 // Reads and runs a script file; a syntax error has EXIT_USAGE.
-void run_script_file(Session& session, const std::filesystem::path& file, const ScriptOptions& options);
+void run_script_file(Session& session, const std::filesystem::path& file,
+                     const ScriptOptions& options);
 
 }  // namespace host

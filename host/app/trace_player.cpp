@@ -30,16 +30,20 @@ designer::Script script_for(const designer::Trace& t, const std::filesystem::pat
     for (size_t row = 0; row < t.rows.size(); ++row) {
         const int line = t.rows[row].line;
         for (size_t k = 0; k < t.variables.size(); ++k) {
-            script.commands.push_back({line, designer::SetVariable{t.variables[k], t.rows[row].values[k]}});
+            script.commands.push_back(
+                {line, designer::SetVariable{t.variables[k], t.rows[row].values[k]}});
         }
         for (const designer::TraceDirective& d : t.directives) {
-            if (d.row == row && !designer::looks_after_the_cycle(d.command)) script.commands.push_back(d.command);
+            if (d.row == row && !designer::looks_after_the_cycle(d.command))
+                script.commands.push_back(d.command);
         }
         script.commands.push_back({line, designer::RunCycles{cycles[row]}});
         for (const designer::TraceDirective& d : t.directives) {
-            if (d.row == row && designer::looks_after_the_cycle(d.command)) script.commands.push_back(d.command);
+            if (d.row == row && designer::looks_after_the_cycle(d.command))
+                script.commands.push_back(d.command);
         }
-        const designer::Snapshot frame{frame_name(row, t.rows.size()), options.window, options.areas};
+        const designer::Snapshot frame{frame_name(row, t.rows.size()), options.window,
+                                       options.areas};
         script.commands.push_back({line, frame});
     }
     return script;
@@ -59,29 +63,37 @@ std::vector<size_t> rows_done_before(const designer::Script& script, size_t rows
 
 }  // namespace
 
-void play_trace(Session& session, const std::filesystem::path& panel_file, const std::filesystem::path& trace_file,
-                const TraceOptions& options) {
+void play_trace(Session& session, const std::filesystem::path& panel_file,
+                const std::filesystem::path& trace_file, const TraceOptions& options) {
     const designer::PanelConfig config = designer::load_panel_config(panel_file);
     const designer::Trace trace = designer::load_trace(trace_file);
     const std::string panel_source = panel_file.generic_string();
-    if (config.windows.empty()) throw Error{.file = panel_source, .message = "no [WindowNN] section"};
-    if (options.window && std::none_of(config.windows.begin(), config.windows.end(),
-                                       [&](const designer::PanelWindow& w) { return w.number == *options.window; })) {
-        throw Error{.file = panel_source, .message = "no window " + std::to_string(*options.window)};
+    if (config.windows.empty())
+        throw Error{.file = panel_source, .message = "no [WindowNN] section"};
+    if (options.window &&
+        std::none_of(config.windows.begin(), config.windows.end(),
+                     [&](const designer::PanelWindow& w) { return w.number == *options.window; })) {
+        throw Error{.file = panel_source,
+                    .message = "no window " + std::to_string(*options.window)};
     }
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
-    if (ec) throw Error{.file = options.out_dir.string(), .message = "cannot make the folder (" + ec.message() + ")"};
+    if (ec)
+        throw Error{.file = options.out_dir.string(),
+                    .message = "cannot make the folder (" + ec.message() + ")"};
 
     // The panel file is named as given (no script folder to take it from);
     // frames and snapshot directives go into the out folder.
-    ScriptOptions run{
-        .gauges_dir = options.gauges_dir, .out_dir = options.out_dir, .snapshot_writers = options.frame_writers};
+    ScriptOptions run{.gauges_dir = options.gauges_dir,
+                      .out_dir = options.out_dir,
+                      .snapshot_writers = options.frame_writers};
     const designer::Script script = script_for(trace, panel_file, options);
     // A row is done once its frame, the last of its commands, is.
     const std::vector<size_t> rows_done = rows_done_before(script, trace.rows.size());
     if (options.progress) {
-        run.progress = [&](size_t done, size_t, int) { options.progress(rows_done[done], trace.rows.size()); };
+        run.progress = [&](size_t done, size_t, int) {
+            options.progress(rows_done[done], trace.rows.size());
+        };
     }
     run_script(session, script, trace_file.generic_string(), std::filesystem::path(), run);
 }

@@ -44,7 +44,7 @@ struct TraceOptions {
 std::string frame_name(size_t row, size_t rows);
 
 // Throws Error, located where there is a line, when a file cannot be used.
-void play_trace(Session& session, const std::filesystem::path& panel_file, const std::filesystem::path& trace_file,
-                const TraceOptions& options);
+void play_trace(Session& session, const std::filesystem::path& panel_file,
+                const std::filesystem::path& trace_file, const TraceOptions& options);
 
 }  // namespace host

@@ -21,9 +21,9 @@ enum ExitCode {
 
 // Thrown as `throw Error{.file = path, .line = n, .message = "..."}`.
 struct Error {
-    std::string file;      // as the user named it; empty when no file is concerned
-    uint32_t line = 0;     // 1-based; 0 when there is no line
-    std::string message;   // "expected ...", without the location
+    std::string file;     // as the user named it; empty when no file is concerned
+    uint32_t line = 0;    // 1-based; 0 when there is no line
+    std::string message;  // "expected ...", without the location
     ExitCode exit_code = EXIT_FAILED;
 };
 
@@ -32,6 +32,7 @@ std::string format_error(const Error& error);
 
 // The message of an Error made from std::bad_alloc: a window or gauge drawn at
 // thousands of pixels each way does not fit a 32-bit process.
-inline constexpr const char* OUT_OF_MEMORY = "not enough memory for the pictures (a window or gauge drawn too large?)";
+inline constexpr const char* OUT_OF_MEMORY =
+    "not enough memory for the pictures (a window or gauge drawn too large?)";
 
 }  // namespace host

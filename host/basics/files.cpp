@@ -15,10 +15,10 @@ namespace {
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The names Windows opens as devices in every folder.
-constexpr std::string_view DEVICE_NAMES[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3",
-                                             "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1",
-                                             "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8",
-                                             "LPT9", "CONIN$", "CONOUT$"};
+constexpr std::string_view DEVICE_NAMES[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",   "COM2",
+                                             "COM3", "COM4", "COM5", "COM6", "COM7",   "COM8",
+                                             "COM9", "LPT1", "LPT2", "LPT3", "LPT4",   "LPT5",
+                                             "LPT6", "LPT7", "LPT8", "LPT9", "CONIN$", "CONOUT$"};
 
 std::string last_part(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
@@ -29,8 +29,9 @@ std::string last_part(const std::string& path) {
 }
 
 [[noreturn]] void refuse_device(const std::string& path, const std::string& device) {
-    throw Error{.file = path,
-                .message = "\"" + device + "\" is a device on Windows, not a file: rename the file"};
+    throw Error{
+        .file = path,
+        .message = "\"" + device + "\" is a device on Windows, not a file: rename the file"};
 }
 
 }  // namespace
@@ -75,7 +76,8 @@ std::string read_file(const std::string& path, const std::string& what) {
 void write_file(const std::string& path, std::span<const uint8_t> bytes) {
     check_usable_file(path);
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) throw Error{.file = path, .message = "cannot write the file"};
 }

@@ -12,10 +12,12 @@ bool picture_fits(double width, double height) {
     return std::ceil(width) * std::ceil(height) <= static_cast<double>(MAX_PICTURE_PIXELS);
 }
 
-void check_picture_size(double width, double height, const std::string& what, const std::string& file) {
+void check_picture_size(double width, double height, const std::string& what,
+                        const std::string& file) {
     if (picture_fits(width, height)) return;
     auto whole = [](double v) {
-        return std::isfinite(v) && std::fabs(v) < 1e15 ? std::to_string(std::llround(v)) : std::string("?");
+        return std::isfinite(v) && std::fabs(v) < 1e15 ? std::to_string(std::llround(v))
+                                                       : std::string("?");
     };
     throw Error{.file = file,
                 .message = what + " would be " + whole(width) + " x " + whole(height) +

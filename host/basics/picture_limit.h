@@ -20,6 +20,7 @@ bool picture_fits(double width, double height);
 // Throws Error, with `what` as the message's start and `file` as its file, when
 // it is not: "climb.gau: ZEL CLIMB at --scale 60 would be 8640 x 8640 pixels,
 // more than one picture may have (8192 x 8192, 67108864 pixels)".
-void check_picture_size(double width, double height, const std::string& what, const std::string& file = "");
+void check_picture_size(double width, double height, const std::string& what,
+                        const std::string& file = "");
 
 }  // namespace host

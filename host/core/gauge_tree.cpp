@@ -85,16 +85,24 @@ namespace {
 void set_image_data(ELEMENT_HEADER* e, InstalledBitmap* b) {
     INSTALLED_IMAGE* info = b ? &b->info : nullptr;
     switch (e->element_type) {
-        case ELEMENT_TYPE_STATIC_IMAGE: as_static_image(e)->image_data = info; break;
-        case ELEMENT_TYPE_NEEDLE: as_needle(e)->image_data = info; break;
-        case ELEMENT_TYPE_ICON: as_icon(e)->image_data = info; break;
-        default: break;
+        case ELEMENT_TYPE_STATIC_IMAGE:
+            as_static_image(e)->image_data = info;
+            break;
+        case ELEMENT_TYPE_NEEDLE:
+            as_needle(e)->image_data = info;
+            break;
+        case ELEMENT_TYPE_ICON:
+            as_icon(e)->image_data = info;
+            break;
+        default:
+            break;
     }
 }
 
 // The gauge's background is drawn whole, so that a gauge is a complete
 // rectangle; in every other element's bitmap pure black is not drawn.
-std::unique_ptr<Image> load_bitmap(void* resources, int32_t id, bool is_root, const TreeServices& s) {
+std::unique_ptr<Image> load_bitmap(void* resources, int32_t id, bool is_root,
+                                   const TreeServices& s) {
     const std::string name = "bitmap " + std::to_string(id);
     std::optional<std::span<const uint8_t>> bytes;
     try {
@@ -119,7 +127,9 @@ double call_back(const TreeServices& s, const char* callback, size_t element, F&
     double v = 0;
     auto body = [&] { v = f(); };
     if (s.call != nullptr) {
-        s.call(s.call_host, callback, element, [](void* c) { (*static_cast<decltype(body)*>(c))(); }, &body);
+        s.call(
+            s.call_host, callback, element, [](void* c) { (*static_cast<decltype(body)*>(c))(); },
+            &body);
     } else {
         body();
     }
@@ -129,10 +139,11 @@ double call_back(const TreeServices& s, const char* callback, size_t element, F&
 // A needle's or an icon's callback: either kind's value callback is given
 // its source variable.
 template <typename Element>
-double source_callback_value(Element* element, ELEMENT_HEADER* e, bool v700, size_t number, double value,
-                             const TreeServices& services) {
+double source_callback_value(Element* element, ELEMENT_HEADER* e, bool v700, size_t number,
+                             double value, const TreeServices& services) {
     if (v700 && element->element_callback) {
-        return call_back(services, "element_callback", number, [&] { return element->element_callback(e); });
+        return call_back(services, "element_callback", number,
+                         [&] { return element->element_callback(e); });
     }
     if (!v700 && element->value_callback) {
         return call_back(services, "value_callback", number,
@@ -144,22 +155,28 @@ double source_callback_value(Element* element, ELEMENT_HEADER* e, bool v700, siz
 // Calls the element's callback by its header's version, as module code: its
 // result, or `value` (the element's variable) when it has none. A string's
 // value callback is given `value`.
-double element_callback_value(ELEMENT_HEADER* e, size_t number, double value, const TreeServices& services) {
+double element_callback_value(ELEMENT_HEADER* e, size_t number, double value,
+                              const TreeServices& services) {
     const bool v700 = is_version_700(e);
     switch (e->element_type) {
-        case ELEMENT_TYPE_NEEDLE: return source_callback_value(as_needle(e), e, v700, number, value, services);
-        case ELEMENT_TYPE_ICON: return source_callback_value(as_icon(e), e, v700, number, value, services);
+        case ELEMENT_TYPE_NEEDLE:
+            return source_callback_value(as_needle(e), e, v700, number, value, services);
+        case ELEMENT_TYPE_ICON:
+            return source_callback_value(as_icon(e), e, v700, number, value, services);
         case ELEMENT_TYPE_STRING: {
             ELEMENT_STRING* s = as_string(e);
             if (v700 && s->element_callback) {
-                return call_back(services, "element_callback", number, [&] { return s->element_callback(e); });
+                return call_back(services, "element_callback", number,
+                                 [&] { return s->element_callback(e); });
             }
             if (!v700 && s->value_callback) {
-                return call_back(services, "value_callback", number, [&] { return s->value_callback(value); });
+                return call_back(services, "value_callback", number,
+                                 [&] { return s->value_callback(value); });
             }
             return value;
         }
-        default: return value;
+        default:
+            return value;
     }
 }
 
@@ -174,7 +191,8 @@ void GaugeTree::install(ELEMENT_HEADER* root, void* resources, const TreeService
     }
 }
 
-void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const TreeServices& services) {
+void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources,
+                                const TreeServices& services) {
     if (root_ != nullptr) kill();
     root_ = root;
     order_ = unique_elements(root);
@@ -199,7 +217,8 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const Tre
                 add_picture(e->resource_id);
                 set_image_data(e, n.installed[0].get());
                 n.shape = needle_shape(*n.images[0]);
-                const uint32_t size = std::min(needle->scale ? needle->scale_size : 0u, MAX_SCALE_ENTRIES);
+                const uint32_t size =
+                    std::min(needle->scale ? needle->scale_size : 0u, MAX_SCALE_ENTRIES);
                 if (size > 0) {
                     fill_scale_degrees(needle->scale, size, e->position);
                     n.scale.assign(needle->scale, needle->scale + size);
@@ -214,7 +233,8 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources, const Tre
                 const uint32_t count = std::min<uint32_t>(icon->picture_count, 64);
                 // Resource numbers wrap around the 32-bit range rather than overflow.
                 for (uint32_t p = 0; p < count; ++p) {
-                    add_picture(static_cast<int32_t>(static_cast<uint32_t>(e->resource_id) + 3u * p));
+                    add_picture(
+                        static_cast<int32_t>(static_cast<uint32_t>(e->resource_id) + 3u * p));
                 }
                 icon->image_data = nullptr;
                 icon->picture = -1;
@@ -328,7 +348,8 @@ void prefetch_ahead(const std::vector<ElementNode*>& nodes, size_t index) {
     if (index + 1 < nodes.size()) {
         const ElementNode* next = nodes[index + 1];
         __builtin_prefetch(next->element);
-        if (next->variable_slots[0].value != nullptr) __builtin_prefetch(next->variable_slots[0].value);
+        if (next->variable_slots[0].value != nullptr)
+            __builtin_prefetch(next->variable_slots[0].value);
     }
 }
 
@@ -341,7 +362,8 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
         ElementNode& n = *order_nodes_[index];
         const size_t number = index + 1;
         ELEMENT_HEADER* e = n.element;
-        n.effect = failures.empty() ? FailureEffect::none : failure_effect(e->failure_systems, failures);
+        n.effect =
+            failures.empty() ? FailureEffect::none : failure_effect(e->failure_systems, failures);
         switch (e->element_type) {
             case ELEMENT_TYPE_NEEDLE: {
                 ELEMENT_NEEDLE* needle = as_needle(e);
@@ -354,7 +376,8 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 const bool same_value = std::memcmp(&v, &n.value, sizeof v) == 0;
                 n.value = v;
                 if (!rate_limited_) {
-                    if (!(same_value && n.degrees_of_value)) n.degrees = scale_degrees(n.scale.data(), size, v);
+                    if (!(same_value && n.degrees_of_value))
+                        n.degrees = scale_degrees(n.scale.data(), size, v);
                     n.shown_value = v;
                     n.degrees_of_value = true;
                 } else {
@@ -399,7 +422,8 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 s->string_value = v;
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     composed_valid_ = false;
@@ -413,7 +437,8 @@ namespace {
 const SizedFont* string_font(const ElementNode& n, const ELEMENT_STRING& s, int box_height,
                              const TreeServices& services) {
     ElementNode::FontChoice& chosen = n.font;
-    if (chosen.font != nullptr && chosen.library == services.fonts && chosen.box_height == box_height &&
+    if (chosen.font != nullptr && chosen.library == services.fonts &&
+        chosen.box_height == box_height &&
         std::memcmp(chosen.name, s.font_name, sizeof s.font_name) == 0) {
         return chosen.font;
     }
@@ -421,10 +446,12 @@ const SizedFont* string_font(const ElementNode& n, const ELEMENT_STRING& s, int 
     std::memcpy(name, s.font_name, sizeof s.font_name);
     const FontFace* face = services.fonts ? services.fonts->face_for(name) : nullptr;
     if (services.fonts != nullptr) {
-        for (const std::string& problem : services.fonts->broken_files()) services.warn(problem + " (passed over)");
+        for (const std::string& problem : services.fonts->broken_files())
+            services.warn(problem + " (passed over)");
     }
     if (face == nullptr) {
-        services.warn(std::string("no font file found for \"") + name + "\": its texts are not drawn");
+        services.warn(std::string("no font file found for \"") + name +
+                      "\": its texts are not drawn");
         return nullptr;
     }
     const SizedFont& font = face->at_height(pixel_height_for_box(box_height));
@@ -443,7 +470,8 @@ const Rect& needle_reach(ElementNode& n, const Image& image) {
                       r.position.x == e->position.x && r.position.y == e->position.y &&
                       r.ofs.x == e->ofs.x && r.ofs.y == e->ofs.y;
     if (!same) {
-        r = {true, n.degrees, e->position, e->ofs, needle_bounds(image, e->position, e->ofs, n.degrees)};
+        r = {true, n.degrees, e->position, e->ofs,
+             needle_bounds(image, e->position, e->ofs, n.degrees)};
     }
     return r.bounds;
 }
@@ -454,21 +482,25 @@ namespace {
 
 DrawItem::Source source_of(const ElementNode& n) {
     const ELEMENT_HEADER* e = n.element;
-    DrawItem::Source source{.kind = e->element_type, .effect = n.effect, .x = e->position.x, .y = e->position.y};
+    DrawItem::Source source{
+        .kind = e->element_type, .effect = n.effect, .x = e->position.x, .y = e->position.y};
     switch (e->element_type) {
         case ELEMENT_TYPE_NEEDLE:
             std::memcpy(&source.degrees_bits, &n.degrees, sizeof n.degrees);
             source.ofs_x = e->ofs.x;
             source.ofs_y = e->ofs.y;
             break;
-        case ELEMENT_TYPE_ICON: source.picture = n.picture; break;
+        case ELEMENT_TYPE_ICON:
+            source.picture = n.picture;
+            break;
         case ELEMENT_TYPE_STRING: {
             const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
             source.box_width = s->box_width;
             source.box_height = s->box_height;
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return source;
 }
@@ -527,14 +559,18 @@ void GaugeTree::compose() {
             case ELEMENT_TYPE_STRING: {
                 const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
                 item.drawable = item.drawable && n.effect != FailureEffect::dead;
-                item.bounds = {e->position.x, e->position.y, static_cast<int>(std::min<uint32_t>(s->box_width, 1u << 14)),
+                item.bounds = {e->position.x, e->position.y,
+                               static_cast<int>(std::min<uint32_t>(s->box_width, 1u << 14)),
                                static_cast<int>(std::min<uint32_t>(s->box_height, 1u << 14))};
                 break;
             }
-            default: item.drawable = false; break;
+            default:
+                item.drawable = false;
+                break;
         }
         if (e->element_type == ELEMENT_TYPE_STATIC_IMAGE || e->element_type == ELEMENT_TYPE_ICON) {
-            if (item.image) item.bounds = {e->position.x, e->position.y, item.image->width, item.image->height};
+            if (item.image)
+                item.bounds = {e->position.x, e->position.y, item.image->width, item.image->height};
         }
         if (e->element_type != ELEMENT_TYPE_STRING && item.image == nullptr) item.drawable = false;
     }
@@ -591,25 +627,28 @@ void GaugeTree::plot(const TreeServices& services) {
             first = &item;
             break;
         }
-        const bool covered = first != nullptr && first->runs != nullptr && first->runs->all_opaque &&
-                             intersect(first->bounds, dirty) == dirty;
+        const bool covered = first != nullptr && first->runs != nullptr &&
+                             first->runs->all_opaque && intersect(first->bounds, dirty) == dirty;
         if (!covered) fill(image_, dirty, Pixel{});
         for (const DrawItem& item : items) {
             if (!item.visible || intersect(item.bounds, dirty).empty()) continue;
             const ELEMENT_HEADER* e = item.node->element;
             switch (e->element_type) {
                 case ELEMENT_TYPE_NEEDLE:
-                    draw_needle(image_, *item.image, item.node->shape, e->position, e->ofs, item.degrees, dirty);
+                    draw_needle(image_, *item.image, item.node->shape, e->position, e->ofs,
+                                item.degrees, dirty);
                     break;
                 case ELEMENT_TYPE_STRING: {
                     const ELEMENT_STRING* s = as_string(const_cast<ELEMENT_HEADER*>(e));
-                    const SizedFont* sized = string_font(*item.node, *s, item.bounds.height, services);
+                    const SizedFont* sized =
+                        string_font(*item.node, *s, item.bounds.height, services);
                     if (sized == nullptr) break;
                     const SizedFont& font = *sized;
                     const auto lines = layout_text(item.text, item.bounds.width, item.bounds.height,
                                                    s->text_flags, font);
                     const Pixel bg = s->bg_color == 0 ? Pixel{} : from_colorref(s->bg_color);
-                    draw_text(image_, item.bounds, lines, font, from_colorref(s->fg_color), bg, dirty);
+                    draw_text(image_, item.bounds, lines, font, from_colorref(s->fg_color), bg,
+                              dirty);
                     break;
                 }
                 default:
@@ -625,9 +664,11 @@ void GaugeTree::run_callbacks(const TreeServices& services) {
     for (size_t index = 0; index < order_nodes_.size(); ++index) {
         ElementNode* node = order_nodes_[index];
         ELEMENT_HEADER* e = node->element;
-        const double given = e->element_type == ELEMENT_TYPE_STRING ? as_string(e)->source_var[0].var_value : 0.0;
+        const double given =
+            e->element_type == ELEMENT_TYPE_STRING ? as_string(e)->source_var[0].var_value : 0.0;
         element_callback_value(e, index + 1, given, services);
-        if (e->element_type == ELEMENT_TYPE_STRING && node->text) node->text[node->text_size - 1] = '\0';
+        if (e->element_type == ELEMENT_TYPE_STRING && node->text)
+            node->text[node->text_size - 1] = '\0';
     }
 }
 

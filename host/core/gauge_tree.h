@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,7 +41,7 @@ constexpr uint64_t MAX_TEXT_BUFFER = 1u << 20;
 struct ElementNode {
     ELEMENT_HEADER* element = nullptr;
     std::vector<std::unique_ptr<Image>> images;  // decoded bitmaps; icons: one per picture
-    std::vector<PictureRuns> runs;  // per image: its rows as runs, for drawing it
+    std::vector<PictureRuns> runs;               // per image: its rows as runs, for drawing it
     std::vector<std::unique_ptr<InstalledBitmap>> installed;
     std::unique_ptr<char[]> text;  // strings: the buffer `text` refers to
     size_t text_size = 0;
@@ -59,13 +59,13 @@ struct ElementNode {
     std::vector<NONLINEARITY> scale;  // needles: the scale with this needle's directions
     NeedleShape shape;                // needles: where the bitmap has ink
     FailureEffect effect = FailureEffect::none;
-    double value = 0;    // the element's value after its callback
-    double degrees = 0;  // needles: the direction shown
+    double value = 0;        // the element's value after its callback
+    double degrees = 0;      // needles: the direction shown
     double shown_value = 0;  // needles: the value the needle points at (rate_limit)
     // Needles: `degrees` is the scale's direction for `value` itself, worked
     // out without rate_limit: the same value again needs no new direction.
     bool degrees_of_value = false;
-    int picture = -1;    // icons: the picture shown, -1 none
+    int picture = -1;  // icons: the picture shown, -1 none
     // Needles: the pixels the needle touched when last composed, and what they
     // were worked out from, so that they are only worked out again on a change.
     struct Reach {
@@ -117,7 +117,8 @@ struct TreeServices {
     // its guard; `call_host` is passed first. Null: the callback is called
     // directly. A plain function: every element callback of every cycle goes
     // through it.
-    void (*call)(void* call_host, const char* callback, size_t element, void (*body)(void*), void* context) = nullptr;
+    void (*call)(void* call_host, const char* callback, size_t element, void (*body)(void*),
+                 void* context) = nullptr;
     void* call_host = nullptr;
 };
 
@@ -132,7 +133,8 @@ public:
     void install(ELEMENT_HEADER* root, void* resources, const TreeServices& services);
     // Refreshes variables, calls callbacks by the header's version (through
     // services.call), applies failures and the results.
-    void update(const SimulatorModel& model, const ActiveFailures& failures, const TreeServices& services);
+    void update(const SimulatorModel& model, const ActiveFailures& failures,
+                const TreeServices& services);
     void compose();
     // Draws what changed since the last plot. The hidden bit is read here.
     void plot(const TreeServices& services);
@@ -185,8 +187,8 @@ private:
         Rect area;
     };
     uint64_t generation_ = 0;
-    uint64_t oldest_generation_ = 0;     // the state before changes_[0]
-    std::vector<ImageChange> changes_;   // the recent ones, oldest first
+    uint64_t oldest_generation_ = 0;    // the state before changes_[0]
+    std::vector<ImageChange> changes_;  // the recent ones, oldest first
     uint64_t frames_drawn_ = 0;
     uint64_t pixels_drawn_ = 0;
 };

@@ -51,7 +51,8 @@ MouseHit hit_test(const MOUSERECT* list, int32_t gauge_width, int32_t gauge_heig
     return hit;
 }
 
-std::vector<MouseArea> mouse_areas(const MOUSERECT* list, int32_t gauge_width, int32_t gauge_height) {
+std::vector<MouseArea> mouse_areas(const MOUSERECT* list, int32_t gauge_width,
+                                   int32_t gauge_height) {
     std::vector<MouseArea> areas;
     if (list == nullptr) return areas;
     int depth = 0;
@@ -61,7 +62,8 @@ std::vector<MouseArea> mouse_areas(const MOUSERECT* list, int32_t gauge_width, i
         if (r.rect_type == MOUSE_RECT_PARENT) {
             const MOUSE_BOX& b = r.relative_box;
             const bool whole_gauge = b.x == 0 && b.y == 0 && b.width == 0 && b.height == 0;
-            areas.push_back({whole_gauge ? MOUSE_BOX{0, 0, gauge_width, gauge_height} : b, &r, depth});
+            areas.push_back(
+                {whole_gauge ? MOUSE_BOX{0, 0, gauge_width, gauge_height} : b, &r, depth});
             ++depth;
         } else if (r.rect_type == MOUSE_RECT_END_PARENT) {
             if (depth > 0) --depth;

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "mouse_rect.h"
 #include "layout_checks.h"
+#include "mouse_rect.h"
 
 namespace host {
 
@@ -37,7 +37,8 @@ struct MouseArea {
 };
 
 // Every parent and child rectangle of the list, in list order.
-std::vector<MouseArea> mouse_areas(const MOUSERECT* list, int32_t gauge_width, int32_t gauge_height);
+std::vector<MouseArea> mouse_areas(const MOUSERECT* list, int32_t gauge_width,
+                                   int32_t gauge_height);
 
 MouseHit hit_test(const MOUSERECT* list, int32_t gauge_width, int32_t gauge_height, int x, int y);
 

@@ -48,7 +48,7 @@ double scale_degrees(const NONLINEARITY* scale, uint32_t size, double value) {
     }
     // A table that is not monotonic and misses the value: the nearest end.
     return std::fabs(value - first.value) <= std::fabs(value - last.value) ? first.degrees
-                                                                            : last.degrees;
+                                                                           : last.degrees;
 }
 
 double scale_rest_value(const NONLINEARITY* scale, uint32_t size) {

@@ -7,9 +7,9 @@
 #include <type_traits>
 
 #include "module_check.h"
-#include "record_check.h"
 #include "mouse_hit.h"
 #include "picture_limit.h"
+#include "record_check.h"
 #include "resample.h"
 
 namespace host {
@@ -35,7 +35,7 @@ struct Session::Gauge {
     MOUSERECT* mouse_list = nullptr;
     PIXPOINT mouse_size{0, 0};
     bool mouse_registered = false;
-    unsigned reached = 0;  // the stages the current routine reached, one bit each
+    unsigned reached = 0;   // the stages the current routine reached, one bit each
     TreeServices services;  // built once, at the gauge's first routine that needs it
     bool services_ready = false;
     // The ids its own routines passed to lookup_var, each once, in first-use order:
@@ -54,8 +54,8 @@ struct Session::Gauge {
 namespace {
 
 enum Stage { QUERY, INSTALL, INITIALIZE, UPDATE, GENERATE, PLOT, KILL };
-constexpr const char* STAGE_NAMES[] = {"query", "install", "initialize", "update",
-                                       "generate", "draw", "kill"};
+constexpr const char* STAGE_NAMES[] = {"query",    "install", "initialize", "update",
+                                       "generate", "draw",    "kill"};
 constexpr const char* ROUTINE_NAMES[] = {"query_routine",  "install_routine",  "initialize_routine",
                                          "update_routine", "generate_routine", "draw_routine",
                                          "kill_routine"};
@@ -80,10 +80,8 @@ int32_t guarded(const char* operation, F&& f) {
     } catch (const std::exception& e) {
         try {
             s->warn(std::string(operation) + ": " + e.what());
-        } catch (...) {
-        }
-    } catch (...) {
-    }
+        } catch (...) {}
+    } catch (...) {}
     if (stop) s->abandon_routine(*stop);
     return 0;
 }
@@ -158,8 +156,7 @@ Session::~Session() {
         const size_t before = modules_.size();
         try {
             unload_module(modules_.back()->id);
-        } catch (...) {
-        }
+        } catch (...) {}
         if (modules_.size() == before) modules_.pop_back();
     }
     the_session = nullptr;
@@ -268,28 +265,31 @@ void Session::drop_gauge(Gauge& g) {
     g.tree.kill();
     g.header->host_data = nullptr;
     live_.erase(&g);
-    gauges_.erase(std::find_if(gauges_.begin(), gauges_.end(),
-                               [&](const auto& p) { return p.get() == &g; }));
+    gauges_.erase(
+        std::find_if(gauges_.begin(), gauges_.end(), [&](const auto& p) { return p.get() == &g; }));
 }
 
 template <typename F>
 void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t element, F&& body,
                           const char* element_kind) {
     using Body = std::remove_reference_t<F>;
-    call_module(m, g, routine, element, [](void* context) { (*static_cast<Body*>(context))(); }, &body,
-                element_kind);
+    call_module(
+        m, g, routine, element, [](void* context) { (*static_cast<Body*>(context))(); }, &body,
+        element_kind);
 }
 
 namespace {
-[[noreturn, gnu::noinline, gnu::cold]] void refuse_stopped(const std::string& path, const std::string* gauge,
+[[noreturn, gnu::noinline, gnu::cold]] void refuse_stopped(const std::string& path,
+                                                           const std::string* gauge,
                                                            const char* routine) {
-    throw Error{.file = path, .message = (gauge ? *gauge + ": " : "") + routine +
-                                         ": not called: the module was stopped after a fault"};
+    throw Error{.file = path,
+                .message = (gauge ? *gauge + ": " : "") + routine +
+                           ": not called: the module was stopped after a fault"};
 }
 }  // namespace
 
-void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t element, void (*body)(void*),
-                          void* context, const char* element_kind) {
+void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t element,
+                          void (*body)(void*), void* context, const char* element_kind) {
     if (m.stopped) refuse_stopped(m.path, g != nullptr ? &g->name : nullptr, routine);
     const ModuleCall call{.module = m.opened.handle,
                           .file = &m.path,
@@ -316,15 +316,16 @@ void Session::abandon_routine(const Error& error) {
 
 Error Session::gauge_error(const Gauge& g, const Error& e) const {
     if (!e.file.empty()) return e;
-    return Error{.file = g.module->path, .message = g.name + ": " + e.message, .exit_code = e.exit_code};
+    return Error{
+        .file = g.module->path, .message = g.name + ": " + e.message, .exit_code = e.exit_code};
 }
 
 std::vector<std::string> Session::gauge_names(ModuleId module) const {
     return host::gauge_names(module_ref(module).opened.linkage);
 }
 
-void Session::call_element_callback(void* gauge, const char* callback, size_t element, void (*body)(void*),
-                                    void* context) {
+void Session::call_element_callback(void* gauge, const char* callback, size_t element,
+                                    void (*body)(void*), void* context) {
     Gauge& g = *static_cast<Gauge*>(gauge);
     the_session->call_module(*g.module, &g, callback, element, body, context, "element");
 }
@@ -357,7 +358,8 @@ bool usable_placement(double x, double y, double scale_x, double scale_y) {
 void Session::set_placement(GaugeId gauge, double x, double y, double scale_x, double scale_y) {
     Gauge& g = gauge_ref(gauge);
     if (!usable_placement(x, y, scale_x, scale_y)) {
-        throw Error{.message = "gauge \"" + g.name + "\": position and scale must be finite, scale above 0"};
+        throw Error{.message = "gauge \"" + g.name +
+                               "\": position and scale must be finite, scale above 0"};
     }
     g.x = x;
     g.y = y;
@@ -372,16 +374,19 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
     if (h == nullptr) throw Error{.message = unknown_gauge_message(m.path, m.opened.linkage, name)};
     if (gauge_of(h) != nullptr) {
         throw Error{.file = m.path,
-                    .message = "gauge \"" + name + "\" is already placed (its records exist once per loaded module)"};
+                    .message = "gauge \"" + name +
+                               "\" is already placed (its records exist once per loaded module)"};
     }
     try {
         check_gauge_records(platform_.memory(m.opened.handle), h);
     } catch (const Error& e) {
         throw Error{.file = m.path, .message = name + ": " + e.message};
     }
-    if (own_root(h) == nullptr) throw Error{.file = m.path, .message = "gauge \"" + name + "\" has no root element"};
+    if (own_root(h) == nullptr)
+        throw Error{.file = m.path, .message = "gauge \"" + name + "\" has no root element"};
     if (!usable_placement(x, y, scale_x, scale_y)) {
-        throw Error{.message = "gauge \"" + name + "\": position and scale must be finite, scale above 0"};
+        throw Error{.message =
+                        "gauge \"" + name + "\": position and scale must be finite, scale above 0"};
     }
     if (h->version != GAUGE_HEADER_VERSION_610 && h->version != GAUGE_HEADER_VERSION_700) {
         warn(name + ": header version " + std::to_string(h->version) + " is driven as version 610");
@@ -419,8 +424,8 @@ void Session::remove_gauge(GaugeId id) {
     if (running_ == &g) running_ = nullptr;
     g.header->host_data = nullptr;
     live_.erase(&g);
-    gauges_.erase(std::find_if(gauges_.begin(), gauges_.end(),
-                               [&](const auto& p) { return p.get() == &g; }));
+    gauges_.erase(
+        std::find_if(gauges_.begin(), gauges_.end(), [&](const auto& p) { return p.get() == &g; }));
 }
 
 std::vector<GaugeId> Session::gauges() const {
@@ -461,16 +466,30 @@ void Session::run_stage(Gauge& g, int stage) {
     Module& m = *g.module;
     const char* routine = ROUTINE_NAMES[stage];
     switch (stage) {
-        case QUERY: if (auto r = h->query_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
-        case INSTALL:
-            if (auto r = h->install_routine) call_module(m, &g, routine, 0, [&] { r(m.opened.handle); });
+        case QUERY:
+            if (auto r = h->query_routine) call_module(m, &g, routine, 0, [&] { r(); });
             break;
-        case INITIALIZE: if (auto r = h->initialize_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
-        case UPDATE: if (auto r = h->update_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
-        case GENERATE: if (auto r = h->generate_routine) call_module(m, &g, routine, 0, [&] { r(0); }); break;
-        case PLOT: if (auto r = h->draw_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
-        case KILL: if (auto r = h->kill_routine) call_module(m, &g, routine, 0, [&] { r(); }); break;
-        default: break;
+        case INSTALL:
+            if (auto r = h->install_routine)
+                call_module(m, &g, routine, 0, [&] { r(m.opened.handle); });
+            break;
+        case INITIALIZE:
+            if (auto r = h->initialize_routine) call_module(m, &g, routine, 0, [&] { r(); });
+            break;
+        case UPDATE:
+            if (auto r = h->update_routine) call_module(m, &g, routine, 0, [&] { r(); });
+            break;
+        case GENERATE:
+            if (auto r = h->generate_routine) call_module(m, &g, routine, 0, [&] { r(0); });
+            break;
+        case PLOT:
+            if (auto r = h->draw_routine) call_module(m, &g, routine, 0, [&] { r(); });
+            break;
+        case KILL:
+            if (auto r = h->kill_routine) call_module(m, &g, routine, 0, [&] { r(); });
+            break;
+        default:
+            break;
     }
     running_ = outer;
     const bool host_work = stage != QUERY && stage != INITIALIZE;
@@ -480,12 +499,23 @@ void Session::run_stage(Gauge& g, int stage) {
         ELEMENT_HEADER* root = own_root(h);
         try {
             switch (stage) {
-                case INSTALL: g.tree.install(root, g.module->opened.handle, services(g)); break;
-                case UPDATE: g.tree.update(model_, failures_, services(g)); break;
-                case GENERATE: g.tree.compose(); break;
-                case PLOT: g.tree.plot(services(g)); break;
-                case KILL: g.tree.kill(); break;
-                default: break;
+                case INSTALL:
+                    g.tree.install(root, g.module->opened.handle, services(g));
+                    break;
+                case UPDATE:
+                    g.tree.update(model_, failures_, services(g));
+                    break;
+                case GENERATE:
+                    g.tree.compose();
+                    break;
+                case PLOT:
+                    g.tree.plot(services(g));
+                    break;
+                case KILL:
+                    g.tree.kill();
+                    break;
+                default:
+                    break;
             }
         } catch (const Error& e) {
             throw gauge_error(g, e);
@@ -679,7 +709,8 @@ bool Session::click(double x, double y) {
         Module* const m = target.module;
         const auto record = static_cast<size_t>(hit.child - target.mouse_list) + 1;
         try {
-            call_module(*m, &target, "mouse_function", record, [&] { function(gx, gy); }, "mouse record");
+            call_module(
+                *m, &target, "mouse_function", record, [&] { function(gx, gy); }, "mouse record");
         } catch (const Error&) {
             if (m->stopped) stop_module(*m);
             throw;
@@ -736,12 +767,17 @@ std::vector<uint32_t> Session::variable_ids(GaugeId gauge) const {
     };
     for (ELEMENT_HEADER* e : gauge_ref(gauge).tree.order()) {
         switch (e->element_type) {
-            case ELEMENT_TYPE_NEEDLE: add(as_needle(e)->source_var); break;
-            case ELEMENT_TYPE_ICON: add(as_icon(e)->source_var); break;
+            case ELEMENT_TYPE_NEEDLE:
+                add(as_needle(e)->source_var);
+                break;
+            case ELEMENT_TYPE_ICON:
+                add(as_icon(e)->source_var);
+                break;
             case ELEMENT_TYPE_STRING:
                 for (const MODULE_VAR& v : as_string(e)->source_var) add(v);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return ids;
@@ -751,20 +787,25 @@ const std::vector<ELEMENT_HEADER*>& Session::element_records(GaugeId gauge) cons
     return gauge_ref(gauge).tree.order();
 }
 
-std::vector<uint32_t> Session::looked_up_variables(GaugeId gauge) const { return gauge_ref(gauge).looked_up; }
+std::vector<uint32_t> Session::looked_up_variables(GaugeId gauge) const {
+    return gauge_ref(gauge).looked_up;
+}
 
 ElementInfo Session::element(GaugeId gauge, size_t index) const {
     auto all = elements(gauge);
     if (index >= all.size()) {
-        throw Error{.message = "gauge \"" + gauge_ref(gauge).name + "\" has no element " + std::to_string(index) +
-                               " (it has " + std::to_string(all.size()) + ")"};
+        throw Error{.message = "gauge \"" + gauge_ref(gauge).name + "\" has no element " +
+                               std::to_string(index) + " (it has " + std::to_string(all.size()) +
+                               ")"};
     }
     return all[index];
 }
 
 const Image& Session::gauge_image(GaugeId gauge) const { return gauge_ref(gauge).tree.image(); }
 
-uint64_t Session::gauge_image_generation(GaugeId gauge) const { return gauge_ref(gauge).tree.image_generation(); }
+uint64_t Session::gauge_image_generation(GaugeId gauge) const {
+    return gauge_ref(gauge).tree.image_generation();
+}
 
 std::optional<Rect> Session::gauge_image_changed_since(GaugeId gauge, uint64_t generation) const {
     return gauge_ref(gauge).tree.changed_since(generation);
@@ -796,9 +837,15 @@ void Session::draw_panel(Image& panel) const {
             draw_image(panel, own, x, y, panel.bounds());
         } else {
             Gauge::DrawnMaps& m = g->drawn;
-            if (m.width != w || m.height != h || m.own_width != own.width || m.own_height != own.height ||
-                m.scale_x != g->scale_x || m.scale_y != g->scale_y) {
-                m = {w, h, own.width, own.height, g->scale_x, g->scale_y, bilinear_axis(w, g->scale_x, own.width),
+            if (m.width != w || m.height != h || m.own_width != own.width ||
+                m.own_height != own.height || m.scale_x != g->scale_x || m.scale_y != g->scale_y) {
+                m = {w,
+                     h,
+                     own.width,
+                     own.height,
+                     g->scale_x,
+                     g->scale_y,
+                     bilinear_axis(w, g->scale_x, own.width),
                      bilinear_axis(h, g->scale_y, own.height)};
             }
             draw_resampled(panel, own, x, y, m.columns, m.rows, panel.bounds());

@@ -38,7 +38,7 @@ using GaugeId = int;
 
 // An element of a placed gauge as its last update and draw left it.
 struct ElementInfo {
-    size_t index = 0;  // place in tree order (each element record once)
+    size_t index = 0;   // place in tree order (each element record once)
     uint32_t kind = 0;  // ELEMENT_TYPE_*
     int32_t resource_id = 0;
     PIXPOINT position{0, 0};
@@ -84,8 +84,8 @@ public:
                         double scale = 1.0);
     // The same with a scale of its own for each axis, so that a gauge can be drawn
     // at any width and height.
-    GaugeId place_gauge(ModuleId module, const std::string& name, double x, double y, double scale_x,
-                        double scale_y);
+    GaugeId place_gauge(ModuleId module, const std::string& name, double x, double y,
+                        double scale_x, double scale_y);
     // Moves and rescales a placed gauge without reinstalling it: a panel sized in
     // panel pixels learns the gauge's bitmap size only once it is installed.
     void set_placement(GaugeId gauge, double x, double y, double scale_x, double scale_y);
@@ -196,8 +196,8 @@ private:
     Module& module_ref(ModuleId id) const;
     const TreeServices& services(Gauge& g);
     // TreeServices::call of a gauge's tree: `gauge` is the Gauge.
-    static void call_element_callback(void* gauge, const char* callback, size_t element, void (*body)(void*),
-                                      void* context);
+    static void call_element_callback(void* gauge, const char* callback, size_t element,
+                                      void (*body)(void*), void* context);
     void run_routine(Gauge& g, int stage);
     void run_stage(Gauge& g, int stage);
     // Every call into a module's code: under the platform's guard; a fault or
@@ -205,8 +205,8 @@ private:
     template <typename F>
     void call_module(Module& m, const Gauge* g, const char* routine, size_t element, F&& body,
                      const char* element_kind = "element");
-    void call_module(Module& m, const Gauge* g, const char* routine, size_t element, void (*body)(void*),
-                     void* context, const char* element_kind);
+    void call_module(Module& m, const Gauge* g, const char* routine, size_t element,
+                     void (*body)(void*), void* context, const char* element_kind);
     void stop_module(Module& m);
     void forget_module(Module& m);
     void drop_gauge(Gauge& g);

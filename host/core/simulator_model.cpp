@@ -76,9 +76,15 @@ std::vector<uint32_t> SimulatorModel::take_sent_events() {
 void apply(SimulatorModel& model, const EventAction& action) {
     const double now = model.variable(action.variable);
     switch (action.kind) {
-        case EventAction::Kind::toggle: model.set_variable(action.variable, now == 0.0 ? 1.0 : 0.0); break;
-        case EventAction::Kind::add: model.set_variable(action.variable, now + action.amount); break;
-        case EventAction::Kind::set: model.set_variable(action.variable, action.amount); break;
+        case EventAction::Kind::toggle:
+            model.set_variable(action.variable, now == 0.0 ? 1.0 : 0.0);
+            break;
+        case EventAction::Kind::add:
+            model.set_variable(action.variable, now + action.amount);
+            break;
+        case EventAction::Kind::set:
+            model.set_variable(action.variable, action.amount);
+            break;
     }
 }
 
@@ -166,7 +172,9 @@ void parse_model(const std::string& text, const std::string& file_name, Simulato
             model.add_action(*event, a);
         } else if (w[0] == "help" || w[0] == "name") {
             const char* what = w[0] == "help" ? "help number" : "event number";
-            if (w.size() < 3) throw fail("expected: " + w[0] + (w[0] == "help" ? " HELP_ID" : " EVENT") + " \"text\"");
+            if (w.size() < 3)
+                throw fail("expected: " + w[0] + (w[0] == "help" ? " HELP_ID" : " EVENT") +
+                           " \"text\"");
             const std::optional<uint32_t> id = parse_uint32(w[1]);
             if (!id) throw fail(std::string("bad ") + what + " '" + w[1] + "'");
             const size_t after_id = line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size();
@@ -183,8 +191,9 @@ void parse_model(const std::string& text, const std::string& file_name, Simulato
             if (!id) throw fail("bad variable id '" + w[1] + "'");
             VariableName n;
             n.unit = w[2];
-            const size_t after_unit = line.find(w[2], line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size()) +
-                                      w[2].size();
+            const size_t after_unit =
+                line.find(w[2], line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size()) +
+                w[2].size();
             const std::optional<std::string> name = quoted_text(line.substr(after_unit));
             if (!name) throw fail("expected a text in double quotes after " + w[2]);
             n.name = *name;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -52,7 +52,9 @@ public:
 
     // What the model file calls a help text number and an event, for a person
     // reading tooltips and event logs; empty when it does not say.
-    void set_help_text(uint32_t help_id, std::string text) { help_texts_[help_id] = std::move(text); }
+    void set_help_text(uint32_t help_id, std::string text) {
+        help_texts_[help_id] = std::move(text);
+    }
     std::string help_text(uint32_t help_id) const;
     void set_event_name(uint32_t event, std::string name) { event_names_[event] = std::move(name); }
     std::string event_name(uint32_t event) const;
@@ -62,8 +64,8 @@ public:
     // No variable, event, name, help text or description: what an empty model
     // file (or one of comments only) gives.
     bool holds_nothing() const {
-        return variables_.empty() && events_.empty() && help_texts_.empty() && event_names_.empty() &&
-               variable_names_.empty();
+        return variables_.empty() && events_.empty() && help_texts_.empty() &&
+               event_names_.empty() && variable_names_.empty();
     }
 
     void add_action(uint32_t event, EventAction action);

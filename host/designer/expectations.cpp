@@ -37,35 +37,42 @@ std::optional<std::string> check(const ExpectText& expected, std::string_view fo
     return "expected text " + in_quotes(expected.text) + ", found " + in_quotes(found_text);
 }
 
-std::optional<std::string> check(const ExpectPicture& expected, std::optional<int32_t> found_picture) {
+std::optional<std::string> check(const ExpectPicture& expected,
+                                 std::optional<int32_t> found_picture) {
     if (found_picture == expected.picture) return std::nullopt;
-    auto name = [](std::optional<int32_t> picture) { return picture ? std::to_string(*picture) : "none"; };
+    auto name = [](std::optional<int32_t> picture) {
+        return picture ? std::to_string(*picture) : "none";
+    };
     return "expected picture " + name(expected.picture) + ", found " + name(found_picture);
 }
 
 std::optional<std::string> check(const ExpectNeedle& expected, double found_value) {
     if (within(expected.value, found_value, expected.tolerance)) return std::nullopt;
-    return "expected needle value " + number_with_tolerance(expected.value, expected.tolerance) + ", found " +
-           format_double(found_value);
+    return "expected needle value " + number_with_tolerance(expected.value, expected.tolerance) +
+           ", found " + format_double(found_value);
 }
 
 std::optional<std::string> check(const ExpectAngle& expected, double found_degrees) {
     bool matches = std::isfinite(expected.degrees) && std::isfinite(found_degrees)
-                       ? std::fabs(std::remainder(found_degrees - expected.degrees, 360.0)) <= expected.tolerance
+                       ? std::fabs(std::remainder(found_degrees - expected.degrees, 360.0)) <=
+                             expected.tolerance
                        : within(expected.degrees, found_degrees, expected.tolerance);
     if (matches) return std::nullopt;
-    return "expected needle angle " + number_with_tolerance(expected.degrees, expected.tolerance) + ", found " +
-           format_double(found_degrees);
+    return "expected needle angle " + number_with_tolerance(expected.degrees, expected.tolerance) +
+           ", found " + format_double(found_degrees);
 }
 
 std::optional<std::string> check(const ExpectVariable& expected, double found_value) {
     if (within(expected.value, found_value, expected.tolerance)) return std::nullopt;
     return "expected variable " + std::to_string(expected.variable) + " = " +
-           number_with_tolerance(expected.value, expected.tolerance) + ", found " + format_double(found_value);
+           number_with_tolerance(expected.value, expected.tolerance) + ", found " +
+           format_double(found_value);
 }
 
-std::optional<std::string> check(const ExpectEvents& expected, std::span<const uint32_t> found_events) {
-    if (std::equal(expected.events.begin(), expected.events.end(), found_events.begin(), found_events.end())) {
+std::optional<std::string> check(const ExpectEvents& expected,
+                                 std::span<const uint32_t> found_events) {
+    if (std::equal(expected.events.begin(), expected.events.end(), found_events.begin(),
+                   found_events.end())) {
         return std::nullopt;
     }
     return "expected events " + event_list(expected.events) + ", found " + event_list(found_events);
@@ -79,7 +86,9 @@ std::optional<std::string> check(const ExpectHelp& expected, uint32_t found_help
 
 std::optional<std::string> check(const ExpectCursor& expected, int32_t found_cursor) {
     if (found_cursor == expected.cursor) return std::nullopt;
-    auto name = [](int32_t cursor) { return cursor == -1 ? std::string("none") : std::to_string(cursor); };
+    auto name = [](int32_t cursor) {
+        return cursor == -1 ? std::string("none") : std::to_string(cursor);
+    };
     return "expected cursor " + name(expected.cursor) + ", found " + name(found_cursor);
 }
 

@@ -19,11 +19,13 @@ namespace designer {
 // Numbers match when they differ by at most the tolerance; a NaN matches only
 // an expected nan. Angles are compared round the circle: 359 is within 2 of 1.
 std::optional<std::string> check(const ExpectText& expected, std::string_view found_text);
-std::optional<std::string> check(const ExpectPicture& expected, std::optional<int32_t> found_picture);
+std::optional<std::string> check(const ExpectPicture& expected,
+                                 std::optional<int32_t> found_picture);
 std::optional<std::string> check(const ExpectNeedle& expected, double found_value);
 std::optional<std::string> check(const ExpectAngle& expected, double found_degrees);
 std::optional<std::string> check(const ExpectVariable& expected, double found_value);
-std::optional<std::string> check(const ExpectEvents& expected, std::span<const uint32_t> found_events);
+std::optional<std::string> check(const ExpectEvents& expected,
+                                 std::span<const uint32_t> found_events);
 std::optional<std::string> check(const ExpectHelp& expected, uint32_t found_help_id);  // 0: none
 std::optional<std::string> check(const ExpectCursor& expected, int32_t found_cursor);  // -1: none
 

@@ -31,7 +31,8 @@ std::string_view without_comment(std::string_view line) {
 
 // "window07" -> 7 for prefix "window"; none unless the rest is all digits.
 std::optional<uint32_t> numbered_name(std::string_view name, std::string_view prefix) {
-    if (!starts_with_ignoring_case(name, prefix) || name.size() == prefix.size()) return std::nullopt;
+    if (!starts_with_ignoring_case(name, prefix) || name.size() == prefix.size())
+        return std::nullopt;
     std::string_view digits = name.substr(prefix.size());
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
@@ -58,7 +59,8 @@ size_t edit_distance(std::string_view a, std::string_view b) {
         row[0] = i;
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -71,17 +73,22 @@ size_t edit_distance(std::string_view a, std::string_view b) {
 bool looks_like_numbered(std::string_view name, std::string_view word) {
     std::string compact;
     for (char c : name) {
-        if (c != ' ' && c != '\t' && c != '_' && c != '-') compact += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ' && c != '\t' && c != '_' && c != '-')
+            compact += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     size_t letters = 0;
-    while (letters < compact.size() && std::isalpha(static_cast<unsigned char>(compact[letters]))) ++letters;
-    if (letters == compact.size() || !std::isdigit(static_cast<unsigned char>(compact[letters]))) return false;
+    while (letters < compact.size() && std::isalpha(static_cast<unsigned char>(compact[letters])))
+        ++letters;
+    if (letters == compact.size() || !std::isdigit(static_cast<unsigned char>(compact[letters])))
+        return false;
     return edit_distance(std::string_view(compact).substr(0, letters), word) <= 2;
 }
 
 }  // namespace
 
-bool looks_like_a_window_section(std::string_view name) { return looks_like_numbered(name, "window"); }
+bool looks_like_a_window_section(std::string_view name) {
+    return looks_like_numbered(name, "window");
+}
 
 bool looks_like_a_gauge_key(std::string_view key) { return looks_like_numbered(key, "gauge"); }
 
@@ -124,17 +131,19 @@ private:
         }
         Line entry{trim(line.substr(0, equals)), trim(line.substr(equals + 1))};
         switch (section_) {
-        case Section::window: return take_window_key(entry);
-        case Section::titles:
-            if (auto number = numbered_name(entry.key, "window")) {
-                titles_.emplace_back(*number, std::string(entry.value));
+            case Section::window:
+                return take_window_key(entry);
+            case Section::titles:
+                if (auto number = numbered_name(entry.key, "window")) {
+                    titles_.emplace_back(*number, std::string(entry.value));
+                    return;
+                }
+                [[fallthrough]];
+            case Section::none:
+                if (numbered_name(entry.key, "gauge")) return fail(gauge_outside_window());
                 return;
-            }
-            [[fallthrough]];
-        case Section::none:
-            if (numbered_name(entry.key, "gauge")) return fail(gauge_outside_window());
-            return;
-        case Section::other: return;
+            case Section::other:
+                return;
         }
     }
 
@@ -142,7 +151,9 @@ private:
         return line.substr(0, std::min(line.find(' '), line.find('\t')));
     }
 
-    static std::string gauge_outside_window() { return "expected gauge lines inside a [WindowNN] section"; }
+    static std::string gauge_outside_window() {
+        return "expected gauge lines inside a [WindowNN] section";
+    }
 
     void take_section(std::string_view line) {
         if (line.back() != ']') return fail("expected \"]\" at the end of the section name");
@@ -161,29 +172,32 @@ private:
         } else {
             section_ = Section::other;
             if (looks_like_a_window_section(name)) {
-                config_.warnings.push_back(ConfigWarning{
-                    line_,
-                    "section [" + std::string(name) + "] is not a window (a window is [WindowNN], "
-                    "such as [Window00]); its gauge lines are not read"});
+                config_.warnings.push_back(
+                    ConfigWarning{line_, "section [" + std::string(name) +
+                                             "] is not a window (a window is [WindowNN], "
+                                             "such as [Window00]); its gauge lines are not read"});
             }
         }
     }
 
     void take_window_key(const Line& entry) {
         PanelWindow& window = config_.windows.back();
-        if (auto number = numbered_name(entry.key, "gauge")) return take_gauge(window, *number, entry);
+        if (auto number = numbered_name(entry.key, "gauge"))
+            return take_gauge(window, *number, entry);
         std::string key = to_lower(entry.key);
         if (key == "size_mm") {
             std::vector<std::string_view> fields = split_commas(entry.value);
             std::optional<int32_t> width = host::parse_int32(fields[0]);
-            std::optional<int32_t> height = fields.size() == 2 ? host::parse_int32(fields[1]) : std::nullopt;
+            std::optional<int32_t> height =
+                fields.size() == 2 ? host::parse_int32(fields[1]) : std::nullopt;
             if (!width || !height) return fail("expected \"size_mm=width,height\"");
             if (!in_size_range(*width) || !in_size_range(*height)) {
-                return fail("expected size_mm from 1 to " + std::to_string(max_panel_units) + ", found " +
-                            in_quotes(entry.value));
+                return fail("expected size_mm from 1 to " + std::to_string(max_panel_units) +
+                            ", found " + in_quotes(entry.value));
             }
             if (int64_t{*width} * *height > host::MAX_PICTURE_PIXELS) {
-                return fail("expected size_mm of at most " + std::to_string(host::MAX_PICTURE_PIXELS) +
+                return fail("expected size_mm of at most " +
+                            std::to_string(host::MAX_PICTURE_PIXELS) +
                             " pixels (8192 x 8192), found " + in_quotes(entry.value));
             }
             window.size_mm = SizeMm{*width, *height};
@@ -191,9 +205,10 @@ private:
         }
         if (key == "background_color") return take_background_color(window, entry);
         if (looks_like_a_gauge_key(key)) {
-            config_.warnings.push_back(ConfigWarning{
-                line_, "key " + std::string(entry.key) + " is not a gauge line (a gauge line is gaugeNN=, such as "
-                       "gauge00=); its gauge is not placed"});
+            config_.warnings.push_back(
+                ConfigWarning{line_, "key " + std::string(entry.key) +
+                                         " is not a gauge line (a gauge line is gaugeNN=, such as "
+                                         "gauge00=); its gauge is not placed"});
         }
         window.other_settings.push_back(WindowSetting{key, std::string(entry.value), line_});
     }
@@ -210,8 +225,8 @@ private:
         // Files the simulator took may hold other forms: the panel still loads.
         if (!good) {
             config_.warnings.push_back(ConfigWarning{
-                line_, "background_color wants red,green,blue, each 0 to 255, found " + in_quotes(entry.value) +
-                           "; the window's background stays transparent"});
+                line_, "background_color wants red,green,blue, each 0 to 255, found " +
+                           in_quotes(entry.value) + "; the window's background stays transparent"});
             return;
         }
         window.background_color = Rgb{channels[0], channels[1], channels[2]};
@@ -228,15 +243,19 @@ private:
         }
         std::vector<std::string_view> fields = split_commas(entry.value);
         size_t bang = fields[0].find('!');
-        if (bang == std::string_view::npos || fields.size() < 3) return fail(std::string(gauge_usage));
-        if (fields.size() > 5) return fail("expected at most \"module!Gauge Name, x, y, width, height\"");
+        if (bang == std::string_view::npos || fields.size() < 3)
+            return fail(std::string(gauge_usage));
+        if (fields.size() > 5)
+            return fail("expected at most \"module!Gauge Name, x, y, width, height\"");
 
         GaugePlacement placement{.number = number, .line = line_};
         placement.module = module_as_written(trim(fields[0].substr(0, bang)));
         placement.gauge_name = std::string(trim(fields[0].substr(bang + 1)));
-        if (placement.module.empty() || placement.gauge_name.empty()) return fail(std::string(gauge_usage));
+        if (placement.module.empty() || placement.gauge_name.empty())
+            return fail(std::string(gauge_usage));
         if (!is_plain_module_name(placement.module)) {
-            return fail("expected a module name without folders, found " + in_quotes(placement.module));
+            return fail("expected a module name without folders, found " +
+                        in_quotes(placement.module));
         }
 
         static constexpr const char* names[] = {"x", "y", "width", "height"};
@@ -245,15 +264,17 @@ private:
             const char* name = names[i - 1];
             numbers[i - 1] = host::parse_int32(fields[i]);
             if (!numbers[i - 1]) {
-                return fail(std::string("expected a whole number for ") + name + ", found " + in_quotes(fields[i]));
+                return fail(std::string("expected a whole number for ") + name + ", found " +
+                            in_quotes(fields[i]));
             }
             int32_t value = *numbers[i - 1];
             bool in_range = i <= 2 ? (value >= -max_panel_units && value <= max_panel_units)
                                    : in_size_range(value);
             if (!in_range) {
                 int32_t low = i <= 2 ? -max_panel_units : 1;
-                return fail(std::string("expected ") + name + " from " + std::to_string(low) + " to " +
-                            std::to_string(max_panel_units) + ", found " + in_quotes(fields[i]));
+                return fail(std::string("expected ") + name + " from " + std::to_string(low) +
+                            " to " + std::to_string(max_panel_units) + ", found " +
+                            in_quotes(fields[i]));
             }
         }
         placement.x = *numbers[0];
@@ -298,7 +319,8 @@ std::string module_as_written(std::string_view written) {
     return std::string(written);
 }
 
-std::filesystem::path gauge_module_path(const std::filesystem::path& gauges_dir, std::string_view module) {
+std::filesystem::path gauge_module_path(const std::filesystem::path& gauges_dir,
+                                        std::string_view module) {
     return gauges_dir / (std::string(module) + ".gau");
 }
 

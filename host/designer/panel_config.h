@@ -2,7 +2,6 @@
 // The simulator's panel configuration (panel.cfg), the part of it the host reads:
 // the window titles, each window's size_mm and its gauge placements.
 
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -29,8 +28,8 @@ struct GaugePlacement {
     int32_t y;
     std::optional<int32_t> width;   // drawn width; none keeps the bitmap's size
     std::optional<int32_t> height;  // only with a width
-    uint32_t number;         // NN of gaugeNN
-    int line;                // file line, so the host can name it in its own errors
+    uint32_t number;                // NN of gaugeNN
+    int line;                       // file line, so the host can name it in its own errors
 };
 
 // background_color=red,green,blue: what shows where no gauge is drawn.
@@ -49,13 +48,13 @@ struct WindowSetting {
 };
 
 struct PanelWindow {
-    uint32_t number;                 // NN of [WindowNN]
-    std::string title;               // windowNN of [Window Titles]; empty if none
+    uint32_t number;    // NN of [WindowNN]
+    std::string title;  // windowNN of [Window Titles]; empty if none
     std::optional<SizeMm> size_mm;
     std::optional<Rgb> background_color;        // none: transparent
     std::vector<GaugePlacement> gauges;         // in file order
     std::vector<WindowSetting> other_settings;  // in file order
-    int line;                        // the section header's line
+    int line;                                   // the section header's line
 };
 
 struct ConfigWarning {

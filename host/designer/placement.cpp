@@ -15,7 +15,8 @@ int32_t scale_rounded(int32_t a, int32_t b, int32_t c) {
 
 }  // namespace
 
-PixelSize drawn_size(PixelSize bitmap, std::optional<int32_t> width, std::optional<int32_t> height) {
+PixelSize drawn_size(PixelSize bitmap, std::optional<int32_t> width,
+                     std::optional<int32_t> height) {
     if (!width) return bitmap;
     if (height) return {*width, *height};
     return {*width, scale_rounded(bitmap.height, *width, bitmap.width)};
@@ -36,13 +37,15 @@ PixelSize window_image_size(const PanelWindow& window, std::span<const PixelRect
     return size;
 }
 
-std::optional<PixelPoint> window_to_gauge(PixelPoint window_point, PixelRect placed, PixelSize bitmap) {
+std::optional<PixelPoint> window_to_gauge(PixelPoint window_point, PixelRect placed,
+                                          PixelSize bitmap) {
     int64_t dx = int64_t{window_point.x} - placed.x;
     int64_t dy = int64_t{window_point.y} - placed.y;
     if (dx < 0 || dy < 0 || dx >= placed.width || dy >= placed.height) return std::nullopt;
     // The bitmap pixel under the window pixel's centre, as a nearest-pixel scaler draws it.
-    return PixelPoint{static_cast<int32_t>((2 * dx + 1) * bitmap.width / (2 * int64_t{placed.width})),
-                      static_cast<int32_t>((2 * dy + 1) * bitmap.height / (2 * int64_t{placed.height}))};
+    return PixelPoint{
+        static_cast<int32_t>((2 * dx + 1) * bitmap.width / (2 * int64_t{placed.width})),
+        static_cast<int32_t>((2 * dy + 1) * bitmap.height / (2 * int64_t{placed.height}))};
 }
 
 PixelPoint gauge_to_window(PixelPoint gauge_point, PixelRect placed, PixelSize bitmap) {

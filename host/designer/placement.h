@@ -42,7 +42,8 @@ PixelSize window_image_size(const PanelWindow& window, std::span<const PixelRect
 // A window pixel inside a placed gauge, as the pixel of the gauge's own bitmap
 // (the coordinates of its elements and mouse rectangles) under the window
 // pixel's centre: the one a nearest-pixel scaler draws there. None outside it.
-std::optional<PixelPoint> window_to_gauge(PixelPoint window_point, PixelRect placed, PixelSize bitmap);
+std::optional<PixelPoint> window_to_gauge(PixelPoint window_point, PixelRect placed,
+                                          PixelSize bitmap);
 
 // A pixel of the gauge's bitmap as the window pixel at the middle of the area it
 // is drawn on, so that window_to_gauge gives it back whenever the gauge is drawn

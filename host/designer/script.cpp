@@ -40,14 +40,17 @@ std::variant<std::vector<Token>, Failure> tokenize(std::string_view line) {
         } else if (c == '#' && (i == 0 || is_blank(line[i - 1]))) {
             break;
         } else if (c == ',' || c == '=') {
-            tokens.push_back({c == ',' ? TokenKind::comma : TokenKind::equals, std::string(1, c), i, i + 1});
+            tokens.push_back(
+                {c == ',' ? TokenKind::comma : TokenKind::equals, std::string(1, c), i, i + 1});
             ++i;
         } else if (c == '"') {
             Token token{TokenKind::string, "", i, 0};
             ++i;
             // Only \" and \\ are escapes; any other backslash stays, for Windows paths.
             while (i < line.size() && line[i] != '"') {
-                if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) ++i;
+                if (line[i] == '\\' && i + 1 < line.size() &&
+                    (line[i + 1] == '"' || line[i + 1] == '\\'))
+                    ++i;
                 token.text += line[i++];
             }
             if (i == line.size()) return Failure{"expected a closing \" at the end of the string"};
@@ -55,8 +58,11 @@ std::variant<std::vector<Token>, Failure> tokenize(std::string_view line) {
             tokens.push_back(std::move(token));
         } else {
             size_t begin = i;
-            while (i < line.size() && !is_blank(line[i]) && line[i] != ',' && line[i] != '=' && line[i] != '"') ++i;
-            tokens.push_back({TokenKind::word, std::string(line.substr(begin, i - begin)), begin, i});
+            while (i < line.size() && !is_blank(line[i]) && line[i] != ',' && line[i] != '=' &&
+                   line[i] != '"')
+                ++i;
+            tokens.push_back(
+                {TokenKind::word, std::string(line.substr(begin, i - begin)), begin, i});
         }
     }
     return tokens;
@@ -72,7 +78,9 @@ public:
     std::variant<CommandBody, Failure> run();
 
     // One parser for each verb of VERBS, past the verb's words.
-    std::variant<CommandBody, Failure> load_panel() { return finish(LoadPanel{path("panel PATH")}); }
+    std::variant<CommandBody, Failure> load_panel() {
+        return finish(LoadPanel{path("panel PATH")});
+    }
     std::variant<CommandBody, Failure> run_cycles() {
         uint32_t count = whole("a number of cycles", 1);
         return finish(RunCycles{count});
@@ -118,7 +126,8 @@ private:
     void punctuation(TokenKind kind, std::string_view what) {
         if (failed()) return;
         const Token* token = peek();
-        if (!token || token->kind != kind) return fail(std::string("expected ") + std::string(what));
+        if (!token || token->kind != kind)
+            return fail(std::string("expected ") + std::string(what));
         ++next_;
     }
 
@@ -166,7 +175,9 @@ private:
         return value.value_or(0);
     }
 
-    int32_t signed_whole(std::string_view what) { return number(what, host::parse_int32).value_or(0); }
+    int32_t signed_whole(std::string_view what) {
+        return number(what, host::parse_int32).value_or(0);
+    }
 
     // Event numbers to the end of the line, apart or with commas between.
     std::vector<uint32_t> event_list(std::string_view what) {
@@ -200,7 +211,8 @@ private:
         if (failed() || !peek_word("in")) return at;
         ++next_;
         const Token* after = peek(1);
-        if (peek_word("window") && after && after->kind == TokenKind::word && host::parse_uint32(after->text)) {
+        if (peek_word("window") && after && after->kind == TokenKind::word &&
+            host::parse_uint32(after->text)) {
             ++next_;
             at.frame = PointFrame::window;
             at.window = whole("a window number");
@@ -228,8 +240,8 @@ private:
             ref.gauge_name = token->text;
             index_text = index->text.substr(1);
             next_ += 2;
-        } else if (token && token->kind == TokenKind::word && token->text.rfind('#') != std::string::npos &&
-                   token->text.rfind('#') > 0) {
+        } else if (token && token->kind == TokenKind::word &&
+                   token->text.rfind('#') != std::string::npos && token->text.rfind('#') > 0) {
             size_t hash = token->text.rfind('#');
             ref.gauge_name = token->text.substr(0, hash);
             index_text = token->text.substr(hash + 1);
@@ -252,7 +264,8 @@ private:
         int32_t value = signed_whole(what);
         if (!failed() && (value < 1 || value > max_panel_units)) {
             --next_;
-            fail(std::string("expected ") + std::string(what) + " from 1 to " + std::to_string(max_panel_units));
+            fail(std::string("expected ") + std::string(what) + " from 1 to " +
+                 std::to_string(max_panel_units));
         }
         return value;
     }
@@ -283,7 +296,8 @@ std::variant<CommandBody, Failure> LineParser::place_gauge() {
         // The gauge name may hold spaces; it runs up to the last "at".
         size_t at = 0;
         for (size_t i = next_ + 1; i < tokens_.size(); ++i) {
-            if (tokens_[i].kind == TokenKind::word && equals_ignoring_case(tokens_[i].text, "at")) at = i;
+            if (tokens_[i].kind == TokenKind::word && equals_ignoring_case(tokens_[i].text, "at"))
+                at = i;
         }
         if (!first || at == 0) {
             fail("expected \"gauge MODULE!GAUGE NAME at X,Y\"");
@@ -301,7 +315,8 @@ std::variant<CommandBody, Failure> LineParser::place_gauge() {
         return Failure{"expected \"MODULE!GAUGE NAME\" after gauge, found " + in_quotes(written)};
     }
     if (!is_plain_module_name(placement.module)) {
-        return Failure{"expected a module name without folders, found " + in_quotes(placement.module)};
+        return Failure{"expected a module name without folders, found " +
+                       in_quotes(placement.module)};
     }
     if (!peek_word("at")) fail("expected \"at X,Y\" after the gauge name");
     ++next_;
@@ -370,7 +385,8 @@ std::variant<CommandBody, Failure> LineParser::expect_text() {
     ExpectText e{};
     e.element = element();
     punctuation(TokenKind::equals, "\"=\" after the element");
-    if (!failed() && (!peek() || peek()->kind != TokenKind::string)) fail("expected a text in double quotes");
+    if (!failed() && (!peek() || peek()->kind != TokenKind::string))
+        fail("expected a text in double quotes");
     if (!failed()) e.text = take()->text;
     return finish(std::move(e));
 }
@@ -409,7 +425,8 @@ std::variant<CommandBody, Failure> LineParser::expect_events() {
 std::variant<CommandBody, Failure> LineParser::expect_snapshot() {
     ExpectSnapshot e{};
     e.file = path("expect snapshot FILE");
-    if (!failed() && !peek_word("matches")) fail("expected \"matches\" after the snapshot's file name");
+    if (!failed() && !peek_word("matches"))
+        fail("expected \"matches\" after the snapshot's file name");
     if (!failed()) ++next_;
     e.reference = path("matches REFERENCE");
     if (!failed() && peek_word("within")) {
@@ -520,7 +537,8 @@ std::string_view second_word(std::string_view name) {
 std::vector<std::string_view> first_words() {
     std::vector<std::string_view> words;
     for (const Verb& v : VERBS) {
-        if (std::find(words.begin(), words.end(), first_word(v.name)) == words.end()) words.push_back(first_word(v.name));
+        if (std::find(words.begin(), words.end(), first_word(v.name)) == words.end())
+            words.push_back(first_word(v.name));
     }
     return words;
 }
@@ -544,10 +562,12 @@ std::variant<CommandBody, Failure> LineParser::run() {
     const std::string name = to_lower(take()->text);
     if (name != EXPECT) {
         if (const Verb* verb = find_verb(name, "")) return (this->*(verb->parse))();
-        return Failure{"expected a command (" + listed(first_words(), ", ") + "), found " + in_quotes(tokens_[0].text)};
+        return Failure{"expected a command (" + listed(first_words(), ", ") + "), found " +
+                       in_quotes(tokens_[0].text)};
     }
     const std::string kinds = "expected " + listed(expect_kinds(), " or ") + " after expect";
-    const std::string kind = peek() && peek()->kind == TokenKind::word ? to_lower(peek()->text) : "";
+    const std::string kind =
+        peek() && peek()->kind == TokenKind::word ? to_lower(peek()->text) : "";
     const Verb* verb = kind.empty() ? nullptr : find_verb(EXPECT, kind);
     if (!verb) {
         fail(kinds);

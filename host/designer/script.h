@@ -81,9 +81,9 @@ struct Hover {
 
 // snapshot PATH [window N] [areas]
 struct Snapshot {
-    std::string path;               // as written; relative to the script's folder
-    std::optional<uint32_t> window; // none: the first window
-    bool show_areas;                // outline the mouse rectangles
+    std::string path;                // as written; relative to the script's folder
+    std::optional<uint32_t> window;  // none: the first window
+    bool show_areas;                 // outline the mouse rectangles
 };
 
 // expect text ELEMENT = "TEXT"
@@ -145,10 +145,10 @@ struct ExpectCursor {
     int32_t cursor;  // -1: none
 };
 
-using CommandBody = std::variant<LoadPanel, PlaceGauge, SetVariable, SetFailure, RunCycles, Click, Hover,
-                                 Snapshot, ExpectText, ExpectPicture, ExpectNeedle, ExpectAngle,
-                                 ExpectVariable, ExpectEvents, ExpectHelp, ExpectCursor, SendEvents,
-                                 ExpectSnapshot>;
+using CommandBody =
+    std::variant<LoadPanel, PlaceGauge, SetVariable, SetFailure, RunCycles, Click, Hover, Snapshot,
+                 ExpectText, ExpectPicture, ExpectNeedle, ExpectAngle, ExpectVariable, ExpectEvents,
+                 ExpectHelp, ExpectCursor, SendEvents, ExpectSnapshot>;
 
 struct Command {
     int line;

@@ -27,7 +27,11 @@ std::string written(const ScriptVerb& verb) {
 std::string script_reference_table() {
     std::string out = "| command | does |\n|---|---|\n";
     for (const ScriptVerb& verb : script_verbs()) {
-        out.append("| `").append(in_cell(written(verb))).append("` | ").append(in_cell(verb.help)).append(" |\n");
+        out.append("| `")
+            .append(in_cell(written(verb)))
+            .append("` | ")
+            .append(in_cell(verb.help))
+            .append(" |\n");
     }
     return out;
 }

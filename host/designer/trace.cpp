@@ -38,7 +38,8 @@ std::vector<std::string_view> trace_verbs() {
     std::vector<std::string_view> words;
     for (const ScriptVerb& verb : script_verbs()) {
         const std::string_view word = verb.name.substr(0, verb.name.find(' '));
-        if (verb.in_traces && std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+        if (verb.in_traces && std::find(words.begin(), words.end(), word) == words.end())
+            words.push_back(word);
     }
     return words;
 }
@@ -68,17 +69,20 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
     int header_line = static_cast<int>(i) + 1;
     std::vector<std::string_view> header = split_fields(lines[i]);
     if (!equals_ignoring_case(header[0], "time") || header.size() < 2) {
-        throw error(header_line, std::string(header_usage) + ", found " + in_quotes(trim(lines[i])));
+        throw error(header_line,
+                    std::string(header_usage) + ", found " + in_quotes(trim(lines[i])));
     }
     for (size_t column = 1; column < header.size(); ++column) {
         std::optional<uint32_t> id = host::parse_uint32(header[column]);
         if (!id || *id == 0) {
-            throw error(header_line, "expected a variable number in column " + std::to_string(column + 1) +
-                                          ", found " + in_quotes(header[column]));
+            throw error(header_line, "expected a variable number in column " +
+                                         std::to_string(column + 1) + ", found " +
+                                         in_quotes(header[column]));
         }
-        if (std::find(trace.variables.begin(), trace.variables.end(), *id) != trace.variables.end()) {
+        if (std::find(trace.variables.begin(), trace.variables.end(), *id) !=
+            trace.variables.end()) {
             throw error(header_line, "duplicate variable " + std::to_string(*id) + " in column " +
-                                          std::to_string(column + 1));
+                                         std::to_string(column + 1));
         }
         trace.variables.push_back(*id);
     }
@@ -92,10 +96,13 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
             const std::string_view time_text = rest.substr(0, blank);
             std::optional<double> time = host::parse_double(time_text);
             if (!time || !std::isfinite(*time)) {
-                throw error(line, "expected a time in seconds after \"@\", found " + in_quotes(time_text));
+                throw error(
+                    line, "expected a time in seconds after \"@\", found " + in_quotes(time_text));
             }
-            const std::string_view command_text = blank == std::string_view::npos ? "" : trim(rest.substr(blank));
-            if (command_text.empty()) throw error(line, "expected a command after @" + std::string(time_text));
+            const std::string_view command_text =
+                blank == std::string_view::npos ? "" : trim(rest.substr(blank));
+            if (command_text.empty())
+                throw error(line, "expected a command after @" + std::string(time_text));
             Script parsed;
             try {
                 parsed = parse_script(command_text, source_name);
@@ -104,12 +111,15 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
             }
             // A comment alone parses as no command at all.
             if (parsed.commands.empty()) {
-                throw error(line, "expected a command after @" + std::string(time_text) + ", found only a comment");
+                throw error(line, "expected a command after @" + std::string(time_text) +
+                                      ", found only a comment");
             }
             Command command = std::move(parsed.commands.front());
             if (!allowed_in_a_trace(command_text)) {
-                throw error(line, "expected " + listed(trace_verbs(), " or ") + " after @" + std::string(time_text) +
-                                      " (the trace runs the cycles and the panel is the play command's)");
+                throw error(line,
+                            "expected " + listed(trace_verbs(), " or ") + " after @" +
+                                std::string(time_text) +
+                                " (the trace runs the cycles and the panel is the play command's)");
             }
             command.line = line;
             trace.directives.push_back(TraceDirective{*time, 0, std::move(command)});
@@ -117,38 +127,42 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
         }
         std::vector<std::string_view> fields = split_fields(lines[i]);
         if (fields.size() != header.size()) {
-            throw error(line, "expected " + std::to_string(header.size()) + " values as in the header, found " +
-                                   std::to_string(fields.size()));
+            throw error(line, "expected " + std::to_string(header.size()) +
+                                  " values as in the header, found " +
+                                  std::to_string(fields.size()));
         }
         TraceRow row{.line = line};
         std::optional<double> time = host::parse_double(fields[0]);
         if (!time || !std::isfinite(*time)) {
-            throw error(line, "expected a time in seconds in column 1, found " + in_quotes(fields[0]));
+            throw error(line,
+                        "expected a time in seconds in column 1, found " + in_quotes(fields[0]));
         }
         if (!trace.rows.empty() && !(*time > trace.rows.back().time)) {
-            throw error(line, "expected a time after " + format_double(trace.rows.back().time) + ", found " +
-                                   in_quotes(fields[0]));
+            throw error(line, "expected a time after " + format_double(trace.rows.back().time) +
+                                  ", found " + in_quotes(fields[0]));
         }
         row.time = *time;
         for (size_t column = 1; column < fields.size(); ++column) {
             std::optional<double> value = host::parse_double(fields[column]);
             if (!value) {
-                throw error(line, "expected a number in column " + std::to_string(column + 1) + " (variable " +
-                                       std::to_string(trace.variables[column - 1]) + "), found " +
-                                       in_quotes(fields[column]));
+                throw error(line, "expected a number in column " + std::to_string(column + 1) +
+                                      " (variable " + std::to_string(trace.variables[column - 1]) +
+                                      "), found " + in_quotes(fields[column]));
             }
             row.values.push_back(*value);
         }
         trace.rows.push_back(std::move(row));
     }
-    if (trace.rows.empty()) throw error(static_cast<int>(lines.size()) + 1, "expected at least one sample row");
+    if (trace.rows.empty())
+        throw error(static_cast<int>(lines.size()) + 1, "expected at least one sample row");
     for (TraceDirective& d : trace.directives) {
         // The first row at or after the directive's time.
-        auto row = std::find_if(trace.rows.begin(), trace.rows.end(), [&](const TraceRow& r) { return r.time >= d.time; });
+        auto row = std::find_if(trace.rows.begin(), trace.rows.end(),
+                                [&](const TraceRow& r) { return r.time >= d.time; });
         if (row == trace.rows.end()) {
             throw error(d.command.line, "expected a time at or before the last row's " +
-                                             format_double(trace.rows.back().time) + ", found " +
-                                             format_double(d.time));
+                                            format_double(trace.rows.back().time) + ", found " +
+                                            format_double(d.time));
         }
         d.row = static_cast<size_t>(row - trace.rows.begin());
     }

@@ -12,8 +12,8 @@
 namespace designer {
 
 struct TraceRow {
-    double time;                // seconds, finite, rising from row to row
-    std::vector<double> values; // one per variable, in the order of Trace::variables
+    double time;                 // seconds, finite, rising from row to row
+    std::vector<double> values;  // one per variable, in the order of Trace::variables
     int line;
 };
 
@@ -28,8 +28,8 @@ struct TraceDirective {
 };
 
 struct Trace {
-    std::vector<uint32_t> variables;  // the header's ids after "time"
-    std::vector<TraceRow> rows;       // at least one
+    std::vector<uint32_t> variables;         // the header's ids after "time"
+    std::vector<TraceRow> rows;              // at least one
     std::vector<TraceDirective> directives;  // in file order
 };
 

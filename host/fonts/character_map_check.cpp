@@ -9,7 +9,9 @@
 namespace host {
 namespace {
 
-[[noreturn]] void broken(const std::string& why) { throw Error{.message = "the character map " + why}; }
+[[noreturn]] void broken(const std::string& why) {
+    throw Error{.message = "the character map " + why};
+}
 
 // The table's bytes as the library reads them, every read inside the table.
 struct CmapBytes {
@@ -31,7 +33,8 @@ std::optional<uint64_t> picked_subtable(const CmapBytes& t) {
         const uint64_t record = 4 + 8ull * i;
         const uint32_t platform = t.u16(record);
         const uint32_t encoding = t.u16(record + 2);
-        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) picked = t.u32(record + 4);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+            picked = t.u32(record + 4);
     }
     return picked;
 }
@@ -75,11 +78,13 @@ uint64_t glyph_for(const CmapBytes& t, uint64_t map, uint32_t code) {
     }
     if (format == 12 || format == 13) {
         const uint64_t groups = t.u32(map + 12);
-        if (map + 16 + 12 * groups > t.b.size()) broken("counts more groups than the table 'cmap' holds");
+        if (map + 16 + 12 * groups > t.b.size())
+            broken("counts more groups than the table 'cmap' holds");
         uint64_t low = 0, high = groups;
         while (low < high) {
             const uint64_t mid = low + (high - low) / 2;
-            const uint32_t first = t.u32(map + 16 + mid * 12), last = t.u32(map + 16 + mid * 12 + 4);
+            const uint32_t first = t.u32(map + 16 + mid * 12),
+                           last = t.u32(map + 16 + mid * 12 + 4);
             if (code < first) {
                 high = mid;
             } else if (code > last) {
@@ -106,10 +111,11 @@ std::vector<uint32_t> check_character_map(std::span<const uint8_t> cmap, uint32_
     for (uint32_t code = 0; code <= 255; ++code) {
         const uint64_t glyph = glyph_for(t, map, code);
         if (glyph >= glyphs) {
-            broken("maps code " + std::to_string(code) + " to glyph " + std::to_string(glyph) + " of a font of " +
-                   std::to_string(glyphs) + " glyphs");
+            broken("maps code " + std::to_string(code) + " to glyph " + std::to_string(glyph) +
+                   " of a font of " + std::to_string(glyphs) + " glyphs");
         }
-        if (std::find(found.begin(), found.end(), glyph) == found.end()) found.push_back(static_cast<uint32_t>(glyph));
+        if (std::find(found.begin(), found.end(), glyph) == found.end())
+            found.push_back(static_cast<uint32_t>(glyph));
     }
     return found;
 }

@@ -46,7 +46,8 @@ void check_font_tables(std::span<const uint8_t> file) {
         broken("it is not a TrueType font (no TrueType outlines)");
     }
     const uint32_t count = f.u16(face + 4);
-    if (face + 12 + 16ull * count > file.size()) broken("its table directory reaches past the end of the file");
+    if (face + 12 + 16ull * count > file.size())
+        broken("its table directory reaches past the end of the file");
     auto find = [&](const char* tag) -> std::optional<Table> {
         for (uint32_t i = 0; i < count; ++i) {
             const uint64_t record = face + 12 + 16ull * i;
@@ -75,15 +76,17 @@ void check_font_tables(std::span<const uint8_t> file) {
 
     const uint32_t glyphs = f.u16(maxp.offset + 4);
     const uint32_t metrics = f.u16(hhea.offset + 34);
-    if (metrics == 0 || metrics > glyphs) broken("the table 'hhea' counts " + std::to_string(metrics) + " metrics");
-    if (4ull * metrics + 2ull * (glyphs - metrics) > hmtx.length) broken("the table 'hmtx' is too short");
+    if (metrics == 0 || metrics > glyphs)
+        broken("the table 'hhea' counts " + std::to_string(metrics) + " metrics");
+    if (4ull * metrics + 2ull * (glyphs - metrics) > hmtx.length)
+        broken("the table 'hmtx' is too short");
     // Text is sized by the face's line, ascent to descent: a face without one
     // would be scaled by a division by zero.
     const int32_t ascent = static_cast<int16_t>(f.u16(hhea.offset + 4));
     const int32_t descent = static_cast<int16_t>(f.u16(hhea.offset + 6));
     if (ascent - descent <= 0) {
-        broken("the table 'hhea' gives the face no line height (ascent " + std::to_string(ascent) + ", descent " +
-               std::to_string(descent) + ")");
+        broken("the table 'hhea' gives the face no line height (ascent " + std::to_string(ascent) +
+               ", descent " + std::to_string(descent) + ")");
     }
 
     const uint32_t long_offsets = f.u16(head.offset + 50);
@@ -102,12 +105,14 @@ void check_font_tables(std::span<const uint8_t> file) {
     }
 
     const uint32_t subtables = f.u16(cmap.offset + 2);
-    if (4ull + 8ull * subtables > cmap.length) broken("the table 'cmap' is too short for its subtables");
+    if (4ull + 8ull * subtables > cmap.length)
+        broken("the table 'cmap' is too short for its subtables");
     for (uint32_t i = 0; i < subtables; ++i) {
         const uint64_t offset = f.u32(cmap.offset + 4 + 8ull * i + 4);
         if (offset + 4 > cmap.length) broken("a subtable of 'cmap' lies past the table's end");
     }
-    const std::vector<uint32_t> drawn = check_character_map(file.subspan(cmap.offset, cmap.length), glyphs);
+    const std::vector<uint32_t> drawn =
+        check_character_map(file.subspan(cmap.offset, cmap.length), glyphs);
 
     const std::optional<Table> kern = find("kern");
     if (kern && kern->length >= 18) {

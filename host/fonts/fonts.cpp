@@ -51,7 +51,9 @@ double SizedFont::advance(unsigned char c) const {
     return advances_[c];
 }
 
-double SizedFont::kerning(unsigned char a, unsigned char b) const { return face_.kerning_units(a, b) * scale_; }
+double SizedFont::kerning(unsigned char a, unsigned char b) const {
+    return face_.kerning_units(a, b) * scale_;
+}
 
 int FontFace::kerning_units(unsigned char a, unsigned char b) const {
     std::unique_ptr<std::array<int, 256>>& row = kerning_rows_[a];
@@ -70,7 +72,8 @@ const SizedFont::Glyph& SizedFont::glyph(unsigned char c) const {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetCodepointBitmapBox(as_info(face_.info()), c, scale_, scale_, &x0, &y0, &x1, &y1);
     if (x1 > x0 && y1 > y0) {
-        g = {x0, y0, x1 - x0, y1 - y0, std::vector<uint8_t>(static_cast<size_t>(x1 - x0) * (y1 - y0))};
+        g = {x0, y0, x1 - x0, y1 - y0,
+             std::vector<uint8_t>(static_cast<size_t>(x1 - x0) * (y1 - y0))};
         stbtt_MakeCodepointBitmap(as_info(face_.info()), g.coverage.data(), g.width, g.height,
                                   g.width, scale_, scale_, c);
     }
@@ -87,7 +90,9 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& path) {
 }
 
 std::unique_ptr<FontFace> FontFace::load(const std::string& path) {
-    auto refuse = [&](const std::string& why) { throw Error{.file = path, .message = "broken font file: " + why}; };
+    auto refuse = [&](const std::string& why) {
+        throw Error{.file = path, .message = "broken font file: " + why};
+    };
     std::ifstream f(path, std::ios::binary);
     if (!f) throw Error{.file = path, .message = "cannot be read"};
     std::unique_ptr<FontFace> face(new FontFace);
@@ -121,8 +126,10 @@ const SizedFont& FontFace::at_height(double pixel_height) const {
 
 std::vector<std::string> default_font_dirs() {
     std::vector<std::string> dirs = {
-        "/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/dejavu",
-        "Z:/usr/share/fonts/truetype/liberation", "Z:/usr/share/fonts/truetype/dejavu",
+        "/usr/share/fonts/truetype/liberation",
+        "/usr/share/fonts/truetype/dejavu",
+        "Z:/usr/share/fonts/truetype/liberation",
+        "Z:/usr/share/fonts/truetype/dejavu",
     };
     if (const char* windir = std::getenv("WINDIR")) dirs.push_back(std::string(windir) + "/Fonts");
     dirs.push_back("C:/Windows/Fonts");
@@ -174,7 +181,8 @@ std::optional<std::string> FontLibrary::find_file(const std::vector<std::string>
             } catch (const Error& e) {
                 faces_.erase(path);
                 const std::string problem = format_error(e);
-                if (std::find(broken_.begin(), broken_.end(), problem) == broken_.end()) broken_.push_back(problem);
+                if (std::find(broken_.begin(), broken_.end(), problem) == broken_.end())
+                    broken_.push_back(problem);
             }
         }
     }
@@ -242,8 +250,11 @@ void draw_text(Image& dst, const Rect& box, const std::vector<TextLine>& lines,
                     const unsigned cov = coverage[x - gx];
                     if (cov == 0) continue;
                     if (!tinted_known[cov]) {
-                        auto mul = [cov](uint8_t v) { return static_cast<uint8_t>((v * cov + 127u) / 255u); };
-                        tinted[cov] = {mul(foreground.r), mul(foreground.g), mul(foreground.b), mul(foreground.a)};
+                        auto mul = [cov](uint8_t v) {
+                            return static_cast<uint8_t>((v * cov + 127u) / 255u);
+                        };
+                        tinted[cov] = {mul(foreground.r), mul(foreground.g), mul(foreground.b),
+                                       mul(foreground.a)};
                         tinted_known[cov] = true;
                     }
                     blend_over(row[x], tinted[cov]);

@@ -71,7 +71,7 @@ private:
     FontFace() = default;
     std::string path_;
     std::vector<unsigned char> bytes_;
-    std::shared_ptr<void> info_;  // stbtt_fontinfo
+    std::shared_ptr<void> info_;                               // stbtt_fontinfo
     mutable std::map<int, std::unique_ptr<SizedFont>> sizes_;  // by height in 1/64 pixels
     // By first character, a row for every second one; a row is made when its
     // first character is first looked up.
@@ -99,7 +99,7 @@ private:
     std::optional<std::string> find_file(const std::vector<std::string>& names);
     std::vector<std::string> broken_;
     std::vector<std::string> dirs_;
-    std::map<std::string, std::string> resolved_;  // lower-case name -> file ("" none)
+    std::map<std::string, std::string> resolved_;             // lower-case name -> file ("" none)
     std::map<std::string, std::unique_ptr<FontFace>> faces_;  // by file
 };
 

@@ -10,11 +10,11 @@ namespace host {
 namespace {
 
 // The glyph flags the font library reads.
-constexpr uint32_t ON_CURVE = 0x01, X_SHORT = 0x02, Y_SHORT = 0x04, REPEAT = 0x08, X_SAME_OR_PLUS = 0x10,
-                   Y_SAME_OR_PLUS = 0x20;
+constexpr uint32_t ON_CURVE = 0x01, X_SHORT = 0x02, Y_SHORT = 0x04, REPEAT = 0x08,
+                   X_SAME_OR_PLUS = 0x10, Y_SAME_OR_PLUS = 0x20;
 // The component flags it reads.
-constexpr uint32_t ARGS_ARE_WORDS = 0x01, ARGS_ARE_XY_VALUES = 0x02, HAS_SCALE = 0x08, MORE_COMPONENTS = 0x20,
-                   HAS_X_AND_Y_SCALE = 0x40, HAS_TWO_BY_TWO = 0x80;
+constexpr uint32_t ARGS_ARE_WORDS = 0x01, ARGS_ARE_XY_VALUES = 0x02, HAS_SCALE = 0x08,
+                   MORE_COMPONENTS = 0x20, HAS_X_AND_Y_SCALE = 0x40, HAS_TWO_BY_TWO = 0x80;
 
 constexpr uint32_t MAX_POINTS = 65535;  // the format counts points and contours in 16 bits
 
@@ -47,13 +47,18 @@ struct GlyphBytes {
         if (at >= b.size()) broken(glyph, overrun);
         return b[at];
     }
-    uint32_t u16(uint64_t at, const char* overrun) const { return u8(at, overrun) << 8 | u8(at + 1, overrun); }
-    int32_t s16(uint64_t at, const char* overrun) const { return static_cast<int16_t>(u16(at, overrun)); }
+    uint32_t u16(uint64_t at, const char* overrun) const {
+        return u8(at, overrun) << 8 | u8(at + 1, overrun);
+    }
+    int32_t s16(uint64_t at, const char* overrun) const {
+        return static_cast<int16_t>(u16(at, overrun));
+    }
 };
 
 class OutlineCheck {
 public:
-    OutlineCheck(std::span<const uint8_t> glyf, const std::vector<uint64_t>& offsets, uint32_t line_height)
+    OutlineCheck(std::span<const uint8_t> glyf, const std::vector<uint64_t>& offsets,
+                 uint32_t line_height)
         : glyf_(glyf),
           offsets_(offsets),
           largest_box_(int64_t{MAX_GLYPH_LINES} * line_height),
@@ -84,7 +89,8 @@ private:
             const int64_t width = int64_t{bytes.s16(6, "")} - bytes.s16(2, "");
             const int64_t height = int64_t{bytes.s16(8, "")} - bytes.s16(4, "");
             if (width > largest_box_ || height > largest_box_) {
-                broken(g, "is larger than " + std::to_string(MAX_GLYPH_LINES) + " lines of the face");
+                broken(g,
+                       "is larger than " + std::to_string(MAX_GLYPH_LINES) + " lines of the face");
             }
             const int32_t contours = bytes.s16(0, "");
             if (contours > 0) result = simple(bytes, static_cast<uint32_t>(contours));
@@ -95,7 +101,8 @@ private:
     }
 
     [[noreturn]] void too_deep() const {
-        broken(root_, "nests its components more than " + std::to_string(MAX_COMPONENT_DEPTH) + " deep");
+        broken(root_,
+               "nests its components more than " + std::to_string(MAX_COMPONENT_DEPTH) + " deep");
     }
 
     static Outline simple(const GlyphBytes& bytes, uint32_t contours) {
@@ -126,7 +133,8 @@ private:
         }
         Outline o{.drawn = true, .points = static_cast<uint32_t>(points), .contours = contours};
         // The coordinates are deltas, kept as 16-bit integers the way the library keeps them.
-        auto coordinates = [&](uint32_t is_short, uint32_t same_or_plus, double& low, double& high) {
+        auto coordinates = [&](uint32_t is_short, uint32_t same_or_plus, double& low,
+                               double& high) {
             int64_t value = 0;
             for (uint64_t i = 0; i < points; ++i) {
                 if (flags[i] & is_short) {
@@ -145,7 +153,8 @@ private:
         coordinates(Y_SHORT, Y_SAME_OR_PLUS, o.y0, o.y1);
         // A last contour of one point that starts off the curve makes the library
         // look at the point after it, one past the points it holds.
-        const uint64_t last_start = contours > 1 ? bytes.u16(10 + 2ull * (contours - 2), "") + 1ull : 0;
+        const uint64_t last_start =
+            contours > 1 ? bytes.u16(10 + 2ull * (contours - 2), "") + 1ull : 0;
         if (last_start == points - 1 && !(flags[points - 1] & ON_CURVE)) {
             broken(bytes.glyph, "ends in a contour of one point off the curve");
         }
@@ -161,7 +170,8 @@ private:
             flags = bytes.u16(at, overrun);
             const uint32_t component = bytes.u16(at + 2, overrun);
             at += 4;
-            if (!(flags & ARGS_ARE_XY_VALUES)) broken(bytes.glyph, "places a component by matching points");
+            if (!(flags & ARGS_ARE_XY_VALUES))
+                broken(bytes.glyph, "places a component by matching points");
             // The transform as the library builds it, in single precision.
             float m[6] = {1, 0, 0, 1, 0, 0};
             if (flags & ARGS_ARE_WORDS) {
@@ -203,8 +213,8 @@ private:
                 for (const double y : {part.y0, part.y1}) {
                     const double tx = sx * (double{m[0]} * x + double{m[2]} * y + m[4]);
                     const double ty = sy * (double{m[1]} * x + double{m[3]} * y + m[5]);
-                    if (tx < LOWEST_COORDINATE || tx > HIGHEST_COORDINATE || ty < LOWEST_COORDINATE ||
-                        ty > HIGHEST_COORDINATE) {
+                    if (tx < LOWEST_COORDINATE || tx > HIGHEST_COORDINATE ||
+                        ty < LOWEST_COORDINATE || ty > HIGHEST_COORDINATE) {
                         broken(bytes.glyph, "moves a component past the 16-bit coordinate range");
                     }
                     o.x0 = std::min(o.x0, tx);

@@ -14,7 +14,8 @@ struct TableBytes {
     const char* tag;
     void need(uint64_t at, uint64_t bytes) const {
         if (at + bytes > b.size()) {
-            throw Error{.message = std::string("the table '") + tag + "' is read past its end by its pair kerning"};
+            throw Error{.message = std::string("the table '") + tag +
+                                   "' is read past its end by its pair kerning"};
         }
     }
     uint32_t u16(uint64_t at) const {
@@ -28,8 +29,8 @@ struct TableBytes {
 // records of a single glyph): the record holding `glyph`, found as the library
 // finds it, so that a damaged, unsorted array leads where it leads the library.
 // The whole array must lie in the table.
-std::optional<uint64_t> search_records(const TableBytes& t, uint64_t at, uint64_t count, uint64_t size,
-                                       bool ranges, uint32_t glyph) {
+std::optional<uint64_t> search_records(const TableBytes& t, uint64_t at, uint64_t count,
+                                       uint64_t size, bool ranges, uint32_t glyph) {
     t.need(at, count * size);
     int64_t low = 0, high = static_cast<int64_t>(count) - 1;
     while (low <= high) {
@@ -52,7 +53,8 @@ std::optional<uint64_t> coverage_index(const TableBytes& t, uint64_t coverage, u
     const uint32_t format = t.u16(coverage);
     if (format != 1 && format != 2) return std::nullopt;
     const uint64_t count = t.u16(coverage + 2);
-    const std::optional<uint64_t> found = search_records(t, coverage + 4, count, format == 1 ? 2 : 6, format == 2, glyph);
+    const std::optional<uint64_t> found =
+        search_records(t, coverage + 4, count, format == 1 ? 2 : 6, format == 2, glyph);
     if (!found || format == 1) return found;
     const uint64_t range = coverage + 4 + 6 * *found;
     return t.u16(range + 4) + glyph - t.u16(range);
@@ -64,11 +66,14 @@ int64_t glyph_class(const TableBytes& t, uint64_t class_def, uint32_t glyph) {
     const uint32_t format = t.u16(class_def);
     if (format == 1) {
         const uint32_t first = t.u16(class_def + 2), count = t.u16(class_def + 4);
-        return glyph >= first && glyph < first + count ? t.u16(class_def + 6 + 2ull * (glyph - first)) : 0;
+        return glyph >= first && glyph < first + count
+                   ? t.u16(class_def + 6 + 2ull * (glyph - first))
+                   : 0;
     }
     if (format == 2) {
         const uint64_t ranges = t.u16(class_def + 2);
-        const std::optional<uint64_t> found = search_records(t, class_def + 4, ranges, 6, true, glyph);
+        const std::optional<uint64_t> found =
+            search_records(t, class_def + 4, ranges, 6, true, glyph);
         return found ? t.u16(class_def + 4 + 6 * *found + 4) : 0;
     }
     return -1;
@@ -90,12 +95,14 @@ void check_pair_subtable(const TableBytes& t, uint64_t table, const std::vector<
             if (*index < pair_sets) t.need(pair_set + 2, pairs * 4);
             continue;
         }
-        const uint64_t class_def1 = table + t.u16(table + 8), class_def2 = table + t.u16(table + 10);
+        const uint64_t class_def1 = table + t.u16(table + 8),
+                       class_def2 = table + t.u16(table + 10);
         const int64_t class1 = glyph_class(t, class_def1, first);
         const int64_t class1_count = t.u16(table + 12), class2_count = t.u16(table + 14);
         for (const uint32_t second : glyphs) {
             const int64_t class2 = glyph_class(t, class_def2, second);
-            if (class1 < 0 || class1 >= class1_count || class2 < 0 || class2 >= class2_count) continue;
+            if (class1 < 0 || class1 >= class1_count || class2 < 0 || class2 >= class2_count)
+                continue;
             t.need(table + 16 + 2 * static_cast<uint64_t>(class1 * class2_count + class2), 2);
         }
     }
@@ -125,7 +132,8 @@ void check_kern(const TableBytes& t) {
 
 }  // namespace
 
-void check_pair_kerning(std::optional<std::span<const uint8_t>> gpos, std::optional<std::span<const uint8_t>> kern,
+void check_pair_kerning(std::optional<std::span<const uint8_t>> gpos,
+                        std::optional<std::span<const uint8_t>> kern,
                         const std::vector<uint32_t>& glyphs) {
     if (gpos) {
         check_gpos(TableBytes{*gpos, "GPOS"}, glyphs);

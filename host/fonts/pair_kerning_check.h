@@ -18,7 +18,8 @@
 namespace host {
 
 // The tables' bytes, each when the font has one, and the glyphs the host draws.
-void check_pair_kerning(std::optional<std::span<const uint8_t>> gpos, std::optional<std::span<const uint8_t>> kern,
+void check_pair_kerning(std::optional<std::span<const uint8_t>> gpos,
+                        std::optional<std::span<const uint8_t>> kern,
                         const std::vector<uint32_t>& glyphs);
 
 }  // namespace host

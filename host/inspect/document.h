@@ -19,16 +19,16 @@ struct Node {
         boolean,  // JSON true/false; text yes/no
         integer,
         real,
-        text,     // data taken from the module (names): quoted in the text form
-        word,     // one of the inspector's own words ("set", "needle"): bare in the text form
-        hex,      // unsigned number shown as 0x…, a JSON string; flags may name bits
+        text,  // data taken from the module (names): quoted in the text form
+        word,  // one of the inspector's own words ("set", "needle"): bare in the text form
+        hex,   // unsigned number shown as 0x…, a JSON string; flags may name bits
         object,
         list,
     };
     enum class Layout {
-        block,   // one field or item per line
-        inline_, // on one line: "(72, 11)" in text, {"x": 72, "y": 11} in JSON
-        table,   // a list of flat objects shown as aligned columns in text
+        block,    // one field or item per line
+        inline_,  // on one line: "(72, 11)" in text, {"x": 72, "y": 11} in JSON
+        table,    // a list of flat objects shown as aligned columns in text
     };
 
     Kind kind = Kind::none;
@@ -41,8 +41,8 @@ struct Node {
     // adds a "<key>_names" list beside it, empty when none is set.
     bool is_flags = false;
     std::vector<std::string> flag_names;
-    std::vector<Field> fields;            // object
-    std::vector<Node> items;              // list
+    std::vector<Field> fields;  // object
+    std::vector<Node> items;    // list
     // Text form only: a heading line for an object shown as a list item.
     std::string title;
     // Table only: the integer field whose value indents a row's first column

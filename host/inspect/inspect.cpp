@@ -11,7 +11,8 @@ Node gauge_name(const char* name, Node& gauge) {
     std::size_t length = 0;
     while (length < max_name_bytes && name[length] != '\0') ++length;
     if (length == max_name_bytes) {
-        add_note(gauge, join("gauge_name has no end within ", max_name_bytes, " bytes; it is cut there"));
+        add_note(gauge,
+                 join("gauge_name has no end within ", max_name_bytes, " bytes; it is cut there"));
     }
     return text(std::string(name, length));
 }
@@ -103,7 +104,7 @@ Node inspect_module(const LINKAGE_VIEW* linkage, const std::string& module_name,
     for (std::size_t i = 0; table[i] != nullptr; ++i) {
         if (i == max_list_entries) {
             add_note(document, join("gauge_table has no end within ", max_list_entries,
-                                        " entries; the rest is not shown"));
+                                    " entries; the rest is not shown"));
             break;
         }
         gauges.items.push_back(gauge(*table[i], i + 1, installed_mouse_lists));

@@ -19,12 +19,12 @@ namespace inspect {
 // routine. The host captures it there and passes it in here, per header.
 using InstalledMouseLists = std::map<const GAUGEHDR*, const MOUSERECT*>;
 
-inline constexpr std::size_t max_tree_depth = 64;       // root is level 1
-inline constexpr std::size_t max_list_entries = 4096;   // any null- or end-terminated list
-inline constexpr std::size_t max_elements = 4096;       // per gauge, all levels together
-inline constexpr uint32_t max_scale_entries = 1024;     // a larger scale_size is reported, not read
-inline constexpr uint32_t max_pictures = 1024;          // likewise for picture_count
-inline constexpr std::size_t max_name_bytes = 256;      // gauge_name is cut here
+inline constexpr std::size_t max_tree_depth = 64;      // root is level 1
+inline constexpr std::size_t max_list_entries = 4096;  // any null- or end-terminated list
+inline constexpr std::size_t max_elements = 4096;      // per gauge, all levels together
+inline constexpr uint32_t max_scale_entries = 1024;    // a larger scale_size is reported, not read
+inline constexpr uint32_t max_pictures = 1024;         // likewise for picture_count
+inline constexpr std::size_t max_name_bytes = 256;     // gauge_name is cut here
 
 // The document both forms are rendered from.
 Node inspect_module(const LINKAGE_VIEW* linkage, const std::string& module_name,

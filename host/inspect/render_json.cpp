@@ -15,11 +15,21 @@ void write_string(std::string& out, const std::string& value) {
     out += '"';
     for (unsigned char c : value) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c >= 0x7f) {
                     out += "\\u00";
@@ -34,8 +44,9 @@ void write_string(std::string& out, const std::string& value) {
 }
 
 bool is_short_scalar(const Node& n) {
-    return n.kind == Node::Kind::integer || n.kind == Node::Kind::hex || n.kind == Node::Kind::real ||
-           n.kind == Node::Kind::boolean || n.kind == Node::Kind::none;
+    return n.kind == Node::Kind::integer || n.kind == Node::Kind::hex ||
+           n.kind == Node::Kind::real || n.kind == Node::Kind::boolean ||
+           n.kind == Node::Kind::none;
 }
 
 // Lists of numbers and inline records fit on one line; everything else is a block.
@@ -112,9 +123,15 @@ void write_list(std::string& out, const Node& n, int indent) {
 
 void write(std::string& out, const Node& n, int indent) {
     switch (n.kind) {
-        case Node::Kind::none: out += "null"; break;
-        case Node::Kind::boolean: out += n.boolean ? "true" : "false"; break;
-        case Node::Kind::integer: out += std::to_string(n.integer); break;
+        case Node::Kind::none:
+            out += "null";
+            break;
+        case Node::Kind::boolean:
+            out += n.boolean ? "true" : "false";
+            break;
+        case Node::Kind::integer:
+            out += std::to_string(n.integer);
+            break;
         case Node::Kind::real:
             // JSON has no NaN or infinity; they travel as the words the text shows.
             if (std::isfinite(n.real)) {
@@ -124,10 +141,18 @@ void write(std::string& out, const Node& n, int indent) {
             }
             break;
         case Node::Kind::text:
-        case Node::Kind::word: write_string(out, n.text); break;
-        case Node::Kind::hex: write_string(out, format_hex(static_cast<uint32_t>(n.integer))); break;
-        case Node::Kind::object: write_object(out, n, indent); break;
-        case Node::Kind::list: write_list(out, n, indent); break;
+        case Node::Kind::word:
+            write_string(out, n.text);
+            break;
+        case Node::Kind::hex:
+            write_string(out, format_hex(static_cast<uint32_t>(n.integer)));
+            break;
+        case Node::Kind::object:
+            write_object(out, n, indent);
+            break;
+        case Node::Kind::list:
+            write_list(out, n, indent);
+            break;
     }
 }
 

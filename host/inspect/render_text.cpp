@@ -24,18 +24,25 @@ bool on_one_line(const Node& n) {
     if (n.items.size() == 1 && is_scalar(n.items[0])) return true;
     return std::all_of(n.items.begin(), n.items.end(), [](const Node& item) {
         if (item.kind == Node::Kind::text || item.kind == Node::Kind::word) return false;
-        return is_scalar(item) || (item.kind == Node::Kind::object && item.layout == Node::Layout::inline_);
+        return is_scalar(item) ||
+               (item.kind == Node::Kind::object && item.layout == Node::Layout::inline_);
     });
 }
 
 std::string one_line(const Node& n) {
     switch (n.kind) {
-        case Node::Kind::none: return "none";
-        case Node::Kind::boolean: return n.boolean ? "yes" : "no";
-        case Node::Kind::integer: return std::to_string(n.integer);
-        case Node::Kind::real: return format_real(n.real);
-        case Node::Kind::text: return quoted_text(n.text);
-        case Node::Kind::word: return n.text;
+        case Node::Kind::none:
+            return "none";
+        case Node::Kind::boolean:
+            return n.boolean ? "yes" : "no";
+        case Node::Kind::integer:
+            return std::to_string(n.integer);
+        case Node::Kind::real:
+            return format_real(n.real);
+        case Node::Kind::text:
+            return quoted_text(n.text);
+        case Node::Kind::word:
+            return n.text;
         case Node::Kind::hex: {
             std::string out = format_hex(static_cast<uint32_t>(n.integer));
             if (n.flag_names.empty()) return out;
@@ -100,16 +107,20 @@ void write_table(std::string& out, const Node& table, int indent) {
             const Node* value = find(row, columns[c]);
             if (value == nullptr) continue;
             line[c] = one_line(*value);
-            if (value->kind != Node::Kind::integer && value->kind != Node::Kind::real) numeric[c] = false;
+            if (value->kind != Node::Kind::integer && value->kind != Node::Kind::real)
+                numeric[c] = false;
         }
         if (step != nullptr && !line.empty()) {
-            line[0] = std::string(static_cast<std::size_t>(std::max<int64_t>(0, step->integer)) * 2, ' ') + line[0];
+            line[0] = std::string(static_cast<std::size_t>(std::max<int64_t>(0, step->integer)) * 2,
+                                  ' ') +
+                      line[0];
         }
         cells.push_back(std::move(line));
     }
     std::vector<std::size_t> widths(columns.size(), 0);
     for (const auto& line : cells) {
-        for (std::size_t c = 0; c < line.size(); ++c) widths[c] = std::max(widths[c], line[c].size());
+        for (std::size_t c = 0; c < line.size(); ++c)
+            widths[c] = std::max(widths[c], line[c].size());
     }
     for (const auto& line : cells) {
         std::string text;

@@ -7,11 +7,16 @@ namespace {
 
 std::string kind_name(uint32_t type) {
     switch (type) {
-        case ELEMENT_TYPE_STATIC_IMAGE: return "static_image";
-        case ELEMENT_TYPE_NEEDLE: return "needle";
-        case ELEMENT_TYPE_STRING: return "string";
-        case ELEMENT_TYPE_ICON: return "icon";
-        default: return join("unknown ", type);
+        case ELEMENT_TYPE_STATIC_IMAGE:
+            return "static_image";
+        case ELEMENT_TYPE_NEEDLE:
+            return "needle";
+        case ELEMENT_TYPE_STRING:
+            return "string";
+        case ELEMENT_TYPE_ICON:
+            return "icon";
+        default:
+            return join("unknown ", type);
     }
 }
 
@@ -54,7 +59,8 @@ Node colour(uint32_t colorref) {
 Node font_name(const char (&name)[32], Node& element) {
     std::size_t length = 0;
     while (length < sizeof name && name[length] != '\0') ++length;
-    if (length == sizeof name) add_note(element, "font_name fills all 32 bytes without an ending zero");
+    if (length == sizeof name)
+        add_note(element, "font_name fills all 32 bytes without an ending zero");
     return text(std::string(name, length));
 }
 
@@ -76,10 +82,12 @@ void add_callback(Node& element, const void* value_callback, const void* element
                                               : "none";
     add(element, "callback", word(held));
     if (header_version == GAUGE_HEADER_VERSION_610 && by_element) {
-        add_note(element, "element_callback is set, but a version-610 gauge's host calls value_callback");
+        add_note(element,
+                 "element_callback is set, but a version-610 gauge's host calls value_callback");
     }
     if (header_version == GAUGE_HEADER_VERSION_700 && by_value) {
-        add_note(element, "value_callback is set, but a version-700 gauge's host calls element_callback");
+        add_note(element,
+                 "value_callback is set, but a version-700 gauge's host calls element_callback");
     }
 }
 
@@ -89,7 +97,7 @@ Node failure_list(const FAILURE_RECORD* failures, Node& element) {
     for (std::size_t i = 0; failures[i].key != 0; ++i) {
         if (i == max_list_entries) {
             add_note(element, join("failure list has no end entry within ", max_list_entries,
-                                       " entries; the rest is not shown"));
+                                   " entries; the rest is not shown"));
             break;
         }
         Node row = object(Node::Layout::inline_);
@@ -168,7 +176,8 @@ void add_icon(Node& n, const ELEMENT_ICON& icon, uint32_t version) {
 Node element(TreeWalk& walk, ELEMENT_HEADER* e, std::size_t depth);
 
 std::string shown_above(int owner) {
-    return owner == 0 ? "the gauge's elements_list, shown above" : join("#", owner, ", shown above");
+    return owner == 0 ? "the gauge's elements_list, shown above"
+                      : join("#", owner, ", shown above");
 }
 
 // The entries of one null-terminated list, each element shown once: an element
@@ -178,7 +187,7 @@ Node element_list(TreeWalk& walk, ELEMENT_HEADER* const* entries, std::size_t de
     for (std::size_t i = 0; entries[i] != nullptr; ++i) {
         if (i == max_list_entries) {
             add_note(owner, join("element list has no end within ", max_list_entries,
-                                     " entries; the rest is not shown"));
+                                 " entries; the rest is not shown"));
             break;
         }
         ELEMENT_HEADER* e = entries[i];
@@ -190,7 +199,8 @@ Node element_list(TreeWalk& walk, ELEMENT_HEADER* const* entries, std::size_t de
             continue;
         }
         if (walk.shown_elements.size() == max_elements) {
-            walk.notes.push_back(join("more than ", max_elements, " elements; the rest is not shown"));
+            walk.notes.push_back(
+                join("more than ", max_elements, " elements; the rest is not shown"));
             break;
         }
         items.items.push_back(element(walk, e, depth));
@@ -232,16 +242,25 @@ Node element(TreeWalk& walk, ELEMENT_HEADER* e, std::size_t depth) {
     add(n, "ofs", point(e->ofs.x, e->ofs.y));
     add(n, "image_flags", image_flags(e->image_flags));
     add(n, "aircraft_special_instrumentation", integer(e->aircraft_special_instrumentation));
-    add(n, "gauge_header", word(e->gauge_header == nullptr   ? "null"
-                                : e->gauge_header == walk.gauge ? "own"
-                                                                : "another gauge's"));
+    add(n, "gauge_header",
+        word(e->gauge_header == nullptr      ? "null"
+             : e->gauge_header == walk.gauge ? "own"
+                                             : "another gauge's"));
     add(n, "failure_systems", failure_list(e->failure_systems, n));
     switch (e->element_type) {
-        case ELEMENT_TYPE_NEEDLE: add_needle(n, *as_needle(e), walk.header_version); break;
-        case ELEMENT_TYPE_STRING: add_string(n, *as_string(e), walk.header_version); break;
-        case ELEMENT_TYPE_ICON: add_icon(n, *as_icon(e), walk.header_version); break;
-        case ELEMENT_TYPE_STATIC_IMAGE: break;
-        default: add_note(n, "unknown element_type; only its header is shown");
+        case ELEMENT_TYPE_NEEDLE:
+            add_needle(n, *as_needle(e), walk.header_version);
+            break;
+        case ELEMENT_TYPE_STRING:
+            add_string(n, *as_string(e), walk.header_version);
+            break;
+        case ELEMENT_TYPE_ICON:
+            add_icon(n, *as_icon(e), walk.header_version);
+            break;
+        case ELEMENT_TYPE_STATIC_IMAGE:
+            break;
+        default:
+            add_note(n, "unknown element_type; only its header is shown");
     }
     add_children(walk, n, index, e->next_element, depth);
     return n;

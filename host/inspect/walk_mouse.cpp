@@ -5,11 +5,16 @@ namespace {
 
 Node rect_type(uint32_t type) {
     switch (type) {
-        case MOUSE_RECT_EOL: return word("end_list");
-        case MOUSE_RECT_PARENT: return word("parent");
-        case MOUSE_RECT_CHILD: return word("child");
-        case MOUSE_RECT_END_PARENT: return word("end_parent");
-        default: return word(join("unknown ", type));
+        case MOUSE_RECT_EOL:
+            return word("end_list");
+        case MOUSE_RECT_PARENT:
+            return word("parent");
+        case MOUSE_RECT_CHILD:
+            return word("child");
+        case MOUSE_RECT_END_PARENT:
+            return word("end_parent");
+        default:
+            return word(join("unknown ", type));
     }
 }
 
@@ -31,7 +36,7 @@ Node mouse_records(const MOUSERECT* records, Node& owner) {
     for (std::size_t i = 0;; ++i) {
         if (i == max_list_entries) {
             add_note(owner, join("no end_list record within ", max_list_entries,
-                                     " records; the rest is not shown"));
+                                 " records; the rest is not shown"));
             break;
         }
         const MOUSERECT& r = records[i];

@@ -22,7 +22,8 @@ OpenedModule open_checked_module(ModulePlatform& platform, const std::string& pa
     try {
         // The exports may point anywhere in a damaged file: checked before read.
         const ModuleMemory memory = platform.memory(opened.handle);
-        if (opened.linkage != nullptr) memory.check_readable(opened.linkage, sizeof(LINKAGE_VIEW), "the Linkage record");
+        if (opened.linkage != nullptr)
+            memory.check_readable(opened.linkage, sizeof(LINKAGE_VIEW), "the Linkage record");
         if (opened.import_table != nullptr) {
             memory.check_readable(opened.import_table, sizeof(IMPORT_ENTRY), "the ImportTable");
         }
@@ -46,8 +47,11 @@ IMPORT_ENTRY* panels_entry(GAUGESIMPORT* imports) {
 }
 
 void check_module(const std::string& path, const OpenedModule& m) {
-    auto refuse = [&](const std::string& why) { throw Error{.file = path, .message = "not a gauge module: " + why}; };
-    if (m.linkage == nullptr && m.import_table == nullptr) refuse("it exports neither Linkage nor ImportTable");
+    auto refuse = [&](const std::string& why) {
+        throw Error{.file = path, .message = "not a gauge module: " + why};
+    };
+    if (m.linkage == nullptr && m.import_table == nullptr)
+        refuse("it exports neither Linkage nor ImportTable");
     if (m.linkage == nullptr) refuse("it does not export Linkage");
     if (m.import_table == nullptr) refuse("it does not export ImportTable");
     if (m.linkage->module_id != LINKAGE_MODULE_ID) {

@@ -56,7 +56,8 @@ void ModuleMemory::check_writable(const void* at, size_t size, const std::string
 }
 
 std::string ModuleMemory::text(const char* at, size_t limit, const std::string& what) const {
-    const size_t length = count_until(at, limit - 1, [](char c) { return c == '\0'; }, what);
+    const size_t length = count_until(
+        at, limit - 1, [](char c) { return c == '\0'; }, what);
     return std::string(at, length);
 }
 

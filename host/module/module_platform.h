@@ -19,9 +19,9 @@
 namespace host {
 
 struct OpenedModule {
-    void* handle = nullptr;                  // also the module's resource handle
-    LINKAGE_VIEW* linkage = nullptr;         // the export "Linkage", or null
-    GAUGESIMPORT* import_table = nullptr;    // the export "ImportTable", or null
+    void* handle = nullptr;                // also the module's resource handle
+    LINKAGE_VIEW* linkage = nullptr;       // the export "Linkage", or null
+    GAUGESIMPORT* import_table = nullptr;  // the export "ImportTable", or null
 };
 
 class ModulePlatform {
@@ -58,7 +58,8 @@ public:
     template <typename F>
     void call(const ModuleCall& c, F&& f) {
         using Body = std::remove_reference_t<F>;
-        call_module(c, [](void* context) { (*static_cast<Body*>(context))(); }, &f);
+        call_module(
+            c, [](void* context) { (*static_cast<Body*>(context))(); }, &f);
     }
 };
 

@@ -44,7 +44,8 @@ ImageLayout read_image_layout(std::span<const uint8_t> b) {
     const uint32_t section_count = u16(b, pe + 6, "the section count");
     const uint32_t optional_size = u16(b, pe + 20, "the optional header size");
     const uint64_t opt = pe + 24;
-    if (u16(b, opt, "the optional header") != PE32_MAGIC) damaged("the image is not a 32-bit PE image");
+    if (u16(b, opt, "the optional header") != PE32_MAGIC)
+        damaged("the image is not a 32-bit PE image");
     const uint32_t section_alignment = u32(b, opt + 32, "the section alignment");
     ImageLayout l;
     l.image_size = u32(b, opt + 56, "the image size");
@@ -54,10 +55,13 @@ ImageLayout read_image_layout(std::span<const uint8_t> b) {
         damaged("the optional header is too small for its data directories");
     }
     if (directory_count > RESOURCE_DIRECTORY_INDEX) {
-        l.resources_address = u32(b, opt + 96 + 8 * RESOURCE_DIRECTORY_INDEX, "the resource directory entry");
-        l.resources_size = u32(b, opt + 100 + 8 * RESOURCE_DIRECTORY_INDEX, "the resource directory entry");
+        l.resources_address =
+            u32(b, opt + 96 + 8 * RESOURCE_DIRECTORY_INDEX, "the resource directory entry");
+        l.resources_size =
+            u32(b, opt + 100 + 8 * RESOURCE_DIRECTORY_INDEX, "the resource directory entry");
     }
-    if (l.headers_size == 0 || l.headers_size > l.image_size) damaged("the headers size is out of range");
+    if (l.headers_size == 0 || l.headers_size > l.image_size)
+        damaged("the headers size is out of range");
     if (section_count > MAX_IMAGE_SECTIONS) {
         damaged("the image has " + std::to_string(section_count) + " sections (at most " +
                 std::to_string(MAX_IMAGE_SECTIONS) + ")");
@@ -69,11 +73,13 @@ ImageLayout read_image_layout(std::span<const uint8_t> b) {
         const uint32_t address = u32(b, s + 12, "the section table");
         const uint32_t raw_size = u32(b, s + 16, "the section table");
         const uint32_t flags = u32(b, s + 36, "the section table");
-        const uint64_t size = round_up(virtual_size != 0 ? virtual_size : raw_size, section_alignment);
+        const uint64_t size =
+            round_up(virtual_size != 0 ? virtual_size : raw_size, section_alignment);
         if (address + size > l.image_size) {
             damaged("section " + std::to_string(i + 1) + " reaches past the image's end");
         }
-        l.sections.push_back({address, static_cast<uint32_t>(size), (flags & SECTION_WRITABLE) != 0});
+        l.sections.push_back(
+            {address, static_cast<uint32_t>(size), (flags & SECTION_WRITABLE) != 0});
     }
     if (l.resources_address != 0 &&
         uint64_t{l.resources_address} + l.resources_size > l.image_size) {
@@ -90,7 +96,8 @@ struct ResourceDirectory {
     std::span<const uint8_t> bytes;
 
     uint32_t word(uint64_t at) const {
-        if (at + 4 > bytes.size()) damaged("the resource directory is damaged: an entry points past its end");
+        if (at + 4 > bytes.size())
+            damaged("the resource directory is damaged: an entry points past its end");
         return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
                (static_cast<uint32_t>(bytes[at + 3]) << 24);
     }
@@ -100,7 +107,8 @@ struct ResourceDirectory {
     std::optional<uint32_t> entry(uint64_t table, std::optional<uint32_t> id) const {
         const uint32_t counts = word(table + 12);
         const uint32_t count = (counts & 0xFFFF) + (counts >> 16);
-        if (count > MAX_RESOURCE_ENTRIES) damaged("the resource directory is damaged: too many entries");
+        if (count > MAX_RESOURCE_ENTRIES)
+            damaged("the resource directory is damaged: too many entries");
         for (uint32_t i = 0; i < count; ++i) {
             const uint64_t e = table + 16 + 8ull * i;
             const uint32_t name = word(e);
@@ -110,7 +118,8 @@ struct ResourceDirectory {
     }
 
     uint64_t subdirectory(uint32_t offset) const {
-        if (!(offset & SUBDIRECTORY_BIT)) damaged("the resource directory is damaged: a level is missing");
+        if (!(offset & SUBDIRECTORY_BIT))
+            damaged("the resource directory is damaged: a level is missing");
         return offset & ~SUBDIRECTORY_BIT;
     }
 };
@@ -131,7 +140,8 @@ std::optional<std::span<const uint8_t>> find_resource(std::span<const uint8_t> i
     if (!by_id) return std::nullopt;
     const auto by_language = dir.entry(dir.subdirectory(*by_id), std::nullopt);
     if (!by_language) return std::nullopt;
-    if (*by_language & SUBDIRECTORY_BIT) damaged("the resource directory is damaged: a level too many");
+    if (*by_language & SUBDIRECTORY_BIT)
+        damaged("the resource directory is damaged: a level too many");
     const uint32_t address = dir.word(*by_language);
     const uint32_t size = dir.word(*by_language + 4ull);
     if (uint64_t{address} + size > image.size() || address < layout.headers_size) {

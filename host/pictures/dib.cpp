@@ -94,7 +94,9 @@ void decode_rle(std::span<const uint8_t> b, const Layout& l, Image& image) {
     }
 }
 
-size_t plain_stride(const Layout& l) { return ((static_cast<size_t>(l.width) * l.bits + 31u) / 32u) * 4u; }
+size_t plain_stride(const Layout& l) {
+    return ((static_cast<size_t>(l.width) * l.bits + 31u) / 32u) * 4u;
+}
 
 void decode_plain(std::span<const uint8_t> b, const Layout& l, Image& image) {
     const size_t stride = plain_stride(l);
@@ -104,12 +106,19 @@ void decode_plain(std::span<const uint8_t> b, const Layout& l, Image& image) {
         for (int x = 0; x < l.width; ++x) {
             Pixel p;
             switch (l.bits) {
-                case 1: p = palette_entry(l, (b[base + x / 8] >> (7 - x % 8)) & 1u); break;
-                case 4: p = palette_entry(l, (b[base + x / 2] >> (x % 2 ? 0 : 4)) & 0xFu); break;
-                case 8: p = palette_entry(l, b[base + x]); break;
+                case 1:
+                    p = palette_entry(l, (b[base + x / 8] >> (7 - x % 8)) & 1u);
+                    break;
+                case 4:
+                    p = palette_entry(l, (b[base + x / 2] >> (x % 2 ? 0 : 4)) & 0xFu);
+                    break;
+                case 8:
+                    p = palette_entry(l, b[base + x]);
+                    break;
                 case 16: {
                     const uint32_t w = u16(b, base + 2u * x);
-                    p = opaque(channel(w, l.masks[0]), channel(w, l.masks[1]), channel(w, l.masks[2]));
+                    p = opaque(channel(w, l.masks[0]), channel(w, l.masks[1]),
+                               channel(w, l.masks[2]));
                     break;
                 }
                 case 24: {
@@ -119,7 +128,8 @@ void decode_plain(std::span<const uint8_t> b, const Layout& l, Image& image) {
                 }
                 default: {
                     const uint32_t w = u32(b, base + 4u * x);
-                    p = opaque(channel(w, l.masks[0]), channel(w, l.masks[1]), channel(w, l.masks[2]));
+                    p = opaque(channel(w, l.masks[0]), channel(w, l.masks[1]),
+                               channel(w, l.masks[2]));
                     break;
                 }
             }
@@ -156,11 +166,11 @@ Image decode_dib(std::span<const uint8_t> bytes) {
     }
     if (l.width <= 0 || l.height <= 0 || l.width > MAX_BITMAP_SIDE || l.height > MAX_BITMAP_SIDE) {
         refuse("bitmap size " + std::to_string(l.width) + " x " + std::to_string(l.height) +
-                       " out of range");
+               " out of range");
     }
     if (static_cast<uint64_t>(l.width) * static_cast<uint64_t>(l.height) > MAX_BITMAP_PIXELS) {
         refuse("bitmap size " + std::to_string(l.width) + " x " + std::to_string(l.height) +
-                       " is over the " + std::to_string(MAX_BITMAP_PIXELS) + " pixels a bitmap may have");
+               " is over the " + std::to_string(MAX_BITMAP_PIXELS) + " pixels a bitmap may have");
     }
     const bool palettised = l.bits == 1 || l.bits == 4 || l.bits == 8;
     if (!palettised && l.bits != 16 && l.bits != 24 && l.bits != 32) {
@@ -191,7 +201,8 @@ Image decode_dib(std::span<const uint8_t> bytes) {
     }
     if (palettised) {
         const uint32_t max_colours = 1u << l.bits;
-        const uint32_t count = colours_used == 0 ? max_colours : std::min(colours_used, max_colours);
+        const uint32_t count =
+            colours_used == 0 ? max_colours : std::min(colours_used, max_colours);
         if (at + count * palette_entry_size > b.size()) refuse("palette ends early");
         for (uint32_t i = 0; i < count; ++i) {
             const size_t e = at + i * palette_entry_size;

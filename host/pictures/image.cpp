@@ -17,9 +17,7 @@ namespace {
 // in the 32-bit range, so the far edges are worked out in 64 bits.
 int64_t right_of(const Rect& r) { return int64_t{r.x} + r.width; }
 int64_t bottom_of(const Rect& r) { return int64_t{r.y} + r.height; }
-int clamped(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int clamped(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -43,7 +41,8 @@ Rect unite(const Rect& a, const Rect& b) {
 }
 
 Image::Image(int w, int h, Pixel fill_with)
-    : width(std::max(w, 0)), height(std::max(h, 0)),
+    : width(std::max(w, 0)),
+      height(std::max(h, 0)),
       pixels(static_cast<size_t>(width) * height, fill_with) {}
 
 void fill_pixels(Pixel* to, size_t count, Pixel colour) {
@@ -78,7 +77,8 @@ void make_blank(Image& image, int width, int height, Pixel colour) {
 
 void fill(Image& image, const Rect& area, Pixel colour) {
     const Rect r = intersect(area, image.bounds());
-    for (int y = r.y; y < r.y + r.height; ++y) fill_pixels(&image.at(r.x, y), static_cast<size_t>(r.width), colour);
+    for (int y = r.y; y < r.y + r.height; ++y)
+        fill_pixels(&image.at(r.x, y), static_cast<size_t>(r.width), colour);
 }
 
 namespace {
@@ -138,7 +138,9 @@ void straight_row(const Pixel* from, int count, uint8_t* to) {
             std::memcpy(to, &p, 4);
             continue;
         }
-        auto un = [&](uint8_t c) { return static_cast<uint8_t>(std::min(255, (c * 255 + p.a / 2) / p.a)); };
+        auto un = [&](uint8_t c) {
+            return static_cast<uint8_t>(std::min(255, (c * 255 + p.a / 2) / p.a));
+        };
         to[0] = un(p.r);
         to[1] = un(p.g);
         to[2] = un(p.b);

@@ -5,15 +5,17 @@
 namespace host {
 
 bool same_map(const AxisMap& a, const AxisMap& b) {
-    return a.start == b.start &&
-           std::equal(a.taps.begin(), a.taps.end(), b.taps.begin(), b.taps.end(),
-                      [](const AxisTap& x, const AxisTap& y) { return x.source == y.source && x.weight == y.weight; });
+    return a.start == b.start && std::equal(a.taps.begin(), a.taps.end(), b.taps.begin(),
+                                            b.taps.end(), [](const AxisTap& x, const AxisTap& y) {
+                                                return x.source == y.source && x.weight == y.weight;
+                                            });
 }
 
 std::pair<int, int> drawn_reach(const AxisMap& m, int from, int count) {
     int first = -1, last = -1;
     for (int d = 0; d < m.drawn(); ++d) {
-        for (int t = m.start[static_cast<size_t>(d)]; t < m.start[static_cast<size_t>(d) + 1]; ++t) {
+        for (int t = m.start[static_cast<size_t>(d)]; t < m.start[static_cast<size_t>(d) + 1];
+             ++t) {
             const int s = m.taps[static_cast<size_t>(t)].source;
             if (s < from || s - from >= count) continue;
             if (first < 0) first = d;
@@ -25,11 +27,11 @@ std::pair<int, int> drawn_reach(const AxisMap& m, int from, int count) {
     return {first, last + 1};
 }
 
-Rect keep_up(KeptPicture& kept, const Image& source, uint64_t generation, const std::optional<Rect>& changed,
-             const AxisMap& columns, const AxisMap& rows) {
+Rect keep_up(KeptPicture& kept, const Image& source, uint64_t generation,
+             const std::optional<Rect>& changed, const AxisMap& columns, const AxisMap& rows) {
     const bool same_drawing = kept.generation != 0 && kept.picture.width == columns.drawn() &&
-                              kept.picture.height == rows.drawn() && same_map(kept.columns, columns) &&
-                              same_map(kept.rows, rows);
+                              kept.picture.height == rows.drawn() &&
+                              same_map(kept.columns, columns) && same_map(kept.rows, rows);
     Rect drawn{};
     if (!same_drawing || !changed) {
         make_blank(kept.picture, columns.drawn(), rows.drawn());

@@ -33,7 +33,7 @@ std::pair<int, int> drawn_reach(const AxisMap& m, int from, int count);
 // `columns` and `rows`. `changed` is the part of the image changed since
 // kept.generation, none when unknown; a new map or size, or an unknown change,
 // resamples the whole. Returns the part of kept.picture drawn again.
-Rect keep_up(KeptPicture& kept, const Image& source, uint64_t generation, const std::optional<Rect>& changed,
-             const AxisMap& columns, const AxisMap& rows);
+Rect keep_up(KeptPicture& kept, const Image& source, uint64_t generation,
+             const std::optional<Rect>& changed, const AxisMap& columns, const AxisMap& rows);
 
 }  // namespace host

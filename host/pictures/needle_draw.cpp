@@ -58,7 +58,8 @@ inline void store_pixel(Pixel* p, __m128i v) {
 // The 2 x 2 taps `upper` (p00, p10) and `lower` (p01, p11), eight bytes each,
 // hold no ink: both alphas of each pair (bytes 3 and 7) are 0.
 inline bool clear_taps(__m128i upper, __m128i lower) {
-    const int zero_bytes = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(upper, lower), _mm_setzero_si128()));
+    const int zero_bytes =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(upper, lower), _mm_setzero_si128()));
     return (zero_bytes & 0x88) == 0x88;
 }
 
@@ -84,16 +85,17 @@ inline __m128i mix_sum(__m128i upper, __m128i lower, __m128i at) {
     const __m128i left = _mm_unpacklo_epi8(taps, zero);     // p00 p01
     const __m128i right = _mm_unpackhi_epi8(taps, zero);    // p10 p11
     // Lanes 0-3: top, lanes 4-7: bottom.
-    const __m128i rows = _mm_add_epi16(_mm_slli_epi16(left, 8),
-                                       _mm_mullo_epi16(_mm_sub_epi16(right, left), fraction_of<0>(at)));
+    const __m128i rows = _mm_add_epi16(
+        _mm_slli_epi16(left, 8), _mm_mullo_epi16(_mm_sub_epi16(right, left), fraction_of<0>(at)));
     // 256 - wy for the top, wy for the bottom.
     const __m128i weight_y =
         _mm_add_epi16(_mm_xor_si128(fraction_of<2>(at), _mm_set_epi16(0, 0, 0, 0, -1, -1, -1, -1)),
                       _mm_set_epi16(0, 0, 0, 0, 257, 257, 257, 257));
     const __m128i low = _mm_mullo_epi16(rows, weight_y);
     const __m128i high = _mm_mulhi_epu16(rows, weight_y);
-    return _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)),
-                         _mm_set1_epi32(32768));
+    return _mm_add_epi32(
+        _mm_add_epi32(_mm_unpacklo_epi16(low, high), _mm_unpackhi_epi16(low, high)),
+        _mm_set1_epi32(32768));
 }
 
 // `mix` (16-bit lanes, a pixel in each four, each <= 255) drawn "over" `to`
@@ -107,8 +109,9 @@ inline __m128i over(__m128i mix, __m128i to16) {
     const __m128i shown = _mm_andnot_si128(_mm_cmpeq_epi16(alpha, _mm_setzero_si128()), mix);
     // (v + 127) / 255 for v <= 65152 is ((v + 127) * 0x8081) >> 23.
     const __m128i kept = _mm_mullo_epi16(to16, _mm_sub_epi16(_mm_set1_epi16(255), alpha));
-    const __m128i part = _mm_srli_epi16(
-        _mm_mulhi_epu16(_mm_add_epi16(kept, _mm_set1_epi16(127)), _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+    const __m128i part = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(kept, _mm_set1_epi16(127)),
+                                                        _mm_set1_epi16(static_cast<short>(0x8081))),
+                                        7);
     // Bytes wrap as the per-channel sum did.
     return _mm_and_si128(_mm_add_epi16(shown, part), _mm_set1_epi16(0xFF));
 }
@@ -127,7 +130,8 @@ inline void mix_over(Pixel* to, __m128i upper, __m128i lower, __m128i at) {
 // taps' indices are one multiply-add of those by (1, stride), the two mixes
 // are drawn over the two pixels at once, and the 32-bit build keeps the
 // loop's few integers in registers.
-void draw_bordered_row(Pixel* to, int count, __m128i at, __m128i step, const Pixel* taps, int stride) {
+void draw_bordered_row(Pixel* to, int count, __m128i at, __m128i step, const Pixel* taps,
+                       int stride) {
     const auto s = static_cast<short>(stride);
     const __m128i across = _mm_set_epi16(s, 1, s, 1, s, 1, s, 1);
     const __m128i zero = _mm_setzero_si128();
@@ -144,17 +148,21 @@ void draw_bordered_row(Pixel* to, int count, __m128i at, __m128i step, const Pix
         const __m128i lower_q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride));
         const __m128i upper_r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r));
         const __m128i lower_r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + stride));
-        const __m128i any = _mm_unpacklo_epi64(_mm_or_si128(upper_q, lower_q), _mm_or_si128(upper_r, lower_r));
+        const __m128i any =
+            _mm_unpacklo_epi64(_mm_or_si128(upper_q, lower_q), _mm_or_si128(upper_r, lower_r));
         const int zero_bytes = _mm_movemask_epi8(_mm_cmpeq_epi8(any, zero));
         if ((zero_bytes & 0x8888) == 0x8888) continue;  // neither has ink
-        const __m128i mix = _mm_packs_epi32(_mm_srli_epi32(mix_sum(upper_q, lower_q, pair), 16),
-                                            _mm_srli_epi32(mix_sum(upper_r, lower_r, _mm_srli_si128(pair, 8)), 16));
-        const __m128i to16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to)), zero);
+        const __m128i mix =
+            _mm_packs_epi32(_mm_srli_epi32(mix_sum(upper_q, lower_q, pair), 16),
+                            _mm_srli_epi32(mix_sum(upper_r, lower_r, _mm_srli_si128(pair, 8)), 16));
+        const __m128i to16 =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to)), zero);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(over(mix, to16), zero));
     }
     if (to != end) {
         const __m128i cell = _mm_srai_epi32(pair, 16);
-        const Pixel* q = taps + _mm_cvtsi128_si32(_mm_madd_epi16(_mm_packs_epi32(cell, cell), across));
+        const Pixel* q =
+            taps + _mm_cvtsi128_si32(_mm_madd_epi16(_mm_packs_epi32(cell, cell), across));
         const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q));
         const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q + stride));
         if (!clear_taps(upper, lower)) mix_over(to, upper, lower, pair);
@@ -180,7 +188,8 @@ void draw_checked_row(Pixel* to, int count, int64_t fx, int64_t fy, int64_t step
         const __m128i upper = _mm_unpacklo_epi32(tap(ix, iy), tap(ix + 1, iy));
         const __m128i lower = _mm_unpacklo_epi32(tap(ix, iy + 1), tap(ix + 1, iy + 1));
         if (clear_taps(upper, lower)) continue;
-        mix_over(to + i, upper, lower, _mm_set_epi32(0, 0, static_cast<int32_t>(fy), static_cast<int32_t>(fx)));
+        mix_over(to + i, upper, lower,
+                 _mm_set_epi32(0, 0, static_cast<int32_t>(fy), static_cast<int32_t>(fx)));
     }
 }
 
@@ -228,7 +237,8 @@ void axis_reach(int64_t lo, int64_t hi, int32_t step, double& start, double& end
 // rounding, times 1 / step on each axis) that can reach `r`, within the
 // row's `count` samples; empty when first > last.
 inline Stretch stretch_in(const Reach& r, double x, double y, int count) {
-    const double first = std::min(std::max(std::max(r.x_start - x, r.y_start - y), 0.0), static_cast<double>(count));
+    const double first =
+        std::min(std::max(std::max(r.x_start - x, r.y_start - y), 0.0), static_cast<double>(count));
     const double last = std::max(std::min(std::min(r.x_end - x, r.y_end - y), count - 1.0), -1.0);
     // Both within the row's samples, so truncation is exact enough: it only
     // widens the stretch.
@@ -288,8 +298,8 @@ void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, 
     draw_needle(dst, needle, needle_shape(needle), pivot, ofs, degrees, clip);
 }
 
-void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXPOINT pivot, PIXPOINT ofs,
-                 double degrees, const Rect& clip) {
+void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXPOINT pivot,
+                 PIXPOINT ofs, double degrees, const Rect& clip) {
     if (shape.parts.empty()) return;
     const Turn t = turn_of(degrees);
     const Rect area = intersect(intersect(bounds_of(needle, pivot, ofs, t), clip), dst.bounds());
@@ -311,7 +321,8 @@ void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXP
     // fixed point (rows outside are never sampled near it).
     const Rect whole{0, 0, needle.width, needle.height};
     const bool few = shape.parts.size() <= NEEDLE_SHAPE_PARTS;
-    const std::span<const Rect> parts = few ? std::span<const Rect>(shape.parts) : std::span<const Rect>(&whole, 1);
+    const std::span<const Rect> parts =
+        few ? std::span<const Rect>(shape.parts) : std::span<const Rect>(&whole, 1);
     Reach reaches[NEEDLE_SHAPE_PARTS];
     int reach_count = 0;
     for (const Rect& r : parts) {
@@ -379,7 +390,8 @@ void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXP
             const int64_t at_y = fy + static_cast<int64_t>(step_y) * first;
             if (bordered) {
                 // Near a reach, so inside the bordered bitmap's 16.16 range.
-                const __m128i at = _mm_set_epi32(0, 0, static_cast<int32_t>(at_y), static_cast<int32_t>(at_x));
+                const __m128i at =
+                    _mm_set_epi32(0, 0, static_cast<int32_t>(at_y), static_cast<int32_t>(at_x));
                 draw_bordered_row(row + first, last - first + 1, at, step, bordered_taps, stride);
             } else {
                 draw_checked_row(row + first, last - first + 1, at_x, at_y, step_x, step_y, taps);

@@ -19,7 +19,7 @@ Rect needle_bounds(const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double deg
 void draw_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees,
                  const Rect& clip);
 // The same with the needle's shape (needle_shape(needle)) worked out beforehand.
-void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXPOINT pivot, PIXPOINT ofs,
-                 double degrees, const Rect& clip);
+void draw_needle(Image& dst, const Image& needle, const NeedleShape& shape, PIXPOINT pivot,
+                 PIXPOINT ofs, double degrees, const Rect& clip);
 
 }  // namespace host

@@ -36,7 +36,8 @@ Bands best_bands(const std::vector<Extent>& ext, Across across) {
     constexpr int64_t NONE = std::numeric_limits<int64_t>::max();
     // best[k][j]: the least area of the first j extents in at most k + 1 runs;
     // from[k][j]: where the last of those runs starts.
-    std::vector<std::vector<int64_t>> best(static_cast<size_t>(parts), std::vector<int64_t>(n + 1, NONE));
+    std::vector<std::vector<int64_t>> best(static_cast<size_t>(parts),
+                                           std::vector<int64_t>(n + 1, NONE));
     std::vector<std::vector<int>> from(static_cast<size_t>(parts), std::vector<int>(n + 1, 0));
     Extent all;
     best[0][0] = 0;
@@ -58,7 +59,8 @@ Bands best_bands(const std::vector<Extent>& ext, Across across) {
                 }
                 const int64_t before = i == 0 ? 0 : best[k - 1][i];
                 if (before == NONE) continue;
-                const int64_t here = run.empty() ? 0 : static_cast<int64_t>(j - i) * (run.hi - run.lo + 1);
+                const int64_t here =
+                    run.empty() ? 0 : static_cast<int64_t>(j - i) * (run.hi - run.lo + 1);
                 if (before + here < best[k][j]) {
                     best[k][j] = before + here;
                     from[k][j] = i;
@@ -91,21 +93,25 @@ NeedleShape needle_shape(const Image& needle) {
     std::vector<Extent> columns(static_cast<size_t>(needle.width));
     std::vector<Extent> rows(static_cast<size_t>(needle.height));
     for (int y = 0; y < needle.height; ++y) {
-        const Pixel* row = &needle.pixels[static_cast<size_t>(y) * static_cast<size_t>(needle.width)];
+        const Pixel* row =
+            &needle.pixels[static_cast<size_t>(y) * static_cast<size_t>(needle.width)];
         for (int x = 0; x < needle.width; ++x) {
             if (row[x].a == 0) continue;
             columns[static_cast<size_t>(x)].add(y);
             rows[static_cast<size_t>(y)].add(x);
         }
     }
-    const Bands by_columns =
-        best_bands(columns, [](int i, int j, const Extent& e) { return Rect{i, e.lo, j - i, e.hi - e.lo + 1}; });
-    const Bands by_rows =
-        best_bands(rows, [](int i, int j, const Extent& e) { return Rect{e.lo, i, e.hi - e.lo + 1, j - i}; });
+    const Bands by_columns = best_bands(columns, [](int i, int j, const Extent& e) {
+        return Rect{i, e.lo, j - i, e.hi - e.lo + 1};
+    });
+    const Bands by_rows = best_bands(rows, [](int i, int j, const Extent& e) {
+        return Rect{e.lo, i, e.hi - e.lo + 1, j - i};
+    });
     NeedleShape shape{by_columns.area <= by_rows.area ? by_columns.parts : by_rows.parts, {}};
     shape.bordered = Image(needle.width + 2 * NEEDLE_BORDER, needle.height + 2 * NEEDLE_BORDER);
     for (int y = 0; y < needle.height && needle.width > 0; ++y) {
-        std::copy_n(&needle.at(0, y), needle.width, &shape.bordered.at(NEEDLE_BORDER, y + NEEDLE_BORDER));
+        std::copy_n(&needle.at(0, y), needle.width,
+                    &shape.bordered.at(NEEDLE_BORDER, y + NEEDLE_BORDER));
     }
     return shape;
 }

@@ -31,11 +31,13 @@ RgbaPicture read_png_file(const std::string& path) {
     // Refused, like every file the host reads, when it is a device or no regular file.
     const std::string bytes = read_file(path, "the picture");
     int w = 0, h = 0, channels = 0;
-    unsigned char* data = bytes.size() > 8 && bytes.size() < (1u << 30)
-                              ? stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                      static_cast<int>(bytes.size()), &w, &h, &channels, 4)
-                              : nullptr;
-    if (data == nullptr) throw Error{.file = path, .message = "is not a picture panelhost can read (PNG)"};
+    unsigned char* data =
+        bytes.size() > 8 && bytes.size() < (1u << 30)
+            ? stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    static_cast<int>(bytes.size()), &w, &h, &channels, 4)
+            : nullptr;
+    if (data == nullptr)
+        throw Error{.file = path, .message = "is not a picture panelhost can read (PNG)"};
     RgbaPicture picture{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4)};
     stbi_image_free(data);
     return picture;
@@ -52,7 +54,8 @@ void write_png_file(const std::string& path, const RgbaPicture& picture) {
     write_file(path, png);
 }
 
-PictureDifference compare_pictures(const RgbaPicture& found, const RgbaPicture& reference, int tolerance) {
+PictureDifference compare_pictures(const RgbaPicture& found, const RgbaPicture& reference,
+                                   int tolerance) {
     PictureDifference d;
     if (found.width != reference.width || found.height != reference.height) {
         d.same_size = false;
@@ -73,7 +76,8 @@ PictureDifference compare_pictures(const RgbaPicture& found, const RgbaPicture& 
     return d;
 }
 
-RgbaPicture difference_picture(const RgbaPicture& found, const RgbaPicture& reference, int tolerance) {
+RgbaPicture difference_picture(const RgbaPicture& found, const RgbaPicture& reference,
+                               int tolerance) {
     RgbaPicture out = found;
     for (int y = 0; y < found.height; ++y) {
         for (int x = 0; x < found.width; ++x) {
@@ -81,7 +85,8 @@ RgbaPicture difference_picture(const RgbaPicture& found, const RgbaPicture& refe
             const bool in_reference = x < reference.width && y < reference.height;
             const bool over =
                 !in_reference ||
-                largest_difference(p, &reference.rgba[(static_cast<size_t>(y) * reference.width + x) * 4]) >
+                largest_difference(
+                    p, &reference.rgba[(static_cast<size_t>(y) * reference.width + x) * 4]) >
                     tolerance;
             if (over) {
                 p[0] = 255, p[1] = 0, p[2] = 0, p[3] = 255;

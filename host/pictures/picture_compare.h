@@ -34,11 +34,13 @@ struct PictureDifference {
     bool matches() const { return same_size && pixels_over == 0; }
 };
 
-PictureDifference compare_pictures(const RgbaPicture& found, const RgbaPicture& reference, int tolerance);
+PictureDifference compare_pictures(const RgbaPicture& found, const RgbaPicture& reference,
+                                   int tolerance);
 
 // What changed, for the eye: the found picture faded to a third, with every
 // pixel beyond the tolerance in pure red. Pictures of different sizes give the
 // found picture faded, with the area outside the reference in red.
-RgbaPicture difference_picture(const RgbaPicture& found, const RgbaPicture& reference, int tolerance);
+RgbaPicture difference_picture(const RgbaPicture& found, const RgbaPicture& reference,
+                               int tolerance);
 
 }  // namespace host

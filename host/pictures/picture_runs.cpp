@@ -11,7 +11,8 @@ PictureRuns picture_runs(const Image& picture) {
     bool all_opaque = true;
     for (int y = 0; y < picture.height; ++y) {
         r.row_start.push_back(static_cast<uint32_t>(r.runs.size()));
-        const Pixel* row = &picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width)];
+        const Pixel* row =
+            &picture.pixels[static_cast<size_t>(y) * static_cast<size_t>(picture.width)];
         int x = 0;
         while (x < picture.width) {
             const uint8_t a = row[x].a;
@@ -35,7 +36,8 @@ PictureRuns picture_runs(const Image& picture) {
     return r;
 }
 
-void draw_runs(Image& dst, const Image& src, const PictureRuns& runs, int x, int y, const Rect& clip) {
+void draw_runs(Image& dst, const Image& src, const PictureRuns& runs, int x, int y,
+               const Rect& clip) {
     const Rect r = intersect(intersect({x, y, src.width, src.height}, clip), dst.bounds());
     if (r.empty()) return;
     // The drawn columns in the source's own: [from, to).
@@ -45,7 +47,8 @@ void draw_runs(Image& dst, const Image& src, const PictureRuns& runs, int x, int
         const int sy = row - y;
         const Pixel* source = &src.pixels[static_cast<size_t>(sy) * static_cast<size_t>(src.width)];
         // Where source column `from` lands.
-        Pixel* target = &dst.pixels[static_cast<size_t>(row) * static_cast<size_t>(dst.width) + static_cast<size_t>(r.x)];
+        Pixel* target = &dst.pixels[static_cast<size_t>(row) * static_cast<size_t>(dst.width) +
+                                    static_cast<size_t>(r.x)];
         const uint32_t last = runs.row_start[static_cast<size_t>(sy) + 1];
         for (uint32_t k = runs.row_start[static_cast<size_t>(sy)]; k < last; ++k) {
             const PictureRuns::Run& run = runs.runs[k];

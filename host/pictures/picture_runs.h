@@ -27,6 +27,7 @@ struct PictureRuns {
 PictureRuns picture_runs(const Image& picture);
 
 // The same as draw_image(dst, src, x, y, clip), with src's runs.
-void draw_runs(Image& dst, const Image& src, const PictureRuns& runs, int x, int y, const Rect& clip);
+void draw_runs(Image& dst, const Image& src, const PictureRuns& runs, int x, int y,
+               const Rect& clip);
 
 }  // namespace host

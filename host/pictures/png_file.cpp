@@ -26,7 +26,8 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v) {
 // A chunk's length, type and data are in place from `start`; its CRC follows.
 void close_chunk(std::vector<uint8_t>& out, size_t start) {
     const size_t length = out.size() - start - 8;
-    for (int i = 0; i < 4; ++i) out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(length >> (24 - 8 * i));
     const uLong crc = crc32(0, out.data() + start + 4, static_cast<uInt>(length + 4));
     put_u32(out, static_cast<uint32_t>(crc));
 }
@@ -45,12 +46,16 @@ void filter_row(int filter, const uint8_t* row, const uint8_t* above, size_t byt
     uint8_t* to = out + 1;
     switch (filter) {
         case 1:
-            for (size_t i = 0; i < bytes; ++i) to[i] = static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0));
+            for (size_t i = 0; i < bytes; ++i)
+                to[i] = static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0));
             break;
         case 2:
-            for (size_t i = 0; i < bytes; ++i) to[i] = static_cast<uint8_t>(row[i] - (above ? above[i] : 0));
+            for (size_t i = 0; i < bytes; ++i)
+                to[i] = static_cast<uint8_t>(row[i] - (above ? above[i] : 0));
             break;
-        default: std::memcpy(to, row, bytes); break;
+        default:
+            std::memcpy(to, row, bytes);
+            break;
     }
 }
 
@@ -60,7 +65,8 @@ void filter_row(int filter, const uint8_t* row, const uint8_t* above, size_t byt
 class Compressor {
 public:
     explicit Compressor(int level) {
-        if (deflateInit(&z, level) != Z_OK) throw Error{.message = "cannot start the PNG compressor"};
+        if (deflateInit(&z, level) != Z_OK)
+            throw Error{.message = "cannot start the PNG compressor"};
     }
     ~Compressor() { deflateEnd(&z); }
     Compressor(const Compressor&) = delete;
@@ -70,8 +76,8 @@ public:
 
 std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) {
     if (s.filter < 0 || s.filter > 2 || s.level < 1 || s.level > 9) {
-        throw Error{.message = "no such PNG setting (level " + std::to_string(s.level) + ", filter " +
-                               std::to_string(s.filter) + ")"};
+        throw Error{.message = "no such PNG setting (level " + std::to_string(s.level) +
+                               ", filter " + std::to_string(s.filter) + ")"};
     }
     const size_t row_bytes = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> out;
@@ -80,7 +86,8 @@ std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) 
     const size_t header = open_chunk(out, "IHDR");
     put_u32(out, static_cast<uint32_t>(image.width));
     put_u32(out, static_cast<uint32_t>(image.height));
-    out.insert(out.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filtered per row, not interlaced
+    out.insert(out.end(),
+               {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filtered per row, not interlaced
     close_chunk(out, header);
 
     Compressor compressor(s.level);
@@ -91,7 +98,8 @@ std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) 
     for (int y = 0; y < image.height && status == Z_OK; ++y) {
         uint8_t* row = straight.data() + (y % 2) * row_bytes;
         const uint8_t* above = y > 0 ? straight.data() + ((y + 1) % 2) * row_bytes : nullptr;
-        straight_row(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width)], image.width, row);
+        straight_row(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width)],
+                     image.width, row);
         filter_row(s.filter, row, above, row_bytes, filtered.data());
         z.next_in = filtered.data();
         z.avail_in = static_cast<uInt>(filtered.size());
@@ -103,7 +111,9 @@ std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) 
             out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
         } while (status == Z_OK && (z.avail_in > 0 || flush == Z_FINISH));
     }
-    if (status != Z_STREAM_END) throw Error{.message = "cannot compress the PNG (zlib status " + std::to_string(status) + ")"};
+    if (status != Z_STREAM_END)
+        throw Error{.message =
+                        "cannot compress the PNG (zlib status " + std::to_string(status) + ")"};
     close_chunk(out, data);
     close_chunk(out, open_chunk(out, "IEND"));
     return out;
@@ -121,7 +131,8 @@ std::vector<uint8_t> encode_with_stb(const Image& image, const PngSettings& s) {
     stbi_write_force_png_filter = s.filter;
     const std::vector<uint8_t> rgba = straight_rgba(image);
     std::vector<uint8_t> png;
-    if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, rgba.data(), image.width * 4) == 0) {
+    if (stbi_write_png_to_func(append, &png, image.width, image.height, 4, rgba.data(),
+                               image.width * 4) == 0) {
         throw Error{.message = "cannot encode the PNG"};
     }
     return png;
@@ -132,8 +143,10 @@ std::vector<uint8_t> encode_with_stb(const Image& image, const PngSettings& s) {
 void use_png_settings(const PngSettings& settings) { settings_in_use = settings; }
 
 std::vector<uint8_t> encode_png(const Image& image, const PngSettings& settings) {
-    if (image.width == 0 || image.height == 0) throw Error{.message = "nothing was drawn (empty image)"};
-    return settings.encoder == PngEncoder::stb ? encode_with_stb(image, settings) : encode_with_zlib(image, settings);
+    if (image.width == 0 || image.height == 0)
+        throw Error{.message = "nothing was drawn (empty image)"};
+    return settings.encoder == PngEncoder::stb ? encode_with_stb(image, settings)
+                                               : encode_with_zlib(image, settings);
 }
 
 void check_picture_name(const std::string& path) {

@@ -17,7 +17,8 @@ enum class PngEncoder {
 struct PngSettings {
     PngEncoder encoder;
     int level;   // deflate effort, 1 (fastest) to 9; stb treats anything below 5 as 5
-    int filter;  // the PNG row filter, 0 to 2 (zlib) or 0 to 4 (stb); -1 (stb only) tries each on every row
+    int filter;  // the PNG row filter, 0 to 2 (zlib) or 0 to 4 (stb); -1 (stb only) tries each on
+                 // every row
 };
 
 // What pictures are written with. Panel pictures are large flat areas: with

@@ -49,7 +49,8 @@ AxisMap nearest_axis(int drawn, int own) {
     m.start.reserve(static_cast<size_t>(drawn) + 1);
     for (int64_t d = 0; d < drawn; ++d) {
         m.start.push_back(static_cast<int>(d));
-        m.taps.push_back({static_cast<int>((2 * d + 1) * own / (2 * int64_t{drawn})), RESAMPLE_ONE});
+        m.taps.push_back(
+            {static_cast<int>((2 * d + 1) * own / (2 * int64_t{drawn})), RESAMPLE_ONE});
     }
     m.start.push_back(drawn);
     return m;
@@ -97,16 +98,16 @@ bool consecutive(const std::vector<int>& sources) {
 
 // line[c] = row[columns[c]], a loop of its own: inlined into the drawing, the
 // plain loop read its pointers back from the stack for every pixel.
-[[gnu::noinline]] void gather(Pixel* __restrict line, const Pixel* __restrict row, const int* __restrict columns,
-                              int count) {
+[[gnu::noinline]] void gather(Pixel* __restrict line, const Pixel* __restrict row,
+                              const int* __restrict columns, int count) {
     for (int c = 0; c < count; ++c) line[c] = row[columns[c]];
 }
 
 // One source pixel for each drawn one. Unscaled columns are drawn straight
 // from the source row; others are gathered into a line, once for each run of
 // drawn rows that take the same source row.
-void draw_single(Image& dst, const Image& src, int x, int y, const AxisMap& columns, const AxisMap& rows,
-                 const Rect& out) {
+void draw_single(Image& dst, const Image& src, int x, int y, const AxisMap& columns,
+                 const AxisMap& rows, const Rect& out) {
     const std::vector<int> cols = single_sources(columns, out.x - x, out.width, src.width);
     const std::vector<int> row_of = single_sources(rows, out.y - y, out.height, src.height);
     if (consecutive(cols)) {
@@ -144,7 +145,8 @@ constexpr int SHIFT = 24;  // RESAMPLE_ONE squared
 // The row pass: for each source column c0 + i, `sums` holds four channel sums
 // (each at most 255 * RESAMPLE_ONE) of the rows `a` and `b` by their weights,
 // added to what it held unless `first`.
-void sum_rows(uint32_t* sums, const Pixel* a, uint32_t wa, const Pixel* b, uint32_t wb, int n, bool first) {
+void sum_rows(uint32_t* sums, const Pixel* a, uint32_t wa, const Pixel* b, uint32_t wb, int n,
+              bool first) {
     int c = 0;
 #ifdef __SSE2__
     // Pairs of 16-bit channels, one of each row, times the pair of weights.
@@ -167,8 +169,8 @@ void sum_rows(uint32_t* sums, const Pixel* a, uint32_t wa, const Pixel* b, uint3
 #endif
     for (; c < n; ++c) {
         uint32_t* s = sums + 4 * c;
-        const uint32_t add[4] = {wa * a[c].r + wb * b[c].r, wa * a[c].g + wb * b[c].g, wa * a[c].b + wb * b[c].b,
-                                 wa * a[c].a + wb * b[c].a};
+        const uint32_t add[4] = {wa * a[c].r + wb * b[c].r, wa * a[c].g + wb * b[c].g,
+                                 wa * a[c].b + wb * b[c].b, wa * a[c].a + wb * b[c].a};
         for (int k = 0; k < 4; ++k) s[k] = first ? add[k] : s[k] + add[k];
     }
 }
@@ -176,8 +178,8 @@ void sum_rows(uint32_t* sums, const Pixel* a, uint32_t wa, const Pixel* b, uint3
 #ifdef __SSE2__
 // Four channels packed as bytes, r first.
 Pixel unpacked(uint32_t packed) {
-    return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed >> 16),
-            static_cast<uint8_t>(packed >> 24)};
+    return {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
+            static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 24)};
 }
 #endif
 
@@ -212,13 +214,16 @@ ColumnPlan column_plan(const AxisMap& columns, int from, int count, StepsOf step
     plan.per = 1;
     for (int i = 0; i < count; ++i) {
         int steps = 0;
-        for (auto [tap, end] = taps_of(i); tap != end;) tap = steps_of(tap, end, [&](const ColumnStep&) { ++steps; });
+        for (auto [tap, end] = taps_of(i); tap != end;)
+            tap = steps_of(tap, end, [&](const ColumnStep&) { ++steps; });
         plan.per = std::max(plan.per, steps);
     }
     plan.steps.assign(static_cast<size_t>(count) * static_cast<size_t>(plan.per), ColumnStep{});
     for (int i = 0; i < count; ++i) {
-        ColumnStep* put = plan.steps.data() + static_cast<size_t>(i) * static_cast<size_t>(plan.per);
-        for (auto [tap, end] = taps_of(i); tap != end;) tap = steps_of(tap, end, [&](const ColumnStep& s) { *put++ = s; });
+        ColumnStep* put =
+            plan.steps.data() + static_cast<size_t>(i) * static_cast<size_t>(plan.per);
+        for (auto [tap, end] = taps_of(i); tap != end;)
+            tap = steps_of(tap, end, [&](const ColumnStep& s) { *put++ = s; });
     }
     return plan;
 }
@@ -226,15 +231,17 @@ ColumnPlan column_plan(const AxisMap& columns, int from, int count, StepsOf step
 // The taps of drawn columns [from, from + count) on source columns [c0, c1],
 // one step each; taps off the source add nothing and are left out.
 ColumnPlan wide_plan(const AxisMap& columns, int from, int count, int c0, int c1) {
-    return column_plan(columns, from, count, [c0, c1](const AxisTap* tap, const AxisTap*, auto put) {
-        if (tap->source >= c0 && tap->source <= c1) {
-            ColumnStep step;
-            step.offset = 4 * (tap->source - c0);
-            std::fill(std::begin(step.weights), std::end(step.weights), static_cast<int16_t>(tap->weight));
-            put(step);
-        }
-        return tap + 1;
-    });
+    return column_plan(columns, from, count,
+                       [c0, c1](const AxisTap* tap, const AxisTap*, auto put) {
+                           if (tap->source >= c0 && tap->source <= c1) {
+                               ColumnStep step;
+                               step.offset = 4 * (tap->source - c0);
+                               std::fill(std::begin(step.weights), std::end(step.weights),
+                                         static_cast<int16_t>(tap->weight));
+                               put(step);
+                           }
+                           return tap + 1;
+                       });
 }
 
 #ifdef __SSE2__
@@ -246,7 +253,8 @@ inline __m128i wide_pixel(const uint32_t* sums, const ColumnStep* step, int per)
     for (int k = 0; k < per; ++k) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[k].offset));
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[k].weights));
-        acc = _mm_add_epi32(acc, _mm_add_epi32(_mm_mullo_epi16(s, w), _mm_slli_epi32(_mm_mulhi_epu16(s, w), 16)));
+        acc = _mm_add_epi32(
+            acc, _mm_add_epi32(_mm_mullo_epi16(s, w), _mm_slli_epi32(_mm_mulhi_epu16(s, w), 16)));
     }
     return _mm_srli_epi32(acc, SHIFT);
 }
@@ -258,8 +266,10 @@ void wide_columns(Pixel* line, const uint32_t* sums, const ColumnPlan& plan, int
     int i = 0;
 #ifdef __SSE2__
     for (; i + 4 <= count; i += 4, step += 4 * per) {
-        const __m128i a = _mm_packs_epi32(wide_pixel(sums, step, per), wide_pixel(sums, step + per, per));
-        const __m128i b = _mm_packs_epi32(wide_pixel(sums, step + 2 * per, per), wide_pixel(sums, step + 3 * per, per));
+        const __m128i a =
+            _mm_packs_epi32(wide_pixel(sums, step, per), wide_pixel(sums, step + per, per));
+        const __m128i b = _mm_packs_epi32(wide_pixel(sums, step + 2 * per, per),
+                                          wide_pixel(sums, step + 3 * per, per));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(a, b));
     }
     for (; i < count; ++i, step += per) {
@@ -289,7 +299,7 @@ void wide_columns(Pixel* line, const uint32_t* sums, const ColumnPlan& plan, int
 struct Narrow {
     int column_bits = 0;  // the weights' common power of two, divided out
     int row_bits = 0;
-    int shift = SHIFT;    // of the rounded result
+    int shift = SHIFT;  // of the rounded result
 };
 
 int common_bits(const AxisTap* tap, const AxisTap* end) {
@@ -300,8 +310,8 @@ int common_bits(const AxisTap* tap, const AxisTap* end) {
     return bits;
 }
 
-std::optional<Narrow> narrow_sums(const AxisMap& columns, size_t first_tap, size_t end_tap, const AxisMap& rows,
-                                  size_t first_row_tap, size_t end_row_tap) {
+std::optional<Narrow> narrow_sums(const AxisMap& columns, size_t first_tap, size_t end_tap,
+                                  const AxisMap& rows, size_t first_row_tap, size_t end_row_tap) {
     Narrow n;
     n.column_bits = common_bits(columns.taps.data() + first_tap, columns.taps.data() + end_tap);
     n.row_bits = common_bits(rows.taps.data() + first_row_tap, rows.taps.data() + end_row_tap);
@@ -329,30 +339,32 @@ void sum_row_narrow(uint16_t* sums, const Pixel* row, uint16_t w, int n, bool fi
     for (; c < n; ++c) {
         uint16_t* s = sums + 4 * c;
         const uint8_t channels[4] = {row[c].r, row[c].g, row[c].b, row[c].a};
-        for (int k = 0; k < 4; ++k) s[k] = static_cast<uint16_t>((first ? 0 : s[k]) + w * channels[k]);
+        for (int k = 0; k < 4; ++k)
+            s[k] = static_cast<uint16_t>((first ? 0 : s[k]) + w * channels[k]);
     }
 }
 
 // The taps of drawn columns [from, from + count) on source columns [c0, c1],
 // neighbours in pairs, their weights divided by 2^bits.
 ColumnPlan narrow_plan(const AxisMap& columns, int from, int count, int c0, int c1, int bits) {
-    return column_plan(columns, from, count, [c0, c1, bits](const AxisTap* tap, const AxisTap* end, auto put) {
-        if (tap->source < c0 || tap->source > c1) return tap + 1;
-        ColumnStep step;
-        step.offset = 4 * (tap->source - c0);
-        const auto w0 = static_cast<int16_t>(tap->weight >> bits);
-        int16_t w1 = 0;
-        if (tap + 1 != end && tap[1].source == tap->source + 1 && tap[1].source <= c1) {
-            w1 = static_cast<int16_t>(tap[1].weight >> bits);
-            ++tap;
-        }
-        for (int k = 0; k < 4; ++k) {
-            step.weights[k] = w0;
-            step.weights[4 + k] = w1;
-        }
-        put(step);
-        return tap + 1;
-    });
+    return column_plan(
+        columns, from, count, [c0, c1, bits](const AxisTap* tap, const AxisTap* end, auto put) {
+            if (tap->source < c0 || tap->source > c1) return tap + 1;
+            ColumnStep step;
+            step.offset = 4 * (tap->source - c0);
+            const auto w0 = static_cast<int16_t>(tap->weight >> bits);
+            int16_t w1 = 0;
+            if (tap + 1 != end && tap[1].source == tap->source + 1 && tap[1].source <= c1) {
+                w1 = static_cast<int16_t>(tap[1].weight >> bits);
+                ++tap;
+            }
+            for (int k = 0; k < 4; ++k) {
+                step.weights[k] = w0;
+                step.weights[4 + k] = w1;
+            }
+            put(step);
+            return tap + 1;
+        });
 }
 
 // A drawn pixel's channel totals from narrow sums, in two halves to be added.
@@ -360,17 +372,22 @@ inline __m128i narrow_halves(const uint16_t* sums, const ColumnStep* step, int p
     __m128i acc = _mm_setzero_si128();
     for (int k = 0; k < per; ++k) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[k].offset));
-        acc = _mm_add_epi16(acc, _mm_mullo_epi16(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[k].weights))));
+        acc = _mm_add_epi16(
+            acc,
+            _mm_mullo_epi16(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[k].weights))));
     }
     return acc;
 }
 
-void narrow_columns(Pixel* line, const uint16_t* sums, const ColumnPlan& plan, int count, const Narrow& n) {
+void narrow_columns(Pixel* line, const uint16_t* sums, const ColumnPlan& plan, int count,
+                    const Narrow& n) {
     const ColumnStep* step = plan.steps.data();
     const int per = plan.per;
     const __m128i round = _mm_set1_epi16(static_cast<short>(1u << (n.shift - 1)));
     const __m128i shift = _mm_cvtsi32_si128(n.shift);
-    auto finish = [&](__m128i totals) { return _mm_srl_epi16(_mm_add_epi16(totals, round), shift); };
+    auto finish = [&](__m128i totals) {
+        return _mm_srl_epi16(_mm_add_epi16(totals, round), shift);
+    };
     auto one_pair = [sums](const ColumnStep& at) {
         return _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + at.offset)),
                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(at.weights)));
@@ -379,18 +396,25 @@ void narrow_columns(Pixel* line, const uint16_t* sums, const ColumnPlan& plan, i
     if (per == 1) {
         // One pair of source columns to every drawn column (halved, bilinear).
         for (; i + 4 <= count; i += 4, step += 4) {
-            const __m128i h0 = one_pair(step[0]), h1 = one_pair(step[1]), h2 = one_pair(step[2]), h3 = one_pair(step[3]);
-            const __m128i a = finish(_mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
-            const __m128i b = finish(_mm_add_epi16(_mm_unpacklo_epi64(h2, h3), _mm_unpackhi_epi64(h2, h3)));
+            const __m128i h0 = one_pair(step[0]), h1 = one_pair(step[1]), h2 = one_pair(step[2]),
+                          h3 = one_pair(step[3]);
+            const __m128i a =
+                finish(_mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
+            const __m128i b =
+                finish(_mm_add_epi16(_mm_unpacklo_epi64(h2, h3), _mm_unpackhi_epi64(h2, h3)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(a, b));
         }
     }
     for (; i + 4 <= count; i += 4, step += 4 * per) {
-        const __m128i h0 = narrow_halves(sums, step, per), h1 = narrow_halves(sums, step + per, per);
-        const __m128i h2 = narrow_halves(sums, step + 2 * per, per), h3 = narrow_halves(sums, step + 3 * per, per);
+        const __m128i h0 = narrow_halves(sums, step, per),
+                      h1 = narrow_halves(sums, step + per, per);
+        const __m128i h2 = narrow_halves(sums, step + 2 * per, per),
+                      h3 = narrow_halves(sums, step + 3 * per, per);
         // Low halves of two pixels beside their high halves: one add gives both.
-        const __m128i a = finish(_mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
-        const __m128i b = finish(_mm_add_epi16(_mm_unpacklo_epi64(h2, h3), _mm_unpackhi_epi64(h2, h3)));
+        const __m128i a =
+            finish(_mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
+        const __m128i b =
+            finish(_mm_add_epi16(_mm_unpacklo_epi64(h2, h3), _mm_unpackhi_epi64(h2, h3)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(a, b));
     }
     for (; i < count; ++i, step += per) {
@@ -410,28 +434,32 @@ void narrow_row_totals(uint16_t* totals, const uint16_t* sums, const ColumnPlan&
     if (per == 1) {
         // One pair of source columns to every drawn column (bilinear).
         for (; i + 2 <= count; i += 2, step += 2) {
-            const __m128i h0 = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[0].offset)),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[0].weights)));
-            const __m128i h1 = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[1].offset)),
-                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[1].weights)));
+            const __m128i h0 = _mm_mullo_epi16(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[0].offset)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[0].weights)));
+            const __m128i h1 = _mm_mullo_epi16(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + step[1].offset)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(step[1].weights)));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(totals + 4 * i),
                              _mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
         }
     }
     for (; i + 2 <= count; i += 2, step += 2 * per) {
-        const __m128i h0 = narrow_halves(sums, step, per), h1 = narrow_halves(sums, step + per, per);
+        const __m128i h0 = narrow_halves(sums, step, per),
+                      h1 = narrow_halves(sums, step + per, per);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(totals + 4 * i),
                          _mm_add_epi16(_mm_unpacklo_epi64(h0, h1), _mm_unpackhi_epi64(h0, h1)));
     }
     for (; i < count; ++i, step += per) {
         const __m128i h = narrow_halves(sums, step, per);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(totals + 4 * i), _mm_add_epi16(h, _mm_srli_si128(h, 8)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(totals + 4 * i),
+                         _mm_add_epi16(h, _mm_srli_si128(h, 8)));
     }
 }
 
 // A drawn row from the totals of its source rows, each by its weight, rounded.
-void narrow_mix_rows(Pixel* line, const uint16_t* const* totals, const uint16_t* weights, int taps, int count,
-                     const Narrow& n) {
+void narrow_mix_rows(Pixel* line, const uint16_t* const* totals, const uint16_t* weights, int taps,
+                     int count, const Narrow& n) {
     const __m128i round = _mm_set1_epi16(static_cast<short>(1u << (n.shift - 1)));
     const __m128i shift = _mm_cvtsi32_si128(n.shift);
     int i = 0;
@@ -442,10 +470,12 @@ void narrow_mix_rows(Pixel* line, const uint16_t* const* totals, const uint16_t*
         const auto* from0 = reinterpret_cast<const __m128i*>(totals[0]);
         const auto* from1 = reinterpret_cast<const __m128i*>(totals[1]);
         for (; i + 4 <= count; i += 4, from0 += 2, from1 += 2) {
-            const __m128i a = _mm_add_epi16(_mm_add_epi16(round, _mm_mullo_epi16(_mm_loadu_si128(from0), w0)),
-                                            _mm_mullo_epi16(_mm_loadu_si128(from1), w1));
-            const __m128i b = _mm_add_epi16(_mm_add_epi16(round, _mm_mullo_epi16(_mm_loadu_si128(from0 + 1), w0)),
-                                            _mm_mullo_epi16(_mm_loadu_si128(from1 + 1), w1));
+            const __m128i a =
+                _mm_add_epi16(_mm_add_epi16(round, _mm_mullo_epi16(_mm_loadu_si128(from0), w0)),
+                              _mm_mullo_epi16(_mm_loadu_si128(from1), w1));
+            const __m128i b =
+                _mm_add_epi16(_mm_add_epi16(round, _mm_mullo_epi16(_mm_loadu_si128(from0 + 1), w0)),
+                              _mm_mullo_epi16(_mm_loadu_si128(from1 + 1), w1));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i),
                              _mm_packus_epi16(_mm_srl_epi16(a, shift), _mm_srl_epi16(b, shift)));
         }
@@ -465,7 +495,9 @@ void narrow_mix_rows(Pixel* line, const uint16_t* const* totals, const uint16_t*
         __m128i a = round;
         for (int t = 0; t < taps; ++t) {
             const __m128i w = _mm_set1_epi16(static_cast<short>(weights[t]));
-            a = _mm_add_epi16(a, _mm_mullo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(totals[t] + 4 * i)), w));
+            a = _mm_add_epi16(
+                a, _mm_mullo_epi16(
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(totals[t] + 4 * i)), w));
         }
         a = _mm_srl_epi16(a, shift);
         line[i] = unpacked(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))));
@@ -476,11 +508,12 @@ void narrow_mix_rows(Pixel* line, const uint16_t* const* totals, const uint16_t*
 // source row is summed along the columns once, kept while the drawn rows use
 // it, and a drawn row mixes its source rows' totals. The same sums in the
 // other order, so the same pixels.
-void draw_columns_first(Image& dst, const Image& src, int y, const AxisMap& rows, const Rect& out, int c0, int n,
-                        const ColumnPlan& plan, const Narrow& narrow) {
+void draw_columns_first(Image& dst, const Image& src, int y, const AxisMap& rows, const Rect& out,
+                        int c0, int n, const ColumnPlan& plan, const Narrow& narrow) {
     int most_taps = 1;
     for (int d = out.y - y; d < out.y - y + out.height; ++d) {
-        most_taps = std::max(most_taps, rows.start[static_cast<size_t>(d) + 1] - rows.start[static_cast<size_t>(d)]);
+        most_taps = std::max(
+            most_taps, rows.start[static_cast<size_t>(d) + 1] - rows.start[static_cast<size_t>(d)]);
     }
     // A kept row for each tap of a drawn row and one more: a row in use is never the one replaced.
     struct KeptRow {
@@ -521,7 +554,8 @@ void draw_columns_first(Image& dst, const Image& src, int y, const AxisMap& rows
             weights.push_back(static_cast<uint16_t>(tap.weight >> narrow.row_bits));
         }
         if (totals.empty()) continue;  // transparent: nothing is drawn
-        narrow_mix_rows(line.data(), totals.data(), weights.data(), static_cast<int>(totals.size()), out.width, narrow);
+        narrow_mix_rows(line.data(), totals.data(), weights.data(), static_cast<int>(totals.size()),
+                        out.width, narrow);
         draw_row_over(&dst.at(out.x, yy), line.data(), out.width);
     }
 }
@@ -529,7 +563,8 @@ void draw_columns_first(Image& dst, const Image& src, int y, const AxisMap& rows
 // Whether the drawn rows [from, from + count) outnumber the source rows they take.
 bool rows_enlarged(const AxisMap& rows, int from, int count) {
     int lowest = INT_MAX, highest = INT_MIN;
-    for (int t = rows.start[static_cast<size_t>(from)]; t < rows.start[static_cast<size_t>(from + count)]; ++t) {
+    for (int t = rows.start[static_cast<size_t>(from)];
+         t < rows.start[static_cast<size_t>(from + count)]; ++t) {
         lowest = std::min(lowest, rows.taps[static_cast<size_t>(t)].source);
         highest = std::max(highest, rows.taps[static_cast<size_t>(t)].source);
     }
@@ -540,10 +575,11 @@ bool rows_enlarged(const AxisMap& rows, int from, int count) {
 // Weighted: for each drawn row, the source columns it needs are summed down
 // its row taps first, then each drawn pixel sums those sums along its column
 // taps. Summing is exact, so the order of the taps does not matter.
-void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& columns, const AxisMap& rows,
-                   const Rect& out) {
+void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& columns,
+                   const AxisMap& rows, const Rect& out) {
     const size_t first_tap = static_cast<size_t>(columns.start[static_cast<size_t>(out.x - x)]);
-    const size_t end_tap = static_cast<size_t>(columns.start[static_cast<size_t>(out.x - x + out.width)]);
+    const size_t end_tap =
+        static_cast<size_t>(columns.start[static_cast<size_t>(out.x - x + out.width)]);
     int c0 = INT_MAX, c1 = INT_MIN;
     for (size_t t = first_tap; t < end_tap; ++t) {
         c0 = std::min(c0, columns.taps[t].source);
@@ -558,7 +594,8 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
     ColumnPlan plan;
 #ifdef __SSE2__
     const std::optional<Narrow> narrow =
-        narrow_sums(columns, first_tap, end_tap, rows, static_cast<size_t>(rows.start[static_cast<size_t>(out.y - y)]),
+        narrow_sums(columns, first_tap, end_tap, rows,
+                    static_cast<size_t>(rows.start[static_cast<size_t>(out.y - y)]),
                     static_cast<size_t>(rows.start[static_cast<size_t>(out.y - y + out.height)]));
     // One column more than the source's, 0, for the second half of a lone tap.
     std::vector<uint16_t> narrow_sums_of(narrow ? static_cast<size_t>(n + 1) * 4 : 0);
@@ -585,20 +622,24 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
             std::equal(rows.taps.begin() + static_cast<std::ptrdiff_t>(r0),
                        rows.taps.begin() + static_cast<std::ptrdiff_t>(r1),
                        rows.taps.begin() + static_cast<std::ptrdiff_t>(built_start),
-                       [](const AxisTap& a, const AxisTap& b) { return a.source == b.source && a.weight == b.weight; });
+                       [](const AxisTap& a, const AxisTap& b) {
+                           return a.source == b.source && a.weight == b.weight;
+                       });
         if (!same_taps) {
             built_start = r0;
             built_end = r1;
             on_source.clear();
             for (size_t t = r0; t < r1; ++t) {
-                if (rows.taps[t].source >= 0 && rows.taps[t].source < src.height) on_source.push_back(rows.taps[t]);
+                if (rows.taps[t].source >= 0 && rows.taps[t].source < src.height)
+                    on_source.push_back(rows.taps[t]);
             }
             if (on_source.empty()) continue;  // transparent: nothing is drawn
 #ifdef __SSE2__
             if (narrow) {
                 for (size_t t = 0; t < on_source.size(); ++t) {
                     sum_row_narrow(narrow_sums_of.data(), &src.at(c0, on_source[t].source),
-                                   static_cast<uint16_t>(on_source[t].weight >> narrow->row_bits), n, t == 0);
+                                   static_cast<uint16_t>(on_source[t].weight >> narrow->row_bits),
+                                   n, t == 0);
                 }
                 narrow_columns(line.data(), narrow_sums_of.data(), plan, out.width, *narrow);
                 draw_row_over(&dst.at(out.x, yy), line.data(), out.width);
@@ -608,8 +649,10 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
             for (size_t t = 0; t < on_source.size(); t += 2) {
                 // Two rows at a time; an odd one out pairs with itself, weighed 0.
                 const AxisTap a = on_source[t];
-                const AxisTap b = t + 1 < on_source.size() ? on_source[t + 1] : AxisTap{a.source, 0};
-                sum_rows(sums.data(), &src.at(c0, a.source), a.weight, &src.at(c0, b.source), b.weight, n, t == 0);
+                const AxisTap b =
+                    t + 1 < on_source.size() ? on_source[t + 1] : AxisTap{a.source, 0};
+                sum_rows(sums.data(), &src.at(c0, a.source), a.weight, &src.at(c0, b.source),
+                         b.weight, n, t == 0);
             }
             wide_columns(line.data(), sums.data(), plan, out.width);
         } else if (on_source.empty()) {
@@ -621,9 +664,10 @@ void draw_weighted(Image& dst, const Image& src, int x, int y, const AxisMap& co
 
 }  // namespace
 
-void draw_resampled(Image& dst, const Image& src, int x, int y, const AxisMap& columns, const AxisMap& rows,
-                    const Rect& clip) {
-    const Rect out = intersect(intersect({x, y, columns.drawn(), rows.drawn()}, clip), dst.bounds());
+void draw_resampled(Image& dst, const Image& src, int x, int y, const AxisMap& columns,
+                    const AxisMap& rows, const Rect& clip) {
+    const Rect out =
+        intersect(intersect({x, y, columns.drawn(), rows.drawn()}, clip), dst.bounds());
     if (out.empty() || src.width == 0 || src.height == 0) return;
     if (columns.single() && rows.single()) {
         draw_single(dst, src, x, y, columns, rows, out);
@@ -635,15 +679,16 @@ void draw_resampled(Image& dst, const Image& src, int x, int y, const AxisMap& c
 Image scaled(const Image& src, double factor) { return scaled(src, factor, factor); }
 
 Image scaled(const Image& src, double factor_x, double factor_y) {
-    if (!(factor_x > 0.0) || !std::isfinite(factor_x) || !(factor_y > 0.0) || !std::isfinite(factor_y)) {
+    if (!(factor_x > 0.0) || !std::isfinite(factor_x) || !(factor_y > 0.0) ||
+        !std::isfinite(factor_y)) {
         return {};
     }
     const int w = static_cast<int>(std::lround(src.width * factor_x));
     const int h = static_cast<int>(std::lround(src.height * factor_y));
     if (w == src.width && h == src.height) return src;
     Image out(w, h);
-    draw_resampled(out, src, 0, 0, bilinear_axis(w, factor_x, src.width), bilinear_axis(h, factor_y, src.height),
-                   out.bounds());
+    draw_resampled(out, src, 0, 0, bilinear_axis(w, factor_x, src.width),
+                   bilinear_axis(h, factor_y, src.height), out.bounds());
     return out;
 }
 

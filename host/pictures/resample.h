@@ -51,8 +51,8 @@ AxisMap bilinear_axis(int drawn, double factor, int own);
 // Draws `src`, mapped by `columns` and `rows`, "over" `dst` with the drawn
 // picture's top-left pixel at (x, y), inside `clip`. Taps outside `src` are
 // transparent.
-void draw_resampled(Image& dst, const Image& src, int x, int y, const AxisMap& columns, const AxisMap& rows,
-                    const Rect& clip);
+void draw_resampled(Image& dst, const Image& src, int x, int y, const AxisMap& columns,
+                    const AxisMap& rows, const Rect& clip);
 
 // The image drawn `factor` times its size, bilinear (area average on an axis it
 // shrinks); the same image when the size does not change, an empty one for a

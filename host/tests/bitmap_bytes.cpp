@@ -53,7 +53,8 @@ std::vector<uint8_t> dib_8bit(int w, int h, const ColourAt& colour, bool top_dow
             indices.push_back(static_cast<uint8_t>(it - palette.begin()));
         }
     }
-    std::vector<uint8_t> b = info_header(w, h, 8, 0, static_cast<uint32_t>(palette.size()), top_down);
+    std::vector<uint8_t> b =
+        info_header(w, h, 8, 0, static_cast<uint32_t>(palette.size()), top_down);
     put_palette(b, palette);
     for (int row = 0; row < h; ++row) {
         const int y = top_down ? row : h - 1 - row;
@@ -99,8 +100,9 @@ std::vector<uint8_t> dib_true_colour(int w, int h, int bits, const ColourAt& col
 
 std::vector<uint8_t> dib_low_bits(int w, int h, int bits, const std::vector<Pixel>& palette,
                                   const std::function<int(int x, int y)>& index) {
-    const std::vector<Pixel> used(palette.begin(),
-                                  palette.begin() + std::min<long>(static_cast<long>(palette.size()), 1L << bits));
+    const std::vector<Pixel> used(
+        palette.begin(),
+        palette.begin() + std::min<long>(static_cast<long>(palette.size()), 1L << bits));
     std::vector<uint8_t> b = info_header(w, h, bits, 0, static_cast<uint32_t>(used.size()), false);
     put_palette(b, used);
     for (int row = 0; row < h; ++row) {

@@ -21,7 +21,8 @@ std::vector<uint8_t> dib_solid(int width, int height, Pixel colour);
 std::vector<uint8_t> dib_true_colour(int width, int height, int bits, const ColourAt& colour,
                                      bool top_down = false, bool bitfields = false);
 // 1 or 4 bits per pixel, palette given, index per pixel.
-std::vector<uint8_t> dib_low_bits(int width, int height, int bits, const std::vector<Pixel>& palette,
+std::vector<uint8_t> dib_low_bits(int width, int height, int bits,
+                                  const std::vector<Pixel>& palette,
                                   const std::function<int(int x, int y)>& index);
 
 }  // namespace host_test

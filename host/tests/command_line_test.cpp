@@ -20,9 +20,10 @@ std::string mistake(const std::vector<std::string>& args) {
 }
 
 TEST(CommandLine, RenderWithEveryOption) {
-    const auto p = parse_command_line({"render", "climb.gau", "ZEL CLIMB", "--set", "364=1", "--set",
-                                       "65=-256.5", "--fail", "20", "--cycles", "3", "--font-dir", "/f",
-                                       "--model", "m.txt", "--scale", "2", "--out", "x.png"});
+    const auto p =
+        parse_command_line({"render", "climb.gau", "ZEL CLIMB", "--set", "364=1", "--set",
+                            "65=-256.5", "--fail", "20", "--cycles", "3", "--font-dir", "/f",
+                            "--model", "m.txt", "--scale", "2", "--out", "x.png"});
     EXPECT_EQ(p.positional, (std::vector<std::string>{"climb.gau", "ZEL CLIMB"}));
     ASSERT_EQ(p.variables.size(), 2u);
     EXPECT_EQ(p.variables[1].first, 65u);
@@ -39,7 +40,9 @@ TEST(CommandLine, RenderWithEveryOption) {
         bool on;
     } limits[] = {{"on", true}, {"off", false}};
     for (const auto& l : limits) {
-        EXPECT_EQ(parse_command_line({"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit", l.value}).rate_limit,
+        EXPECT_EQ(parse_command_line(
+                      {"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit", l.value})
+                      .rate_limit,
                   l.on);
     }
 }
@@ -52,24 +55,29 @@ TEST(CommandLine, NumbersAreDecimalOrHexNeverOctal) {
         uint32_t id;
         double value;
     } cases[] = {
-        {"010=1", 10, 1},     {"0x10=2", 16, 2},    {"0X1f=0x10", 31, 16}, {"0106=08", 106, 8},
+        {"010=1", 10, 1},          {"0x10=2", 16, 2},  {"0X1f=0x10", 31, 16}, {"0106=08", 106, 8},
         {"65=-256.5", 65, -256.5}, {"7=1e3", 7, 1000}, {"7=.5", 7, 0.5},
     };
     for (const auto& c : cases) {
-        const auto line = parse_command_line({"render", "a.gau", "G", "--set", c.set, "--out", "o"});
+        const auto line =
+            parse_command_line({"render", "a.gau", "G", "--set", c.set, "--out", "o"});
         ASSERT_EQ(line.variables.size(), 1u) << c.set;
         EXPECT_EQ(line.variables[0].first, c.id) << c.set;
         EXPECT_EQ(line.variables[0].second, c.value) << c.set;
     }
     EXPECT_EQ(parse_command_line({"render", "a.gau", "G", "--fail", "010", "--out", "o"}).failures,
               (std::vector<uint32_t>{10}));
-    EXPECT_EQ(parse_command_line({"render", "a.gau", "G", "--cycles", "010", "--out", "o"}).cycles, 10);
-    EXPECT_EQ(parse_command_line({"play", "p.cfg", "t.csv", "--window", "010", "--out-dir", "d"}).window, 10u);
+    EXPECT_EQ(parse_command_line({"render", "a.gau", "G", "--cycles", "010", "--out", "o"}).cycles,
+              10);
+    EXPECT_EQ(
+        parse_command_line({"play", "p.cfg", "t.csv", "--window", "010", "--out-dir", "d"}).window,
+        10u);
 }
 
 TEST(CommandLine, ViewOfAPanelOrOneGauge) {
-    const auto panel = parse_command_line({"view", "panel.cfg", "--gauges", "g", "--window", "2", "--scale", "1.5",
-                                           "--rate", "30", "--record", "r.script", "--model", "m.txt"});
+    const auto panel =
+        parse_command_line({"view", "panel.cfg", "--gauges", "g", "--window", "2", "--scale", "1.5",
+                            "--rate", "30", "--record", "r.script", "--model", "m.txt"});
     EXPECT_EQ(panel.positional, (std::vector<std::string>{"panel.cfg"}));
     EXPECT_EQ(panel.window, 2u);
     EXPECT_EQ(panel.scale, 1.5);
@@ -88,23 +96,30 @@ TEST(CommandLine, MistakesAreOneLineEach) {
         {{}, "no command given (render, run, play, view, inspect, bench or fonts)"},
         {{"draw"}, "unknown command 'draw' (render, run, play, view, inspect, bench or fonts)"},
         {{"render", "a.gau", "G"}, "render wants --out FILE.png"},
-        {{"render", "a.gau", "--out", "o"}, "render wants a module file and a gauge name, or a panel configuration (.cfg)"},
+        {{"render", "a.gau", "--out", "o"},
+         "render wants a module file and a gauge name, or a panel configuration (.cfg)"},
         {{"render", "a.gau", "G", "H", "--out", "o"},
          "render wants a module file and a gauge name, or a panel configuration (.cfg)"},
-        {{"render", "p.cfg", "--scale", "2", "--out", "o"}, "--scale is for a module file and a gauge name"},
-        {{"render", "a.gau", "G", "--gauges", "g", "--out", "o"}, "--gauges is for a panel configuration"},
+        {{"render", "p.cfg", "--scale", "2", "--out", "o"},
+         "--scale is for a module file and a gauge name"},
+        {{"render", "a.gau", "G", "--gauges", "g", "--out", "o"},
+         "--gauges is for a panel configuration"},
         {{"render", "p.cfg"}, "render wants --out FILE.png"},
         {{"render", "a.gau", "G", "--out"}, "--out needs a value"},
         {{"render", "a.gau", "G", "--set", "65", "--out", "o"}, "--set wants ID=VALUE, got '65'"},
         {{"render", "a.gau", "G", "--set", "x=1", "--out", "o"}, "--set wants ID=VALUE, got 'x=1'"},
-        {{"render", "a.gau", "G", "--fail", "0", "--out", "o"}, "--fail wants a failure key above 0, got '0'"},
+        {{"render", "a.gau", "G", "--fail", "0", "--out", "o"},
+         "--fail wants a failure key above 0, got '0'"},
         {{"render", "a.gau", "G", "--cycles", "-1", "--out", "o"},
          "--cycles wants a whole number from 0 to 100000000, got '-1'"},
         {{"render", "a.gau", "G", "--loud", "--out", "o"}, "unknown option --loud"},
-        {{"bench", "a.cfg", "b.cfg"}, "bench takes at most one panel configuration (the modules come from --gauges DIR)"},
+        {{"bench", "a.cfg", "b.cfg"},
+         "bench takes at most one panel configuration (the modules come from --gauges DIR)"},
         {{"view"}, "view wants a panel configuration, or a module file and a gauge name"},
-        {{"view", "a", "b", "c"}, "view wants a panel configuration, or a module file and a gauge name"},
-        {{"view", "p.cfg", "--rate", "0"}, "--rate wants a number of cycles per second above 0, at most 1000, got '0'"},
+        {{"view", "a", "b", "c"},
+         "view wants a panel configuration, or a module file and a gauge name"},
+        {{"view", "p.cfg", "--rate", "0"},
+         "--rate wants a number of cycles per second above 0, at most 1000, got '0'"},
         {{"view", "p.cfg", "--rate", "5000"},
          "--rate wants a number of cycles per second above 0, at most 1000, got '5000'"},
         {{"view", "a.gau", "G", "--window", "1"}, "--window is for a panel configuration"},
@@ -112,18 +127,25 @@ TEST(CommandLine, MistakesAreOneLineEach) {
         {{"run", "s.script", "--rate", "18"}, "--rate is for view only"},
         {{"inspect", "a.gau", "--areas"}, "--areas is for render and play"},
         {{"render", "a.gau", "G", "--json", "--out", "o"}, "--json is for inspect only"},
-        {{"render", "a.gau", "G", "--out", "o", "--window", "1"}, "--window is for a panel configuration"},
+        {{"render", "a.gau", "G", "--out", "o", "--window", "1"},
+         "--window is for a panel configuration"},
         {{"run", "s.script", "--window", "1"}, "--window is for render, play, view and bench"},
-        {{"fonts", "--model", "m.txt"}, "--model is for render, run, play, view, inspect and bench"},
-        {{"render", "a.gau", "G", "--set", "+5=1", "--out", "o"}, "--set wants ID=VALUE, got '+5=1'"},
+        {{"fonts", "--model", "m.txt"},
+         "--model is for render, run, play, view, inspect and bench"},
+        {{"render", "a.gau", "G", "--set", "+5=1", "--out", "o"},
+         "--set wants ID=VALUE, got '+5=1'"},
         {{"render", "a.gau", "G", "--set", "5=", "--out", "o"}, "--set wants ID=VALUE, got '5='"},
-        {{"render", "a.gau", "G", "--set", "0x=1", "--out", "o"}, "--set wants ID=VALUE, got '0x=1'"},
+        {{"render", "a.gau", "G", "--set", "0x=1", "--out", "o"},
+         "--set wants ID=VALUE, got '0x=1'"},
         {{"render", "a.gau", "G", "--set", "4294967296=1", "--out", "o"},
          "--set wants ID=VALUE, got '4294967296=1'"},
-        {{"render", "a.gau", "G", "--scale", "0x", "--out", "o"}, "--scale wants a number above 0, got '0x'"},
+        {{"render", "a.gau", "G", "--scale", "0x", "--out", "o"},
+         "--scale wants a number above 0, got '0x'"},
         {{"render", "a.gau", "G", "--out", "o"}, ""},
-        {{"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit", "yes"}, "--rate-limit wants on or off, got 'yes'"},
-        {{"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit"}, "--rate-limit needs a value"},
+        {{"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit", "yes"},
+         "--rate-limit wants on or off, got 'yes'"},
+        {{"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit"},
+         "--rate-limit needs a value"},
     };
     for (const auto& c : cases) EXPECT_EQ(mistake(c.args), c.error);
 }

@@ -22,7 +22,7 @@ using host::CommandLine;
 const struct {
     const char* option;
     const char* value;  // nullptr: the option has none
-// clang-format off
+    // clang-format off
 } SAMPLE_VALUES[] = {
     {"--set", "65=2"},         {"--fail", "20"},       {"--cycles", "3"},          {"--scale", "2"},
     {"--window", "1"},         {"--gauges", "g"},      {"--out", "o.png"},         {"--out-dir", "d"},
@@ -47,7 +47,9 @@ const struct {
 
 std::vector<std::string> sample_value(const std::string& option) {
     for (const auto& s : SAMPLE_VALUES) {
-        if (option == s.option) return s.value ? std::vector<std::string>{option, s.value} : std::vector<std::string>{option};
+        if (option == s.option)
+            return s.value ? std::vector<std::string>{option, s.value}
+                           : std::vector<std::string>{option};
     }
     ADD_FAILURE() << option << " has no sample value in this test";
     return {option};
@@ -73,7 +75,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 std::set<std::string> options_named(const std::string& text) {
     std::set<std::string> names;
     const std::regex option("--[a-z][a-z-]*");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+         it != std::sregex_iterator(); ++it) {
         names.insert(it->str());
     }
     return names;
@@ -92,7 +95,8 @@ std::string usage_block(const std::string& usage, std::string_view name) {
     bool inside = false;
     for (std::string line : lines_of(usage)) {
         line = line.substr(7);  // "usage: " or its blanks
-        if (line.starts_with("panelhost ")) inside = line.starts_with("panelhost " + std::string(name) + " ");
+        if (line.starts_with("panelhost "))
+            inside = line.starts_with("panelhost " + std::string(name) + " ");
         if (inside) block += line + "\n";
     }
     return block;
@@ -109,10 +113,12 @@ TEST(CommandTable, UsageAndEachHelpShowTheTablesOptions) {
         // Each form's lines, from its "panelhost NAME FORM" to the next form's,
         // show the options of every form and its own.
         for (size_t f = 0; f < c.forms.size(); ++f) {
-            const std::string head = "panelhost " + std::string(c.name) + " " + std::string(c.forms[f].arguments);
+            const std::string head =
+                "panelhost " + std::string(c.name) + " " + std::string(c.forms[f].arguments);
             const size_t begin = block.find(head);
             ASSERT_NE(begin, std::string::npos) << head;
-            const std::string lines = block.substr(begin, block.find("panelhost ", begin + 1) - begin);
+            const std::string lines =
+                block.substr(begin, block.find("panelhost ", begin + 1) - begin);
             std::set<std::string> wanted;
             for (const host::OptionUse& use : c.options) {
                 if (use.form == host::OptionUse::EVERY_FORM || use.form == static_cast<int>(f)) {
@@ -139,7 +145,8 @@ TEST(CommandTable, UsageAndEachHelpShowTheTablesOptions) {
         EXPECT_NE(help.find(std::string(c.help.substr(0, c.help.find('\n')))), std::string::npos);
     }
     EXPECT_EQ(host::help_text(""), usage + host::help_text("").substr(usage.size()));
-    EXPECT_TRUE(host::help_text("").ends_with("a syntax error in a script, panel.cfg, trace or model file\n"));
+    EXPECT_TRUE(host::help_text("").ends_with(
+        "a syntax error in a script, panel.cfg, trace or model file\n"));
 }
 
 // host/README.md shows the usage as panelhost prints it.
@@ -166,8 +173,8 @@ TEST(CommandTable, EveryOptionParsesForItsCommandsAndOnlyThere) {
             const bool taken = table_options(c).count(std::string(option.name)) > 0;
             bool parsed = false;
             std::string refusal;
-            const bool is_required = std::find(required.begin(), required.end(), std::string(option.name)) !=
-                                     required.end();
+            const bool is_required = std::find(required.begin(), required.end(),
+                                               std::string(option.name)) != required.end();
             for (const std::vector<std::string>& form : sample_forms(c.name)) {
                 // The command's required options, but for the one under test.
                 std::vector<std::string> base{std::string(c.name)};
@@ -186,7 +193,8 @@ TEST(CommandTable, EveryOptionParsesForItsCommandsAndOnlyThere) {
                     const CommandLine with_it = host::parse_command_line(with);
                     parsed = true;
                     try {
-                        EXPECT_NE(host::parse_command_line(base), with_it) << option.name << " changes nothing";
+                        EXPECT_NE(host::parse_command_line(base), with_it)
+                            << option.name << " changes nothing";
                         EXPECT_FALSE(is_required) << option.name << " is not required after all";
                     } catch (const host::Error& e) {
                         EXPECT_TRUE(is_required) << e.message;
@@ -213,13 +221,15 @@ TEST(CommandTable, OptionsAreEachUsedAndDescribed) {
     for (const host::Option& option : host::options()) {
         EXPECT_TRUE(names.insert(option.name).second) << option.name << " twice";
         EXPECT_FALSE(option.help.empty()) << option.name;
-        EXPECT_TRUE(std::any_of(host::commands().begin(), host::commands().end(), [&](const Command& c) {
-            return table_options(c).count(std::string(option.name)) > 0;
-        })) << option.name << " is taken by no command";
+        EXPECT_TRUE(std::any_of(
+            host::commands().begin(), host::commands().end(),
+            [&](const Command& c) { return table_options(c).count(std::string(option.name)) > 0; }))
+            << option.name << " is taken by no command";
     }
     EXPECT_EQ(names.size(), std::size(SAMPLE_VALUES));
     for (const Command& c : host::commands()) {
-        for (const host::OptionUse& use : c.options) EXPECT_NE(host::find_option(use.name), nullptr) << use.name;
+        for (const host::OptionUse& use : c.options)
+            EXPECT_NE(host::find_option(use.name), nullptr) << use.name;
         EXPECT_NE(c.run, nullptr);
         sample_forms(c.name);
     }

@@ -30,7 +30,8 @@ Decoded decode_dib(std::span<const uint8_t> bytes) {
 // A picture where every pixel differs from its neighbours, so that a row or
 // column mix-up shows.
 Pixel pattern(int x, int y) {
-    return opaque(static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50), static_cast<uint8_t>(200 - x * 10));
+    return opaque(static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 50),
+                  static_cast<uint8_t>(200 - x * 10));
 }
 
 void expect_pattern(const Decoded& d, int w, int h) {
@@ -55,18 +56,22 @@ TEST(Dib, PalettisedAndTrueColourDepths) {
 }
 
 TEST(Dib, SixteenBitsAndLowDepths) {
-    auto coarse = [](int x, int y) { return opaque(static_cast<uint8_t>(x ? 255 : 0), 0, static_cast<uint8_t>(y ? 255 : 0)); };
+    auto coarse = [](int x, int y) {
+        return opaque(static_cast<uint8_t>(x ? 255 : 0), 0, static_cast<uint8_t>(y ? 255 : 0));
+    };
     const auto d16 = decode_dib(host_test::dib_true_colour(2, 2, 16, coarse));
     ASSERT_TRUE(d16.ok()) << d16.error;
     EXPECT_EQ(d16.image.at(1, 0), opaque(255, 0, 0));
     EXPECT_EQ(d16.image.at(0, 1), opaque(0, 0, 255));
 
     const std::vector<Pixel> palette = {opaque(0, 0, 0), opaque(10, 20, 30), opaque(200, 100, 50)};
-    const auto d4 = decode_dib(host_test::dib_low_bits(5, 2, 4, palette, [](int x, int y) { return (x + y) % 3; }));
+    const auto d4 = decode_dib(
+        host_test::dib_low_bits(5, 2, 4, palette, [](int x, int y) { return (x + y) % 3; }));
     ASSERT_TRUE(d4.ok()) << d4.error;
     EXPECT_EQ(d4.image.at(4, 1), palette[2]);
     EXPECT_EQ(d4.image.at(1, 0), palette[1]);
-    const auto d1 = decode_dib(host_test::dib_low_bits(9, 2, 1, palette, [](int x, int y) { return (x + y) % 2; }));
+    const auto d1 = decode_dib(
+        host_test::dib_low_bits(9, 2, 1, palette, [](int x, int y) { return (x + y) % 2; }));
     ASSERT_TRUE(d1.ok()) << d1.error;
     EXPECT_EQ(d1.image.at(8, 0), palette[0]);
     EXPECT_EQ(d1.image.at(8, 1), palette[1]);
@@ -74,11 +79,13 @@ TEST(Dib, SixteenBitsAndLowDepths) {
 
 TEST(Dib, RunLengthEightBits) {
     // 4 x 2, bottom-up: row 0 of the file is the bottom row.
-    std::vector<uint8_t> b = host_test::dib_8bit(4, 2, [](int x, int) { return x < 2 ? opaque(1, 1, 1) : opaque(9, 9, 9); });
+    std::vector<uint8_t> b = host_test::dib_8bit(
+        4, 2, [](int x, int) { return x < 2 ? opaque(1, 1, 1) : opaque(9, 9, 9); });
     b[16] = 1;  // BI_RLE8
     const size_t pixels_at = 40 + 2 * 4;
     b.resize(pixels_at);
-    // bottom row: a run of 4 of colour 1; end of line; top row: absolute 0 0 1 1... then end of bitmap
+    // bottom row: a run of 4 of colour 1; end of line; top row: absolute 0 0 1 1... then end of
+    // bitmap
     b.insert(b.end(), {4, 1, 0, 0, 0, 4, 0, 0, 1, 1, 0, 1});
     const auto d = decode_dib(b);
     ASSERT_TRUE(d.ok()) << d.error;
@@ -103,7 +110,8 @@ TEST(Dib, RunLengthFourBits) {
 // Runs that never end their line: the column would pass 2^31 (a signed
 // overflow) if it kept counting past the row's end.
 TEST(Dib, RunLengthBeyondTheRowEndDrawsNothingMore) {
-    std::vector<uint8_t> b = host_test::dib_8bit(3, 2, [](int x, int) { return x == 0 ? opaque(5, 5, 5) : opaque(7, 7, 7); });
+    std::vector<uint8_t> b = host_test::dib_8bit(
+        3, 2, [](int x, int) { return x == 0 ? opaque(5, 5, 5) : opaque(7, 7, 7); });
     b[16] = 1;  // BI_RLE8
     b.resize(40 + 2 * 4);
     const size_t runs = (size_t{1} << 31) / 255 + 2;
@@ -111,13 +119,14 @@ TEST(Dib, RunLengthBeyondTheRowEndDrawsNothingMore) {
     const size_t runs_at = b.size();
     b.resize(runs_at + 2 * runs, 0);  // then runs of 255 pixels of colour 0
     for (size_t i = runs_at; i < b.size(); i += 2) b[i] = 255;
-    b.insert(b.end(), {0, 2, 255, 0});  // a delta past the end too
+    b.insert(b.end(), {0, 2, 255, 0});      // a delta past the end too
     b.insert(b.end(), {0, 0, 1, 1, 0, 1});  // top row: one pixel of colour 1; end of bitmap
     const auto d = decode_dib(b);
     ASSERT_TRUE(d.ok()) << d.error;
     EXPECT_EQ(d.image.at(0, 1), opaque(7, 7, 7));
     EXPECT_EQ(d.image.at(1, 1), opaque(7, 7, 7));
-    EXPECT_EQ(d.image.at(2, 1), opaque(5, 5, 5));  // the row's last pixel: the first run of colour 0
+    EXPECT_EQ(d.image.at(2, 1),
+              opaque(5, 5, 5));  // the row's last pixel: the first run of colour 0
     EXPECT_EQ(d.image.at(0, 0), opaque(7, 7, 7));
 }
 
@@ -167,7 +176,8 @@ TEST(Dib, BadBytesAreErrorsNotReadsPastTheEnd) {
 
 TEST(Dib, FileHeaderIsSkippedAndBlackBecomesTransparent) {
     std::vector<uint8_t> file = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    const auto dib = host_test::dib_8bit(2, 1, [](int x, int) { return x ? opaque(0, 0, 0) : opaque(0, 0, 1); });
+    const auto dib =
+        host_test::dib_8bit(2, 1, [](int x, int) { return x ? opaque(0, 0, 0) : opaque(0, 0, 1); });
     file.insert(file.end(), dib.begin(), dib.end());
     auto d = decode_dib(file);
     ASSERT_TRUE(d.ok());
@@ -200,13 +210,15 @@ TEST(Dib, SizesClaimedBeyondTheCeilingOrTheDataAreRefused) {
         const char* error;
     };
     const Case cases[] = {
-        {13000, 13000, 0, "bitmap size 13000 x 13000 is over the 16777216 pixels a bitmap may have"},
+        {13000, 13000, 0,
+         "bitmap size 13000 x 13000 is over the 16777216 pixels a bitmap may have"},
         {8192, 8192, 0, "bitmap size 8192 x 8192 is over the 16777216 pixels a bitmap may have"},
         {4097, 4096, 0, "bitmap size 4097 x 4096 is over the 16777216 pixels a bitmap may have"},
         {16385, 1, 0, "bitmap size 16385 x 1 out of range"},
         {4096, 4096, 0, "pixel data ends early"},
         {16384, 2, 0, "pixel data ends early"},
-        {13000, 13000, 1, "bitmap size 13000 x 13000 is over the 16777216 pixels a bitmap may have"},
+        {13000, 13000, 1,
+         "bitmap size 13000 x 13000 is over the 16777216 pixels a bitmap may have"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -218,7 +230,7 @@ TEST(Dib, SizesClaimedBeyondTheCeilingOrTheDataAreRefused) {
     // bytes) is decoded.
     std::vector<uint8_t> rle = claiming(4096, 4096, 1);
     rle.resize(40 + 4 * static_cast<size_t>(rle[32] | (rle[33] << 8)));  // header and palette
-    rle.insert(rle.end(), {0, 1});  // end of bitmap at once
+    rle.insert(rle.end(), {0, 1});                                       // end of bitmap at once
     const auto d = decode_dib(rle);
     EXPECT_TRUE(d.ok()) << d.error;
     EXPECT_EQ(d.image.width, 4096);

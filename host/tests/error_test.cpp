@@ -14,7 +14,8 @@ TEST(Error, FormatNamesFileAndLineWhereThereAreSome) {
     } cases[] = {
         {{.file = "hdg.script", .line = 7, .message = "expected \"on\" or \"off\""},
          "hdg.script:7: expected \"on\" or \"off\""},
-        {{.file = "panel.cfg", .line = 0, .message = "cannot read the file"}, "panel.cfg: cannot read the file"},
+        {{.file = "panel.cfg", .line = 0, .message = "cannot read the file"},
+         "panel.cfg: cannot read the file"},
         {{.file = "", .line = 0, .message = "--out needs a value"}, "--out needs a value"},
         // A line without a file names nothing a user could open, so it is not shown.
         {{.file = "", .line = 3, .message = "no window yet"}, "no window yet"},

@@ -33,7 +33,7 @@ TEST(Files, DeviceNamesInAnyCaseWithAnyExtensionAndTrailingDotsOrBlanks) {
     const struct {
         const char* path;
         const char* device;  // "" when the name is an ordinary file
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"aux.csv", "aux"},          {"nul.script", "nul"},        {"com1.cfg", "com1"},
         {"con.cfg", "con"},          {"lpt1.png", "lpt1"},         {"NUL", "NUL"},
@@ -73,7 +73,8 @@ TEST(Files, DevicesAndFoldersAreRefusedForReadingAndWriting) {
         {folder, folder + ": is a folder, not a file", folder + ": is a folder, not a file"},
         {"/dev/null", "/dev/null: is not a regular file: rename it or name another",
          "/dev/null: is not a regular file: rename it or name another"},
-        {(dir / "missing.txt").string(), (dir / "missing.txt").string() + ": cannot read the file", ""},
+        {(dir / "missing.txt").string(), (dir / "missing.txt").string() + ": cannot read the file",
+         ""},
         {plain, "", ""},
     };
     for (const auto& c : cases) {
@@ -89,7 +90,7 @@ TEST(PictureLimit, PicturesBeyondTheCeilingAreRefusedBeforeTheyAreMade) {
         double width;
         double height;
         bool fits;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0, 0, true},          {1, 1, true},           {8192, 8192, true},     {16384, 4096, true},
         {32768, 2048, true},   {8193, 8192, false},    {8192.5, 8192, false},  {32769, 1, false},
@@ -100,8 +101,11 @@ TEST(PictureLimit, PicturesBeyondTheCeilingAreRefusedBeforeTheyAreMade) {
     for (const auto& c : cases) {
         EXPECT_EQ(host::picture_fits(c.width, c.height), c.fits) << c.width << " x " << c.height;
     }
-    EXPECT_EQ(refusal([] { host::check_picture_size(8640, 8640, "ZEL CLIMB at --scale 60", "climb.gau"); }),
-              "climb.gau: ZEL CLIMB at --scale 60 would be 8640 x 8640 pixels, more than one picture may have "
+    EXPECT_EQ(refusal([] {
+                  host::check_picture_size(8640, 8640, "ZEL CLIMB at --scale 60", "climb.gau");
+              }),
+              "climb.gau: ZEL CLIMB at --scale 60 would be 8640 x 8640 pixels, more than one "
+              "picture may have "
               "(8192 x 8192, 67108864 pixels)");
     EXPECT_EQ(refusal([] { host::check_picture_size(8192, 8192, "the panel"); }), "");
 }
@@ -112,7 +116,7 @@ TEST(PictureNames, OnlyNamesEndingInPngAreWritten) {
     const struct {
         const char* name;
         bool written;
-    // clang-format off
+        // clang-format off
     } names[] = {
         {"climb.png", true},  {"CLIMB.PNG", true},    {"out/climb.Png", true}, {"a.jpg.png", true},
         {"climb.jpg", false}, {"climb.jpeg", false},  {"climb", false},        {"climb.png.jpg", false},
@@ -126,14 +130,17 @@ TEST(PictureNames, OnlyNamesEndingInPngAreWritten) {
             host::check_picture_name(n.name);
         } catch (const host::Error& e) {
             refused = true;
-            EXPECT_EQ(host::format_error(e), std::string(n.name) + ": pictures are written as PNG: name the file FILE.png");
+            EXPECT_EQ(
+                host::format_error(e),
+                std::string(n.name) + ": pictures are written as PNG: name the file FILE.png");
             EXPECT_EQ(e.exit_code, host::EXIT_USAGE);
         }
         EXPECT_EQ(refused, !n.written);
     }
 
     // Both writers check the name before they make the file.
-    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "host_picture_names_test";
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / "host_picture_names_test";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     host::Image image(2, 2);

@@ -113,20 +113,31 @@ using SharedRoutines = StandardRoutines<&shared_header, nullptr, KillOrder::elem
 }  // namespace
 
 ELEMENT_STATIC_IMAGE shared_background = {
-    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE, .resource_id = 1000, .position = {0, 0},
-               .gauge_header = &shared_header, .next_element = shared_bg_children, .image_flags = 0x17},
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = 1000,
+               .position = {0, 0},
+               .gauge_header = &shared_header,
+               .next_element = shared_bg_children,
+               .image_flags = 0x17},
 };
 ELEMENT_HEADER* const shared_elements[] = {&shared_background.header, nullptr};
 
 ELEMENT_STATIC_IMAGE second_background = {
-    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE, .resource_id = 1000, .position = {0, 0},
-               .gauge_header = &second_header, .image_flags = 0x17},
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = 1000,
+               .position = {0, 0},
+               .gauge_header = &second_header,
+               .image_flags = 0x17},
 };
 ELEMENT_HEADER* const second_elements[] = {&second_background.header, nullptr};
 
 ELEMENT_NEEDLE shared_needle_a = {
-    .header = {.element_type = ELEMENT_TYPE_NEEDLE, .resource_id = 1100, .position = {10, 15},
-               .ofs = {0, 1}, .gauge_header = &shared_header, .next_element = shared_children,
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = 1100,
+               .position = {10, 15},
+               .ofs = {0, 1},
+               .gauge_header = &shared_header,
+               .next_element = shared_children,
                .image_flags = 0x7},
     .source_var = {.id = 20},
     .scale = scale_a,
@@ -135,8 +146,12 @@ ELEMENT_NEEDLE shared_needle_a = {
     .element_callback = shared_needle_cb,
 };
 ELEMENT_NEEDLE shared_needle_b = {
-    .header = {.element_type = ELEMENT_TYPE_NEEDLE, .resource_id = 1100, .position = {20, 15},
-               .ofs = {0, 1}, .gauge_header = &shared_header, .next_element = shared_children,
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = 1100,
+               .position = {20, 15},
+               .ofs = {0, 1},
+               .gauge_header = &shared_header,
+               .next_element = shared_children,
                .image_flags = 0x7},
     .source_var = {.id = 21},
     .scale = scale_b,
@@ -145,14 +160,20 @@ ELEMENT_NEEDLE shared_needle_b = {
     .element_callback = shared_needle_cb,
 };
 ELEMENT_ICON shared_cover = {
-    .header = {.element_type = ELEMENT_TYPE_ICON, .resource_id = 1200, .position = {13, 13},
-               .gauge_header = &shared_header, .image_flags = 0x7},
+    .header = {.element_type = ELEMENT_TYPE_ICON,
+               .resource_id = 1200,
+               .position = {13, 13},
+               .gauge_header = &shared_header,
+               .image_flags = 0x7},
     .picture_count = 1,
     .element_callback = shared_cover_cb,
 };
 ELEMENT_STRING shared_text = {
-    .header = {.element_type = ELEMENT_TYPE_STRING, .resource_id = -1, .position = {0, 20},
-               .gauge_header = &shared_header, .image_flags = 0x6},
+    .header = {.element_type = ELEMENT_TYPE_STRING,
+               .resource_id = -1,
+               .position = {0, 20},
+               .gauge_header = &shared_header,
+               .image_flags = 0x6},
     .source_var = {{.id = 22}, {.id = 0}, {.id = 0}},
     .box_width = 30,
     .box_height = 10,
@@ -198,13 +219,22 @@ GAUGEHDR second_header = {
 MODULE_VAR dial_free_var = {.id = 10};
 
 ELEMENT_STATIC_IMAGE dial_background = {
-    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE, .resource_id = 100, .position = {0, 0},
-               .gauge_header = &dial_header, .next_element = dial_children, .image_flags = 0x7},
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = 100,
+               .position = {0, 0},
+               .gauge_header = &dial_header,
+               .next_element = dial_children,
+               .image_flags = 0x7},
 };
 ELEMENT_NEEDLE dial_needle = {
-    .header = {.element_type = ELEMENT_TYPE_NEEDLE, .resource_id = 200, .position = {20, 20},
-               .ofs = {2, 2}, .gauge_header = &dial_header, .next_element = needle_children,
-               .failure_systems = needle_failures, .image_flags = 0x7},
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = 200,
+               .position = {20, 20},
+               .ofs = {2, 2},
+               .gauge_header = &dial_header,
+               .next_element = needle_children,
+               .failure_systems = needle_failures,
+               .image_flags = 0x7},
     .source_var = {.id = 10},
     .value_callback = dial_needle_cb,
     .aux_point = {1, 1},
@@ -212,14 +242,22 @@ ELEMENT_NEEDLE dial_needle = {
     .scale_size = 3,
 };
 ELEMENT_ICON dial_icon = {
-    .header = {.element_type = ELEMENT_TYPE_ICON, .resource_id = 300, .position = {30, 30},
-               .gauge_header = &dial_header, .failure_systems = icon_failures, .image_flags = 0x7},
+    .header = {.element_type = ELEMENT_TYPE_ICON,
+               .resource_id = 300,
+               .position = {30, 30},
+               .gauge_header = &dial_header,
+               .failure_systems = icon_failures,
+               .image_flags = 0x7},
     .value_callback = dial_icon_cb,
     .picture_count = 2,
 };
 ELEMENT_STRING dial_text = {
-    .header = {.element_type = ELEMENT_TYPE_STRING, .resource_id = -1, .position = {0, 28},
-               .gauge_header = &dial_header, .failure_systems = text_failures, .image_flags = 0x6},
+    .header = {.element_type = ELEMENT_TYPE_STRING,
+               .resource_id = -1,
+               .position = {0, 28},
+               .gauge_header = &dial_header,
+               .failure_systems = text_failures,
+               .image_flags = 0x6},
     .source_var = {{.id = 11}, {.id = 12}, {.id = 0}},
     .value_callback = dial_text_cb,
     .box_width = 20,
@@ -232,8 +270,11 @@ ELEMENT_STRING dial_text = {
     .max_chars = 4,
 };
 ELEMENT_STRING dial_bare_text = {
-    .header = {.element_type = ELEMENT_TYPE_STRING, .resource_id = -1, .position = {0, 0},
-               .gauge_header = &dial_header, .image_flags = 0x6},
+    .header = {.element_type = ELEMENT_TYPE_STRING,
+               .resource_id = -1,
+               .position = {0, 0},
+               .gauge_header = &dial_header,
+               .image_flags = 0x6},
     .source_var = {{.id = 0}, {.id = 0}, {.id = 0}},
     .value_callback = dial_bare_text_cb,
     .box_width = 10,
@@ -270,9 +311,10 @@ GAUGEHDR dial_header = {
 namespace {
 
 GAUGESLINKAGE<1> dial_linkage = {0x13, count_init, count_deinit, 0, 0, 0, {&dial_header, nullptr}};
-GAUGESLINKAGE<2> shared_linkage = {0x13, count_init, count_deinit, 0, 0, 0,
-                                   {&shared_header, &second_header, nullptr}};
-GAUGESLINKAGE<1> wrong_id_linkage = {0x12, count_init, count_deinit, 0, 0, 0, {&dial_header, nullptr}};
+GAUGESLINKAGE<2> shared_linkage = {
+    0x13, count_init, count_deinit, 0, 0, 0, {&shared_header, &second_header, nullptr}};
+GAUGESLINKAGE<1> wrong_id_linkage = {0x12, count_init, count_deinit,           0,
+                                     0,    0,          {&dial_header, nullptr}};
 
 }  // namespace
 
@@ -320,7 +362,8 @@ Platform::Platform() {
 
 host::OpenedModule Platform::open(const std::string& path) {
     auto it = files_.find(path);
-    if (it == files_.end()) throw host::Error{.file = path, .message = "cannot be loaded: no such file"};
+    if (it == files_.end())
+        throw host::Error{.file = path, .message = "cannot be loaded: no such file"};
     return it->second.opened;
 }
 

@@ -24,11 +24,11 @@ constexpr host::Pixel COVER_BLUE = host::opaque(0, 0, 200);
 
 // What the callbacks saw and what they answer.
 struct Record {
-    std::vector<const MODULE_VAR*> needle_args;  // dial needle (610)
-    std::vector<const MODULE_VAR*> icon_args;    // dial icon (610)
-    std::vector<double> string_args;             // dial text with variables (610)
-    std::vector<double> bare_string_args;        // dial text without a variable (610)
-    std::vector<size_t> buffer_space_seen;       // dial text: bytes it could write
+    std::vector<const MODULE_VAR*> needle_args;       // dial needle (610)
+    std::vector<const MODULE_VAR*> icon_args;         // dial icon (610)
+    std::vector<double> string_args;                  // dial text with variables (610)
+    std::vector<double> bare_string_args;             // dial text without a variable (610)
+    std::vector<size_t> buffer_space_seen;            // dial text: bytes it could write
     std::vector<const ELEMENT_HEADER*> element_args;  // shared gauges (700), in call order
     std::vector<std::pair<int32_t, int32_t>> mouse_calls;
     int inits = 0;

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "error.h"
@@ -67,16 +67,19 @@ TEST(FontCheck, DamagedTablesAreRefusedWithWhatIsWrong) {
     };
     const Case cases[] = {
         {"good", [](Bytes&) {}, ""},
-        {"not TrueType", [](Bytes& b) { put32(b, 0, 0x4F54544Fu); }, "it is not a TrueType font (no TrueType outlines)"},
+        {"not TrueType", [](Bytes& b) { put32(b, 0, 0x4F54544Fu); },
+         "it is not a TrueType font (no TrueType outlines)"},
         {"directory past the end", [](Bytes& b) { put16(b, 4, 0xFFFF); },
          "its table directory reaches past the end of the file"},
         {"a table past the end", [](Bytes& b) { put32(b, record_of(b, "loca") + 8, 0x7FFFFFF0u); },
          "the table 'loca' reaches past the end of the file"},
-        {"a table's length past the end", [](Bytes& b) { put32(b, record_of(b, "glyf") + 12, 0x7FFFFFF0u); },
+        {"a table's length past the end",
+         [](Bytes& b) { put32(b, record_of(b, "glyf") + 12, 0x7FFFFFF0u); },
          "the table 'glyf' reaches past the end of the file"},
         {"no cmap", [](Bytes& b) { std::memcpy(b.data() + record_of(b, "cmap"), "xxxx", 4); },
          "it has no 'cmap' table"},
-        {"no metrics", [](Bytes& b) { put16(b, table_of(b, "hhea") + 34, 0); }, "the table 'hhea' counts 0 metrics"},
+        {"no metrics", [](Bytes& b) { put16(b, table_of(b, "hhea") + 34, 0); },
+         "the table 'hhea' counts 0 metrics"},
         {"more glyphs than loca holds", [](Bytes& b) { put16(b, table_of(b, "maxp") + 4, 0xFFFF); },
          "the table 'hmtx' is too short"},
         {"a glyph outside glyf", [](Bytes& b) { put32(b, record_of(b, "glyf") + 12, 16); },
@@ -87,7 +90,8 @@ TEST(FontCheck, DamagedTablesAreRefusedWithWhatIsWrong) {
          "the table 'hhea' gives the face no line height (ascent 0, descent 0)"},
         {"a line of one unit", [](Bytes& b) { put32(b, table_of(b, "hhea") + 4, 0x00010000u); },
          "glyph 0 is larger than 16 lines of the face"},
-        {"cmap subtable past its table", [](Bytes& b) { put32(b, table_of(b, "cmap") + 8, 0x00FFFFFFu); },
+        {"cmap subtable past its table",
+         [](Bytes& b) { put32(b, table_of(b, "cmap") + 8, 0x00FFFFFFu); },
          "a subtable of 'cmap' lies past the table's end"},
     };
     for (const Case& c : cases) {
@@ -106,15 +110,18 @@ TEST(FontCheck, ABrokenFileIsReportedAndTheNextCandidateUsed) {
         std::filesystem::path(testing::TempDir()) / ("host_font_check_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string broken_path = (dir / "LiberationSerif-Regular.ttf").string();
-    std::ofstream(broken_path, std::ios::binary).write(reinterpret_cast<const char*>(broken.data()),
-                                                       static_cast<std::streamsize>(broken.size()));
+    std::ofstream(broken_path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(broken.data()),
+               static_cast<std::streamsize>(broken.size()));
     // The broken copy comes first, the good file after it.
     host::FontLibrary library({dir.string(), "/usr/share/fonts/truetype/liberation"});
     const host::FontFace* face = library.face_for("MS Serif");
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->path(), GOOD_FONT);
-    EXPECT_EQ(library.broken_files(),
-              std::vector<std::string>{broken_path + ": broken font file: the table 'loca' reaches past the end of the file"});
+    EXPECT_EQ(
+        library.broken_files(),
+        std::vector<std::string>{
+            broken_path + ": broken font file: the table 'loca' reaches past the end of the file"});
     try {
         host::FontFace::load(broken_path);
         ADD_FAILURE() << "loaded";

@@ -35,11 +35,13 @@ std::vector<std::string> written(const fs::path& dir, unsigned workers, int coun
     fs::create_directories(dir);
     {
         host::FrameWriter writer(workers);
-        for (int n = 0; n < count; ++n) writer.write((dir / ("frame-" + std::to_string(n) + ".png")).string(), picture(n));
+        for (int n = 0; n < count; ++n)
+            writer.write((dir / ("frame-" + std::to_string(n) + ".png")).string(), picture(n));
         writer.finish();
     }
     std::vector<std::string> files;
-    for (int n = 0; n < count; ++n) files.push_back(contents(dir / ("frame-" + std::to_string(n) + ".png")));
+    for (int n = 0; n < count; ++n)
+        files.push_back(contents(dir / ("frame-" + std::to_string(n) + ".png")));
     return files;
 }
 
@@ -48,11 +50,14 @@ TEST(FrameWriter, WorkerThreadsWriteTheFilesOfASingleWriter) {
     fs::remove_all(dir);
     const int count = 40;
     const std::vector<std::string> one = written(dir / "one", 1, count);
-    for (int n = 1; n < count; ++n) ASSERT_NE(one[static_cast<size_t>(n)], one[static_cast<size_t>(n - 1)]);
+    for (int n = 1; n < count; ++n)
+        ASSERT_NE(one[static_cast<size_t>(n)], one[static_cast<size_t>(n - 1)]);
     for (unsigned workers : {2u, 4u, 7u}) {
         SCOPED_TRACE(workers);
-        const std::vector<std::string> many = written(dir / ("many-" + std::to_string(workers)), workers, count);
-        for (int n = 0; n < count; ++n) EXPECT_TRUE(many[static_cast<size_t>(n)] == one[static_cast<size_t>(n)]) << n;
+        const std::vector<std::string> many =
+            written(dir / ("many-" + std::to_string(workers)), workers, count);
+        for (int n = 0; n < count; ++n)
+            EXPECT_TRUE(many[static_cast<size_t>(n)] == one[static_cast<size_t>(n)]) << n;
     }
     fs::remove_all(dir);
 }
@@ -66,7 +71,8 @@ TEST(FrameWriter, TheFirstPictureThatCannotBeWrittenIsReported) {
     std::string error;
     try {
         host::FrameWriter writer(4);
-        for (int n = 0; n < 8; ++n) writer.write((dir / ("frame-" + std::to_string(n) + ".png")).string(), picture(n));
+        for (int n = 0; n < 8; ++n)
+            writer.write((dir / ("frame-" + std::to_string(n) + ".png")).string(), picture(n));
         writer.finish();
     } catch (const host::Error& e) {
         error = host::format_error(e);

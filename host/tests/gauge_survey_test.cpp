@@ -34,7 +34,8 @@ struct SurveyTest : SessionFixture<> {
     }
 };
 
-const Node& field(const Node& object, const std::string& key, inspect::Shown shown = inspect::Shown::json_only) {
+const Node& field(const Node& object, const std::string& key,
+                  inspect::Shown shown = inspect::Shown::json_only) {
     for (const inspect::Field& f : object.fields) {
         if (f.key == key && (f.shown == shown || f.shown == inspect::Shown::both)) return f.value;
     }
@@ -64,7 +65,8 @@ TEST(ScriptElementName, QuotesNamesAScriptWouldSplit) {
         {"back\\slash", 1, "\"back\\\\slash\"#1"},
         {"", 1, "\"\"#1"},
     };
-    for (const auto& c : cases) EXPECT_EQ(host::script_element_name(c.gauge, c.index), c.name) << c.gauge;
+    for (const auto& c : cases)
+        EXPECT_EQ(host::script_element_name(c.gauge, c.index), c.name) << c.gauge;
 }
 
 TEST_F(SurveyTest, EveryElementWithItsScriptNameKindVariablesAndValue) {
@@ -79,11 +81,8 @@ TEST_F(SurveyTest, EveryElementWithItsScriptNameKindVariablesAndValue) {
         const char* kind;
         std::vector<int64_t> source_var;
     } expected[] = {
-        {1, nullptr, "static_image", {}},
-        {2, "Dial#1", "needle", {10}},
-        {3, "Dial#1", "icon", {}},
-        {4, "Dial#1", "string", {11, 12}},
-        {5, "Dial#2", "string", {}},
+        {1, nullptr, "static_image", {}},  {2, "Dial#1", "needle", {10}}, {3, "Dial#1", "icon", {}},
+        {4, "Dial#1", "string", {11, 12}}, {5, "Dial#2", "string", {}},
     };
     ASSERT_EQ(rows.items.size(), std::size(expected));
     for (size_t i = 0; i < rows.items.size(); ++i) {
@@ -109,7 +108,8 @@ TEST_F(SurveyTest, EveryElementWithItsScriptNameKindVariablesAndValue) {
 }
 
 TEST_F(SurveyTest, VariablesReadIncludeTheLookedUpOneWithNamesAndUnits) {
-    host::parse_model("describe 10 ft/min \"climb rate\"\ndescribe 12 flag \"power\"\n", "m.txt", session->model());
+    host::parse_model("describe 10 ft/min \"climb rate\"\ndescribe 12 flag \"power\"\n", "m.txt",
+                      session->model());
     session->set_variable(12, 1.0);
     const Node gauge = survey_of_dial();
     const Node& rows = field(gauge, "variables_read");
@@ -182,14 +182,19 @@ TEST_F(SurveyTest, ScriptWrittenFromTheSurveyPasses) {
         if (name.kind == Node::Kind::none) continue;
         const std::string kind = field(row, "kind").text;
         if (kind == "string") {
-            script += "expect text " + name.text + " = " + inspect::quoted_text(field(row, "text").text) + "\n";
+            script += "expect text " + name.text + " = " +
+                      inspect::quoted_text(field(row, "text").text) + "\n";
         } else if (kind == "icon") {
             const Node& picture = field(row, "picture");
             script += "expect picture " + name.text + " = " +
-                      (picture.kind == Node::Kind::none ? std::string("none") : std::to_string(picture.integer)) + "\n";
+                      (picture.kind == Node::Kind::none ? std::string("none")
+                                                        : std::to_string(picture.integer)) +
+                      "\n";
         } else {
-            script += "expect needle " + name.text + " = " + inspect::format_real(field(row, "value").real) + "\n";
-            script += "expect angle " + name.text + " = " + inspect::format_real(field(row, "degrees").real) + "\n";
+            script += "expect needle " + name.text + " = " +
+                      inspect::format_real(field(row, "value").real) + "\n";
+            script += "expect angle " + name.text + " = " +
+                      inspect::format_real(field(row, "degrees").real) + "\n";
         }
         ++expectations;
     }

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "error.h"
@@ -59,43 +59,66 @@ TEST(GlyphCheck, DamagedGlyphsAreRefusedWithWhatIsWrong) {
         std::string problem;
     };
     const Case cases[] = {
-        {"a square and a compound of two squares", {square, compound_glyph({{.glyph = 0}, {.glyph = 0, .dx = 1200}})},
+        {"a square and a compound of two squares",
+         {square, compound_glyph({{.glyph = 0}, {.glyph = 0, .dx = 1200}})},
          ""},
         {"an empty glyph", {Bytes{}, square}, ""},
         {"three chained compounds", chain_of(3), ""},
-        {"a compound moved to the edge of the range", {wide, compound_glyph({{.glyph = 0, .dx = 12000}})}, ""},
+        {"a compound moved to the edge of the range",
+         {wide, compound_glyph({{.glyph = 0, .dx = 12000}})},
+         ""},
         {"a header cut short", {square, Bytes{0, 1, 0, 0}}, "glyph 1 is too short for its header"},
-        {"contour ends out of order", {square, out_of_order}, "glyph 1 has its contour end points out of order"},
-        {"more contours than bytes", {many_contours}, "glyph 0 has more contours than its bytes hold"},
+        {"contour ends out of order",
+         {square, out_of_order},
+         "glyph 1 has its contour end points out of order"},
+        {"more contours than bytes",
+         {many_contours},
+         "glyph 0 has more contours than its bytes hold"},
         {"coordinates cut short", {truncated}, "glyph 0 has more points than its bytes hold"},
-        {"instructions past the end", {long_instructions}, "glyph 0 has more points than its bytes hold"},
-        {"a contour ending at point 65535", {too_many_points}, "glyph 0 has more than 65535 points"},
+        {"instructions past the end",
+         {long_instructions},
+         "glyph 0 has more points than its bytes hold"},
+        {"a contour ending at point 65535",
+         {too_many_points},
+         "glyph 0 has more than 65535 points"},
         {"a last contour of one point off the curve",
          {simple_glyph({{{0, 0}, {0, 10}, {10, 0}}, {{5, 5, false}}})},
          "glyph 0 ends in a contour of one point off the curve"},
-        {"a component placed by matching points", {square, compound_glyph({{.glyph = 0, .flags = ARGS_ARE_WORDS}})},
+        {"a component placed by matching points",
+         {square, compound_glyph({{.glyph = 0, .flags = ARGS_ARE_WORDS}})},
          "glyph 1 places a component by matching points"},
-        {"a component past the last glyph", {square, compound_glyph({{.glyph = 9}})},
+        {"a component past the last glyph",
+         {square, compound_glyph({{.glyph = 9}})},
          "glyph 1 names glyph 9 of a font of 2 glyphs"},
-        {"a compound holding itself", {square, compound_glyph({{.glyph = 0}, {.glyph = 1}})}, "glyph 1 contains itself"},
-        {"two compounds holding each other", {compound_glyph({{.glyph = 1}}), compound_glyph({{.glyph = 0}})},
+        {"a compound holding itself",
+         {square, compound_glyph({{.glyph = 0}, {.glyph = 1}})},
+         "glyph 1 contains itself"},
+        {"two compounds holding each other",
+         {compound_glyph({{.glyph = 1}}), compound_glyph({{.glyph = 0}})},
          "glyph 0 contains itself"},
-        {"components cut short", {square, [] {
-             Bytes b = compound_glyph({{.glyph = 0}});
-             b.resize(b.size() - 4);  // what the font's padding does not fill
-             return b;
-         }()},
+        {"components cut short",
+         {square,
+          [] {
+              Bytes b = compound_glyph({{.glyph = 0}});
+              b.resize(b.size() - 4);  // what the font's padding does not fill
+              return b;
+          }()},
          "glyph 1 has more components than its bytes hold"},
         {"a chain one compound too deep", chain_of(host::MAX_COMPONENT_DEPTH + 1),
          "glyph 0 nests its components more than 16 deep"},
-        {"a compound of more than 65535 points", {big, compound_glyph({{.glyph = 0}, {.glyph = 0, .dy = 100}})},
+        {"a compound of more than 65535 points",
+         {big, compound_glyph({{.glyph = 0}, {.glyph = 0, .dy = 100}})},
          "glyph 1 holds more than 65535 points or contours with its components"},
-        {"a component moved past the range", {wide, compound_glyph({{.glyph = 0, .dx = 12800}})},
+        {"a component moved past the range",
+         {wide, compound_glyph({{.glyph = 0, .dx = 12800}})},
          "glyph 1 moves a component past the 16-bit coordinate range"},
         {"a glyph taller than 16 lines of the face (2400 units each)",
-         {simple_glyph({{{0, -20000}, {0, 20000}, {10, 0}}})}, "glyph 0 is larger than 16 lines of the face"},
+         {simple_glyph({{{0, -20000}, {0, 20000}, {10, 0}}})},
+         "glyph 0 is larger than 16 lines of the face"},
         {"a component scaled past the range",
-         {wide, compound_glyph({{.glyph = 0, .flags = ARGS_ARE_WORDS | ARGS_ARE_XY_VALUES | HAS_SCALE, .scale = 0x7FFF}})},
+         {wide, compound_glyph({{.glyph = 0,
+                                 .flags = ARGS_ARE_WORDS | ARGS_ARE_XY_VALUES | HAS_SCALE,
+                                 .scale = 0x7FFF}})},
          "glyph 1 moves a component past the 16-bit coordinate range"},
     };
     for (const Case& c : cases) {
@@ -108,11 +131,14 @@ TEST(GlyphCheck, DamagedGlyphsAreRefusedWithWhatIsWrong) {
 // reads and draws.
 TEST(GlyphCheck, AMadeFontDrawsItsCompoundGlyphs) {
     const Bytes font =
-        font_of({simple_glyph(SQUARE), compound_glyph({{.glyph = 0}, {.glyph = 0, .dx = 1200}}, {0, 0, 2200, 1000})});
-    const std::string path =
-        (std::filesystem::path(testing::TempDir()) / ("host_glyph_check_" + std::to_string(getpid()) + ".ttf")).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(font.data()),
-                                                static_cast<std::streamsize>(font.size()));
+        font_of({simple_glyph(SQUARE),
+                 compound_glyph({{.glyph = 0}, {.glyph = 0, .dx = 1200}}, {0, 0, 2200, 1000})});
+    const std::string path = (std::filesystem::path(testing::TempDir()) /
+                              ("host_glyph_check_" + std::to_string(getpid()) + ".ttf"))
+                                 .string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()),
+               static_cast<std::streamsize>(font.size()));
     const std::unique_ptr<host::FontFace> face = host::FontFace::load(path);
     std::filesystem::remove(path);
     // At 24 pixels a square of 1000 units is 10 pixels wide; the compound's second
@@ -127,7 +153,8 @@ TEST(GlyphCheck, AMadeFontDrawsItsCompoundGlyphs) {
 
 TEST(GlyphCheck, TheDebianFacesPass) {
     int checked = 0;
-    for (const char* dir : {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/dejavu"}) {
+    for (const char* dir :
+         {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/dejavu"}) {
         if (!std::filesystem::is_directory(dir)) continue;
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
             if (entry.path().extension() != ".ttf") continue;

@@ -99,11 +99,18 @@ const Damage DAMAGES[] = {
          put32(b, p.bitmap_bytes(b, 4096) + 4, 13000);
          put32(b, p.bitmap_bytes(b, 4096) + 8, 13000);
      }},
-    {"resource_size_out_of_range", [](Bytes& b, const Places& p) { put32(b, p.bitmap_data_entry(b, 4096) + 4, 0x7FFFFFF0u); }},
-    {"resource_address_out_of_range", [](Bytes& b, const Places& p) { put32(b, p.bitmap_data_entry(b, 4096), 0x7FFFFF00u); }},
-    {"resource_directory_byte_flipped", [](Bytes& b, const Places& p) { b[p.bitmap_type_entry(b) + 6] ^= 0x7F; }},
-    {"gauge_table_bit_flipped", [](Bytes& b, const Places& p) { put32(b, p.gauge_table(b), get32(b, p.gauge_table(b)) ^ 0x40000000u); }},
-    {"elements_list_pointer", [](Bytes& b, const Places& p) { put32(b, p.elements_list(b), 0x00000100u); }},
+    {"resource_size_out_of_range",
+     [](Bytes& b, const Places& p) { put32(b, p.bitmap_data_entry(b, 4096) + 4, 0x7FFFFFF0u); }},
+    {"resource_address_out_of_range",
+     [](Bytes& b, const Places& p) { put32(b, p.bitmap_data_entry(b, 4096), 0x7FFFFF00u); }},
+    {"resource_directory_byte_flipped",
+     [](Bytes& b, const Places& p) { b[p.bitmap_type_entry(b) + 6] ^= 0x7F; }},
+    {"gauge_table_bit_flipped",
+     [](Bytes& b, const Places& p) {
+         put32(b, p.gauge_table(b), get32(b, p.gauge_table(b)) ^ 0x40000000u);
+     }},
+    {"elements_list_pointer",
+     [](Bytes& b, const Places& p) { put32(b, p.elements_list(b), 0x00000100u); }},
 };
 
 }  // namespace
@@ -123,7 +130,8 @@ int main(int argc, char** argv) {
             d.apply(copy, places);
             const std::string path = std::string(argv[2]) + "/" + d.name + ".gau";
             std::ofstream out(path, std::ios::binary);
-            out.write(reinterpret_cast<const char*>(copy.data()), static_cast<std::streamsize>(copy.size()));
+            out.write(reinterpret_cast<const char*>(copy.data()),
+                      static_cast<std::streamsize>(copy.size()));
             if (!out) throw std::runtime_error("cannot write " + path);
         }
     } catch (const std::exception& e) {

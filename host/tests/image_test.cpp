@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "image.h"
-#include "resample.h"
 #include "needle_draw.h"
+#include "resample.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST(Image, FillsEveryPixelAskedAndNoOther) {
             fill_pixels(row.data() + from, count, colour);
             for (size_t i = 0; i < row.size(); ++i) {
                 const bool inside = i >= from && i < from + count;
-                EXPECT_EQ(row[i], inside ? colour : guard) << "from " << from << " count " << count << " at " << i;
+                EXPECT_EQ(row[i], inside ? colour : guard)
+                    << "from " << from << " count " << count << " at " << i;
             }
         }
     }
@@ -46,8 +47,9 @@ TEST(Image, MakeBlankInTheStorageItHasOrLarger) {
         int width, height;
         Pixel colour;
     };
-    const Case cases[] = {{7, 5, opaque(1, 2, 3)}, {2, 2, Pixel{}}, {7, 5, Pixel{0, 0, 0, 0}},
-                          {9, 9, Pixel{10, 20, 30, 40}}, {0, 4, opaque(1, 1, 1)}, {-2, 3, opaque(1, 1, 1)}};
+    const Case cases[] = {{7, 5, opaque(1, 2, 3)},   {2, 2, Pixel{}},
+                          {7, 5, Pixel{0, 0, 0, 0}}, {9, 9, Pixel{10, 20, 30, 40}},
+                          {0, 4, opaque(1, 1, 1)},   {-2, 3, opaque(1, 1, 1)}};
     for (const Case& c : cases) {
         make_blank(image, c.width, c.height, c.colour);
         const int w = std::max(c.width, 0), h = std::max(c.height, 0);

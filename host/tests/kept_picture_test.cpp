@@ -30,7 +30,8 @@ void add_window(host::Panel& panel, const char* text) {
 const char* const TEXTS[] = {"AB", "W8", "", "1234567", "i"};
 
 // The window as it stands, every gauge resampled afresh onto a new picture.
-host::Image from_scratch(const host::Panel& panel, const host::Session& s, const host::PanelWindow& w, int k) {
+host::Image from_scratch(const host::Panel& panel, const host::Session& s,
+                         const host::PanelWindow& w, int k) {
     const designer::PixelSize size = panel.image_size(w);
     host::Image picture(size.width * k, size.height * k, w.background);
     for (const host::PlacedGauge& g : w.gauges) {
@@ -44,12 +45,13 @@ host::Image from_scratch(const host::Panel& panel, const host::Session& s, const
 // Where two pictures first differ, "" when they are the same.
 std::string first_difference(const host::Image& got, const host::Image& want) {
     if (got.width != want.width || got.height != want.height) {
-        return "size " + std::to_string(got.width) + " x " + std::to_string(got.height) + ", expected " +
-               std::to_string(want.width) + " x " + std::to_string(want.height);
+        return "size " + std::to_string(got.width) + " x " + std::to_string(got.height) +
+               ", expected " + std::to_string(want.width) + " x " + std::to_string(want.height);
     }
     for (int y = 0; y < got.height; ++y) {
         for (int x = 0; x < got.width; ++x) {
-            if (!(got.at(x, y) == want.at(x, y))) return "pixel " + std::to_string(x) + "," + std::to_string(y);
+            if (!(got.at(x, y) == want.at(x, y)))
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
         }
     }
     return "";
@@ -59,7 +61,8 @@ TEST_F(KeptPictureTest, KeptPicturesComposeTheWindowDrawnFromScratchAfterAnyChan
     // Shrunk (area averaged), enlarged and unscaled, overlapping, over a colour.
     const char* text =
         "[Window00]\nbackground_color=10,20,30\n"
-        "gauge00=dial!Dial, 0, 0, 27\ngauge01=shared!Shared, 20, 5, 47\ngauge02=shared!Second, 60, 3, 30\n";
+        "gauge00=dial!Dial, 0, 0, 27\ngauge01=shared!Shared, 20, 5, 47\ngauge02=shared!Second, 60, "
+        "3, 30\n";
     host::Panel panel(*session, "");
     add_window(panel, text);
     std::mt19937 random(13);
@@ -105,13 +108,18 @@ TEST_F(KeptPictureTest, KeptPicturesComposeTheWindowDrawnFromScratchAfterAnyChan
                 what = "module " + module + " loaded again";
                 break;
             }
-            case 6: what = "steady"; break;
-            default: what = "no cycle"; break;
+            case 6:
+                what = "steady";
+                break;
+            default:
+                what = "no cycle";
+                break;
         }
         if (what != "no cycle") session->run_cycles(1);
         for (int k = 1; k <= 3; ++k) {
             if (pick(2) == 0) continue;  // changes pile up until this scale is drawn
-            SCOPED_TRACE("step " + std::to_string(step) + " (" + what + "), scale " + std::to_string(k));
+            SCOPED_TRACE("step " + std::to_string(step) + " (" + what + "), scale " +
+                         std::to_string(k));
             const host::PanelWindow& now = panel.windows().front();
             // The window's areas drawn over a picture of it leave the kept
             // window as it was.
@@ -140,7 +148,8 @@ TEST_F(KeptPictureTest, KeptPicturesComposeTheWindowDrawnFromScratchAfterAnyChan
 TEST_F(KeptPictureTest, EveryGaugeChangedInACycleIsPutTogetherAgain) {
     const char* text =
         "[Window00]\n"
-        "gauge00=dial!Dial, 0, 0, 27\ngauge01=shared!Shared, 10, 5, 47\ngauge02=shared!Second, 30, 3, 30\n";
+        "gauge00=dial!Dial, 0, 0, 27\ngauge01=shared!Shared, 10, 5, 47\ngauge02=shared!Second, 30, "
+        "3, 30\n";
     host::Panel panel(*session, "");
     add_window(panel, text);
     host::Image drawn;
@@ -182,7 +191,8 @@ TEST_F(KeptPictureTest, AGaugeImageTellsWhatChangedSinceAGeneration) {
     // A generation the image never had, or one of another gauge, is unknown.
     const host::GaugeId other = session->place_gauge(session->load_module("shared.gau"), "Shared");
     session->run_cycles(1);
-    EXPECT_FALSE(session->gauge_image_changed_since(g, session->gauge_image_generation(other)).has_value());
+    EXPECT_FALSE(
+        session->gauge_image_changed_since(g, session->gauge_image_generation(other)).has_value());
     EXPECT_FALSE(session->gauge_image_changed_since(g, 0).has_value());
     // Changes long ago are forgotten: all of the image may have changed.
     const uint64_t before = session->gauge_image_generation(g);
@@ -201,13 +211,13 @@ TEST(DrawnReach, TheDrawnPixelsWhoseTapsTouchTheSourceSpan) {
         {40, 40, 5, 3, {5, 8}},    // unscaled: the same pixels
         {80, 40, 5, 3, {10, 16}},  // doubled
         {20, 40, 5, 3, {2, 4}},    // halved: source 4-5 and 6-7 make drawn 2 and 3
-        {27, 40, 0, 1, {0, 1}},
-        {27, 40, 39, 1, {26, 27}},
-        {27, 40, 40, 5, {0, 0}},   // off the source
-        {27, 40, 0, 0, {0, 0}},    // nothing changed
+        {27, 40, 0, 1, {0, 1}},   {27, 40, 39, 1, {26, 27}},
+        {27, 40, 40, 5, {0, 0}},  // off the source
+        {27, 40, 0, 0, {0, 0}},   // nothing changed
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.drawn) + " of " + std::to_string(c.own) + ", from " + std::to_string(c.from));
+        SCOPED_TRACE(std::to_string(c.drawn) + " of " + std::to_string(c.own) + ", from " +
+                     std::to_string(c.from));
         EXPECT_EQ(host::drawn_reach(host::nearest_axis(c.drawn, c.own), c.from, c.count), c.reach);
     }
 }

@@ -16,12 +16,14 @@ LabelRequest label_for(const Rect& box, int width = 29, int height = 7) {
     return {.box = box, .width = width, .height = height};
 }
 
-void expect_clear(const std::vector<LabelPlace>& places, const std::vector<Rect>& obstacles, const Rect& bounds) {
+void expect_clear(const std::vector<LabelPlace>& places, const std::vector<Rect>& obstacles,
+                  const Rect& bounds) {
     for (size_t i = 0; i < places.size(); ++i) {
         SCOPED_TRACE(i);
         const Rect& p = places[i].plate;
         EXPECT_FALSE(places[i].crowded);
-        EXPECT_TRUE(p.x >= bounds.x && p.y >= bounds.y && p.x + p.width <= bounds.x + bounds.width &&
+        EXPECT_TRUE(p.x >= bounds.x && p.y >= bounds.y &&
+                    p.x + p.width <= bounds.x + bounds.width &&
                     p.y + p.height <= bounds.y + bounds.height);
         for (const Rect& o : obstacles) EXPECT_FALSE(host::overlaps(p, o));
         for (size_t j = 0; j < i; ++j) EXPECT_FALSE(host::overlaps(p, places[j].plate)) << j;
@@ -42,7 +44,8 @@ TEST(LabelLayout, OneLabelSitsAgainstItsBoxWhereThereIsRoom) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        const std::vector<LabelPlace> places = host::place_labels({label_for(c.box)}, {c.box}, bounds);
+        const std::vector<LabelPlace> places =
+            host::place_labels({label_for(c.box)}, {c.box}, bounds);
         ASSERT_EQ(places.size(), 1u);
         EXPECT_EQ(places[0].plate, c.plate);
         EXPECT_FALSE(places[0].leader);
@@ -80,9 +83,11 @@ TEST(LabelLayout, CrowdedButtonsGetLabelsThatCoverNothing) {
         ++leaders;
         const LabelPlace& p = places[i];
         const Rect& b = boxes[i];
-        EXPECT_TRUE(p.to_x >= b.x && p.to_x < b.x + b.width && p.to_y >= b.y && p.to_y < b.y + b.height) << i;
-        EXPECT_TRUE(p.from_x >= p.plate.x && p.from_x < p.plate.x + p.plate.width && p.from_y >= p.plate.y &&
-                    p.from_y < p.plate.y + p.plate.height)
+        EXPECT_TRUE(p.to_x >= b.x && p.to_x < b.x + b.width && p.to_y >= b.y &&
+                    p.to_y < b.y + b.height)
+            << i;
+        EXPECT_TRUE(p.from_x >= p.plate.x && p.from_x < p.plate.x + p.plate.width &&
+                    p.from_y >= p.plate.y && p.from_y < p.plate.y + p.plate.height)
             << i;
     }
     EXPECT_GT(leaders, 0);
@@ -92,12 +97,16 @@ TEST(LabelLayout, CaptionsOutsideTheBoxesAreAvoidedWhenThereIsAQuietPlace) {
     const Rect bounds{0, 0, 200, 100};
     const Rect box{40, 40, 29, 17};
     const Rect caption{30, 25, 50, 14};  // painted lettering right above the box
-    const host::QuietPlace quiet = [&](const Rect& plate) { return !host::overlaps(plate, caption); };
-    const std::vector<LabelPlace> places = host::place_labels({label_for(box)}, {box}, bounds, quiet);
+    const host::QuietPlace quiet = [&](const Rect& plate) {
+        return !host::overlaps(plate, caption);
+    };
+    const std::vector<LabelPlace> places =
+        host::place_labels({label_for(box)}, {box}, bounds, quiet);
     EXPECT_EQ(places[0].plate, (Rect{40, 58, 29, 7}));  // below instead
     // With no quiet place anywhere, the nearest free one is still taken.
     const host::QuietPlace never = [](const Rect&) { return false; };
-    EXPECT_EQ(host::place_labels({label_for(box)}, {box}, bounds, never)[0].plate, (Rect{40, 32, 29, 7}));
+    EXPECT_EQ(host::place_labels({label_for(box)}, {box}, bounds, never)[0].plate,
+              (Rect{40, 32, 29, 7}));
 }
 
 TEST(LabelLayout, WholeGaugeParentLabelsLieInsideAlongTheBottom) {
@@ -121,17 +130,16 @@ TEST(LabelLayout, NoRoomAnywhereLeavesTheLabelInsideItsBoxMarkedCrowded) {
 
 TEST(LabelLayout, QuietWherePlain) {
     host::Image picture(40, 20, host::opaque(60, 60, 60));
-    for (int x = 20; x < 25; ++x) picture.at(x, 10) = host::opaque(230, 230, 230);  // a letter's stroke
+    for (int x = 20; x < 25; ++x)
+        picture.at(x, 10) = host::opaque(230, 230, 230);  // a letter's stroke
     const host::QuietPlace quiet = host::quiet_where_plain(picture);
     const struct {
         Rect plate;
         bool quiet;
     } cases[] = {
-        {{0, 0, 15, 7}, true},
-        {{18, 8, 10, 5}, false},
+        {{0, 0, 15, 7}, true},   {{18, 8, 10, 5}, false},
         {{24, 10, 1, 1}, true},  // one pixel varies by nothing
-        {{25, 0, 15, 20}, true},
-        {{24, 9, 2, 2}, false},
+        {{25, 0, 15, 20}, true}, {{24, 9, 2, 2}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(quiet(c.plate), c.quiet) << c.plate.x << "," << c.plate.y;
 }

@@ -30,12 +30,14 @@ Bytes simple_glyph(const Contours& contours) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (const auto& contour : contours) {
         for (const Point& p : contour) {
-            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x),
+            y1 = std::max(y1, p.y);
         }
     }
     for (int v : {x0, y0, x1, y1}) add16(b, static_cast<uint16_t>(v));
     uint32_t end = 0;
-    for (const auto& contour : contours) add16(b, (end += static_cast<uint32_t>(contour.size())) - 1);
+    for (const auto& contour : contours)
+        add16(b, (end += static_cast<uint32_t>(contour.size())) - 1);
     add16(b, 0);  // no instructions
     for (const auto& contour : contours) {
         for (const Point& p : contour) b.push_back(p.on_curve ? 1 : 0);
@@ -90,7 +92,8 @@ Bytes format6_map(uint32_t glyphs) {
     return map_of(map);
 }
 
-Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap_given, const std::vector<Table>& more) {
+Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap_given,
+              const std::vector<Table>& more) {
     const auto count = static_cast<uint32_t>(glyphs.size());
     Bytes head(54, 0);
     put16(head, 18, 2048);  // units per em
@@ -113,9 +116,9 @@ Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap_given, const s
     }
     add32(loca, static_cast<uint32_t>(glyf.size()));
 
-    std::vector<std::pair<const char*, const Bytes*>> tables = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
-                                                                {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
-                                                                {"maxp", &maxp}};
+    std::vector<std::pair<const char*, const Bytes*>> tables = {
+        {"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea},
+        {"hmtx", &hmtx}, {"loca", &loca}, {"maxp", &maxp}};
     for (const Table& t : more) tables.emplace_back(t.tag, &t.bytes);
     Bytes font;
     add32(font, 0x00010000u);

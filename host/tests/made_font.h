@@ -28,7 +28,8 @@ Bytes simple_glyph(const Contours& contours);
 // A square of 1000 units from (0, 0).
 extern const Contours SQUARE;
 
-constexpr uint32_t ARGS_ARE_WORDS = 0x01, ARGS_ARE_XY_VALUES = 0x02, HAS_SCALE = 0x08, MORE_COMPONENTS = 0x20;
+constexpr uint32_t ARGS_ARE_WORDS = 0x01, ARGS_ARE_XY_VALUES = 0x02, HAS_SCALE = 0x08,
+                   MORE_COMPONENTS = 0x20;
 
 struct Component {
     uint32_t glyph;
@@ -37,7 +38,8 @@ struct Component {
     int scale = 0;  // in 1/16384, when flags has HAS_SCALE
 };
 // The box is the glyph's header, which the library sizes its bitmap by.
-Bytes compound_glyph(const std::vector<Component>& parts, const std::vector<int>& box = {0, 0, 0, 0});
+Bytes compound_glyph(const std::vector<Component>& parts,
+                     const std::vector<int>& box = {0, 0, 0, 0});
 
 // A character map of one Windows Unicode subtable, format 6, mapping code '0'
 // on to glyph 0 on, one code a glyph.
@@ -54,7 +56,8 @@ struct Table {
 // A font of the glyphs as given, a line of 2400 units (ascent 1900, descent
 // -500), each glyph 1200 units wide, with the character map given (by default
 // format6_map of its glyphs) and the tables given after the others.
-Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap = {}, const std::vector<Table>& more = {});
+Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap = {},
+              const std::vector<Table>& more = {});
 
 // What the host's font checks refuse the font with, or "" when they take it.
 std::string problem_of(const Bytes& font);

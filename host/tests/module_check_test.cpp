@@ -15,10 +15,13 @@ TEST(ModuleCheck, RefusesWithOneMessageNamingTheFile) {
         host::OpenedModule module;
         const char* message;  // "" when the module is accepted
     } cases[] = {
-        {{nullptr, nullptr, nullptr}, "m.gau: not a gauge module: it exports neither Linkage nor ImportTable"},
+        {{nullptr, nullptr, nullptr},
+         "m.gau: not a gauge module: it exports neither Linkage nor ImportTable"},
         {{nullptr, nullptr, &ImportTable}, "m.gau: not a gauge module: it does not export Linkage"},
-        {{nullptr, &right_id, nullptr}, "m.gau: not a gauge module: it does not export ImportTable"},
-        {{nullptr, &wrong_id, &ImportTable}, "m.gau: not a gauge module: its module id is 0x12, not 0x13"},
+        {{nullptr, &right_id, nullptr},
+         "m.gau: not a gauge module: it does not export ImportTable"},
+        {{nullptr, &wrong_id, &ImportTable},
+         "m.gau: not a gauge module: its module id is 0x12, not 0x13"},
         {{nullptr, &right_id, &no_panels},
          "m.gau: not a gauge module: its ImportTable has no entry 0xF for the host's table"},
         {{nullptr, &right_id, &ImportTable}, ""},
@@ -71,7 +74,8 @@ TEST(ModuleCheck, UnknownGaugeListsTheModulesGauges) {
         session.place_gauge(m, "Third");
         ADD_FAILURE();
     } catch (const host::Error& e) {
-        EXPECT_EQ(host::format_error(e), "shared.gau has no gauge \"Third\"; its gauges are \"Shared\", \"Second\"");
+        EXPECT_EQ(host::format_error(e),
+                  "shared.gau has no gauge \"Third\"; its gauges are \"Shared\", \"Second\"");
     }
     session.unload_module(m);
     EXPECT_EQ(fixture::record().deinits, 1);

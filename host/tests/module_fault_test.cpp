@@ -24,7 +24,8 @@ struct FaultingPlatform : fixture::Platform {
         const std::string what = call.what();
         calls.push_back(what);
         if (what == faulting) {
-            throw host::Error{.file = *call.file, .message = what + ": access violation reading 0x00000033"};
+            throw host::Error{.file = *call.file,
+                              .message = what + ": access violation reading 0x00000033"};
         }
         body(context);
     }
@@ -72,9 +73,12 @@ TEST_F(ModuleFaultTest, AFaultAnywhereIsOneErrorNamingTheCallAndTheModuleIsNotCa
     };
     const Case cases[] = {
         {"module_init", "dial.gau: module_init: access violation reading 0x00000033"},
-        {"Dial: query_routine", "dial.gau: Dial: query_routine: access violation reading 0x00000033"},
-        {"Dial: install_routine", "dial.gau: Dial: install_routine: access violation reading 0x00000033"},
-        {"Dial: update_routine", "dial.gau: Dial: update_routine: access violation reading 0x00000033"},
+        {"Dial: query_routine",
+         "dial.gau: Dial: query_routine: access violation reading 0x00000033"},
+        {"Dial: install_routine",
+         "dial.gau: Dial: install_routine: access violation reading 0x00000033"},
+        {"Dial: update_routine",
+         "dial.gau: Dial: update_routine: access violation reading 0x00000033"},
         {"Dial: value_callback of element #2",
          "dial.gau: Dial: value_callback of element #2: access violation reading 0x00000033"},
         {"Dial: draw_routine", "dial.gau: Dial: draw_routine: access violation reading 0x00000033"},
@@ -104,12 +108,12 @@ TEST_F(ModuleFaultTest, AFaultAnywhereIsOneErrorNamingTheCallAndTheModuleIsNotCa
 
 TEST_F(ModuleFaultTest, TheSameCallsWithoutAFaultRunToTheEnd) {
     EXPECT_EQ(drive_the_dial(), "");
-    for (const char* call : {"module_init", "Dial: query_routine", "Dial: install_routine",
-                             "Dial: initialize_routine", "Dial: update_routine",
-                             "Dial: value_callback of element #2", "Dial: value_callback of element #3",
-                             "Dial: value_callback of element #4", "Dial: generate_routine",
-                             "Dial: draw_routine", "Dial: mouse_function of mouse record #3",
-                             "Dial: kill_routine", "module_deinit"}) {
+    for (const char* call :
+         {"module_init", "Dial: query_routine", "Dial: install_routine", "Dial: initialize_routine",
+          "Dial: update_routine", "Dial: value_callback of element #2",
+          "Dial: value_callback of element #3", "Dial: value_callback of element #4",
+          "Dial: generate_routine", "Dial: draw_routine", "Dial: mouse_function of mouse record #3",
+          "Dial: kill_routine", "module_deinit"}) {
         EXPECT_TRUE(platform().called(call)) << call;
     }
     EXPECT_EQ(platform().calls.back(), "module_deinit");
@@ -124,7 +128,8 @@ TEST_F(ModuleFaultTest, TheCallbacksAloneAreTheCyclesCallbackCallsUnderTheSameGu
     session->run_cycles(1);
     std::vector<std::string> callbacks_of_cycle;
     for (const std::string& call : platform().calls) {
-        if (call.find("callback of element #") != std::string::npos) callbacks_of_cycle.push_back(call);
+        if (call.find("callback of element #") != std::string::npos)
+            callbacks_of_cycle.push_back(call);
     }
     ASSERT_FALSE(callbacks_of_cycle.empty());
     platform().calls.clear();
@@ -159,8 +164,9 @@ TEST_F(ModuleFaultTest, AFaultEndsOnlyItsModuleAndAnotherModuleGoesOn) {
         session->place_gauge(dial, "Dial");
         ADD_FAILURE() << "placed a gauge of a stopped module";
     } catch (const host::Error& e) {
-        EXPECT_EQ(host::format_error(e),
-                  "dial.gau: Dial: query_routine: not called: the module was stopped after a fault");
+        EXPECT_EQ(
+            host::format_error(e),
+            "dial.gau: Dial: query_routine: not called: the module was stopped after a fault");
     }
 }
 
@@ -182,7 +188,9 @@ TEST_F(ModuleFaultTest, ABitmapThatCannotBeUsedRefusesTheGaugeWhole) {
     };
     const Case cases[] = {
         {"missing", {}, "dial.gau: Dial: bitmap 303 is not among the module's resources"},
-        {"too large", huge, "dial.gau: Dial: bitmap 303: bitmap size 13000 x 13000 is over the 16777216 pixels a bitmap may have"},
+        {"too large", huge,
+         "dial.gau: Dial: bitmap 303: bitmap size 13000 x 13000 is over the 16777216 pixels a "
+         "bitmap may have"},
         {"cut short", cut, "dial.gau: Dial: bitmap 303: pixel data ends early"},
     };
     for (const Case& c : cases) {

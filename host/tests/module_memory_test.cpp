@@ -55,7 +55,8 @@ TEST(ModuleMemory, FailedChecksNameTheRecordAndItsAddress) {
         m.read(outside, "the gauge header");
         ADD_FAILURE() << "no error";
     } catch (const host::Error& e) {
-        EXPECT_EQ(e.message, "the gauge header at " + host::address_text(outside) + " lies outside the module");
+        EXPECT_EQ(e.message, "the gauge header at " + host::address_text(outside) +
+                                 " lies outside the module");
         EXPECT_EQ(e.exit_code, host::EXIT_FAILED);
     }
     auto* read_only = reinterpret_cast<uint32_t*>(image.at(8));
@@ -77,13 +78,15 @@ TEST(ModuleMemory, ListsAndTextsEndInsideTheImageOrAreRefused) {
     auto is_zero = [](uint32_t w) { return w == 0; };
     words[5] = 0;
     EXPECT_EQ(m.count_until(words, 100, is_zero, "the list"), 5u);
-    EXPECT_THROW(m.count_until(words, 4, is_zero, "the list"), host::Error);  // no end within the limit
+    EXPECT_THROW(m.count_until(words, 4, is_zero, "the list"),
+                 host::Error);  // no end within the limit
     words[5] = 7;
     try {
         m.count_until(words, 100, is_zero, "the list");  // runs off the image
         ADD_FAILURE() << "no error";
     } catch (const host::Error& e) {
-        EXPECT_EQ(e.message, "the list at " + host::address_text(words + 8) + " lies outside the module");
+        EXPECT_EQ(e.message,
+                  "the list at " + host::address_text(words + 8) + " lies outside the module");
     }
 
     char* name = reinterpret_cast<char*>(image.bytes.data() + 40);

@@ -29,11 +29,11 @@ TEST(MouseHit, BoxesCoverTheirColumnsAndRowsOnly) {
         uint32_t event;
     } cases[] = {
         {140, 19, 0x10143}, {168, 35, 0x10143},  // both corners of the button
-        {139, 19, 0}, {140, 18, 0},              // just outside
+        {139, 19, 0},       {140, 18, 0},        // just outside
         {168, 20, 0x10143},                      // the shared column: the button, listed first
         {168, 17, 0x10168}, {169, 20, 0x10168}, {177, 35, 0x10168}, {178, 20, 0},
         {210, 60, 0x10167}, {210, 61, 0x10166},  // the wheel halves meet at row 61
-        {210, 29, 0x10167}, {210, 28, 0}, {210, 92, 0x10166}, {210, 93, 0},
+        {210, 29, 0x10167}, {210, 28, 0},       {210, 92, 0x10166}, {210, 93, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(event_at(c.x, c.y), c.event) << c.x << "," << c.y;
 }

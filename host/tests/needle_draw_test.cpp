@@ -25,7 +25,8 @@ int64_t round_half_away(double v) { return std::llround(v); }
 
 void reference_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT ofs, double degrees,
                       const Rect& clip) {
-    const Rect area = intersect(intersect(needle_bounds(needle, pivot, ofs, degrees), clip), dst.bounds());
+    const Rect area =
+        intersect(intersect(needle_bounds(needle, pivot, ofs, degrees), clip), dst.bounds());
     if (area.empty()) return;
     const double r = std::isfinite(degrees) ? degrees * std::numbers::pi / 180.0 : 0.0;
     const double c = std::cos(r);
@@ -34,8 +35,9 @@ void reference_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT 
     const int64_t step_y = std::llround(-s * 65536.0);
     const double dx = area.x + 0.5 - (pivot.x + 0.5);
     auto tap = [&](int64_t x, int64_t y) -> Pixel {
-        return x >= 0 && y >= 0 && x < needle.width && y < needle.height ? needle.at(static_cast<int>(x), static_cast<int>(y))
-                                                                         : Pixel{};
+        return x >= 0 && y >= 0 && x < needle.width && y < needle.height
+                   ? needle.at(static_cast<int>(x), static_cast<int>(y))
+                   : Pixel{};
     };
     for (int y = area.y; y < area.y + area.height; ++y) {
         const double dy = y + 0.5 - (pivot.y + 0.5);
@@ -54,7 +56,8 @@ void reference_needle(Image& dst, const Image& needle, PIXPOINT pivot, PIXPOINT 
                 const unsigned bottom = p[2].*channel * (256 - wx) + p[3].*channel * wx;
                 return static_cast<uint8_t>((top * (256 - wy) + bottom * wy + 32768u) >> 16);
             };
-            blend_over(dst.at(area.x + i, y), {mix(&Pixel::r), mix(&Pixel::g), mix(&Pixel::b), mix(&Pixel::a)});
+            blend_over(dst.at(area.x + i, y),
+                       {mix(&Pixel::r), mix(&Pixel::g), mix(&Pixel::b), mix(&Pixel::a)});
         }
     }
 }
@@ -76,7 +79,8 @@ Image backdrop(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const auto v = static_cast<uint8_t>((x * 7 + y * 13) & 0xFF);
-            img.at(x, y) = (x + y) % 5 == 0 ? Pixel{v, static_cast<uint8_t>(v / 2), 3, 200} : opaque(v, 40, 255 - v);
+            img.at(x, y) = (x + y) % 5 == 0 ? Pixel{v, static_cast<uint8_t>(v / 2), 3, 200}
+                                            : opaque(v, 40, 255 - v);
         }
     }
     return img;
@@ -116,8 +120,8 @@ TEST(NeedleDraw, EveryPixelAsThePlainReferenceDrawsIt) {
         {"far offset", hub_and_shaft(20, 5, false), {40, 40}, {-2000000000, 2000000000}, {}},
         {"wider than the fixed point", far_reaching(), {40, 40}, {6, 6}, {}},
     };
-    std::vector<double> directions = {0.0, 90.0, 180.0, -90.0, 30.0, 45.0, 137.31, -12.5, 359.99, 1e-7, 1e6,
-                                      std::nan("")};
+    std::vector<double> directions = {0.0,    90.0,  180.0,  -90.0, 30.0, 45.0,
+                                      137.31, -12.5, 359.99, 1e-7,  1e6,  std::nan("")};
     for (double d = 0.5; d < 360.0; d += 7.3) directions.push_back(d);
     for (const Case& c : cases) {
         // With the bordered bitmap, and without it (taps checked one by one).
@@ -132,7 +136,8 @@ TEST(NeedleDraw, EveryPixelAsThePlainReferenceDrawsIt) {
                 draw_needle(drawn, c.needle, *s, c.pivot, c.ofs, degrees, clip);
                 reference_needle(expected, c.needle, c.pivot, c.ofs, degrees, clip);
                 int differing = 0;
-                for (size_t i = 0; i < drawn.pixels.size(); ++i) differing += !(drawn.pixels[i] == expected.pixels[i]);
+                for (size_t i = 0; i < drawn.pixels.size(); ++i)
+                    differing += !(drawn.pixels[i] == expected.pixels[i]);
                 EXPECT_EQ(differing, 0) << c.name << " at " << degrees << " degrees"
                                         << (s == &shape ? "" : ", taps checked");
             }
@@ -150,7 +155,8 @@ TEST(NeedleShape, TheBorderedBitmapIsTheBitmapInATransparentFrame) {
             const int nx = x - NEEDLE_BORDER;
             const int ny = y - NEEDLE_BORDER;
             const bool inside = nx >= 0 && ny >= 0 && nx < needle.width && ny < needle.height;
-            EXPECT_EQ(shape.bordered.at(x, y), inside ? needle.at(nx, ny) : Pixel{}) << x << ", " << y;
+            EXPECT_EQ(shape.bordered.at(x, y), inside ? needle.at(nx, ny) : Pixel{})
+                << x << ", " << y;
         }
     }
 }
@@ -208,7 +214,8 @@ TEST(NeedleShape, ItsPartsHoldEveryInkedPixelInLessThanTheInksBounds) {
                 if (c.needle.at(x, y).a == 0) continue;
                 bool held = false;
                 for (const Rect& r : shape.parts) {
-                    held = held || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+                    held =
+                        held || (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
                 }
                 EXPECT_TRUE(held) << c.name << ": pixel " << x << ", " << y;
             }

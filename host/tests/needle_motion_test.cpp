@@ -20,7 +20,7 @@ TEST(NeedleMotion, EachCycleCoversOneNthOfTheWay) {
         double shown, target;
         int32_t rate_limit;
         double next;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0, 100, 4, 25},      {25, 100, 4, 43.75}, {100, 0, 4, 75},  {-20, 20, 2, 0},
         {0, 100, 1, 100},     {0, 100, 0, 100},    {0, 100, -3, 100},  // at once
@@ -98,7 +98,8 @@ TEST_F(NeedleMotionSession, SwitchedOffHalfwayTheSameValueIsShownAtOnce) {
     session->set_rate_limit(true);
     session->set_variable(10, 100.0);
     session->run_cycles(2);
-    EXPECT_NEAR(turn(session->element(g, 1).degrees), 309.375, 1e-9);  // 50, 62.5, 71.875: on the way
+    EXPECT_NEAR(turn(session->element(g, 1).degrees), 309.375,
+                1e-9);  // 50, 62.5, 71.875: on the way
     session->set_rate_limit(false);
     session->run_cycles(1);
     EXPECT_NEAR(turn(session->element(g, 1).degrees), 0.0, 1e-9);

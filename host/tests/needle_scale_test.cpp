@@ -40,7 +40,7 @@ TEST_F(RisingDial, ValuesAtBetweenAndBeyondTheEntries) {
     const struct {
         double value;
         double degrees;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0, 180},     {50, 270},  {100, 360},       // at entries
         {25, 225},    {75, 315},  {10, 198},        // between: linear in the angle
@@ -57,14 +57,15 @@ TEST_F(RisingDial, ValuesAtBetweenAndBeyondTheEntries) {
 // A falling table whose first two entries share one point, like an oil
 // temperature needle's: 141 and 125 both point at the same mark.
 TEST(FallingScale, SharedPointAndFallingValues) {
-    NONLINEARITY scale[] = {{{80, 0}, 141, 0}, {{80, 0}, 125, 0}, {{100, 40}, 100, 0}, {{40, 100}, 0, 0}};
+    NONLINEARITY scale[] = {
+        {{80, 0}, 141, 0}, {{80, 0}, 125, 0}, {{100, 40}, 100, 0}, {{40, 100}, 0, 0}};
     fill_scale_degrees(scale, 4, {40, 40});
     const double mark = scale[0].degrees;
     EXPECT_DOUBLE_EQ(scale[1].degrees, mark);
     EXPECT_DOUBLE_EQ(scale_degrees(scale, 4, 141), mark);
     EXPECT_DOUBLE_EQ(scale_degrees(scale, 4, 133), mark);
     EXPECT_DOUBLE_EQ(scale_degrees(scale, 4, 125), mark);
-    EXPECT_DOUBLE_EQ(scale_degrees(scale, 4, 500), mark);   // beyond the (high) first end
+    EXPECT_DOUBLE_EQ(scale_degrees(scale, 4, 500), mark);             // beyond the (high) first end
     EXPECT_DOUBLE_EQ(scale_degrees(scale, 4, -5), scale[3].degrees);  // beyond the low end
     EXPECT_DOUBLE_EQ(scale_degrees(scale, 4, 50), (scale[2].degrees + scale[3].degrees) / 2);
     EXPECT_DOUBLE_EQ(scale_degrees(scale, 4, 112.5), (scale[1].degrees + scale[2].degrees) / 2);
@@ -89,7 +90,8 @@ TEST(DegenerateScale, EmptySingleAndRepeatedValues) {
     NONLINEARITY repeated[] = {{{0, 10}, 0, 0}, {{10, 0}, 0, 0}, {{20, 10}, 10, 0}};
     fill_scale_degrees(repeated, 3, {10, 10});
     EXPECT_TRUE(std::isfinite(scale_degrees(repeated, 3, 0)));
-    EXPECT_DOUBLE_EQ(scale_degrees(repeated, 3, 5), (repeated[1].degrees + repeated[2].degrees) / 2);
+    EXPECT_DOUBLE_EQ(scale_degrees(repeated, 3, 5),
+                     (repeated[1].degrees + repeated[2].degrees) / 2);
 }
 
 }  // namespace

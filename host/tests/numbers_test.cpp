@@ -61,7 +61,7 @@ TEST(Numbers, ValuesTakeFractionsExponentsAndSpecialValues) {
     const struct {
         const char* text;
         std::optional<double> value;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"0", 0.0},          {"010", 10.0},      {"-256.5", -256.5}, {".5", 0.5},
         {"-.5", -0.5},       {"1e3", 1000.0},    {"-3.25e2", -325.0}, {"2.5E-1", 0.25},
@@ -71,7 +71,8 @@ TEST(Numbers, ValuesTakeFractionsExponentsAndSpecialValues) {
         {"infinity", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"one", std::nullopt},
     };
     // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(host::parse_double(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(host::parse_double(c.text), c.value) << '"' << c.text << '"';
     for (const char* nan : {"nan", "NaN", "NAN"}) {
         const std::optional<double> value = host::parse_double(nan);
         ASSERT_TRUE(value.has_value()) << nan;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "error.h"
@@ -60,20 +60,24 @@ struct Classes {
 Bytes classes_of(const Classes& c) {
     Bytes b;
     const uint32_t records = 16 + 2 * 2 * 2;
-    for (uint32_t v : {2u, records, 4u, 0u, records + 6, records + 14, 2u, c.class2_count}) add16(b, v);
+    for (uint32_t v : {2u, records, 4u, 0u, records + 6, records + 14, 2u, c.class2_count})
+        add16(b, v);
     for (uint32_t i = 0; i < 2 * 2; ++i) add16(b, i == 3 ? c.advance & 0xFFFF : 0);
-    for (uint32_t v : {1u, 1u, 0u}) add16(b, v);               // coverage: glyph 0
-    for (uint32_t v : {1u, 0u, 1u, 1u}) add16(b, v);           // class def 1: glyph 0 is class 1
-    for (uint32_t v : {2u, c.ranges, 0u, 2u, 1u}) add16(b, v);  // class def 2: glyphs 0-2 are class 1
+    for (uint32_t v : {1u, 1u, 0u}) add16(b, v);      // coverage: glyph 0
+    for (uint32_t v : {1u, 0u, 1u, 1u}) add16(b, v);  // class def 1: glyph 0 is class 1
+    for (uint32_t v : {2u, c.ranges, 0u, 2u, 1u})
+        add16(b, v);  // class def 2: glyphs 0-2 are class 1
     return b;
 }
 
 // What the face kerns '0' before '1' by, at 2400 pixels a line: one pixel a unit.
 double kerning_of(const Bytes& font) {
-    const std::string path =
-        (std::filesystem::path(testing::TempDir()) / ("host_kerning_" + std::to_string(getpid()) + ".ttf")).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(font.data()),
-                                                static_cast<std::streamsize>(font.size()));
+    const std::string path = (std::filesystem::path(testing::TempDir()) /
+                              ("host_kerning_" + std::to_string(getpid()) + ".ttf"))
+                                 .string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()),
+               static_cast<std::streamsize>(font.size()));
     const std::unique_ptr<host::FontFace> face = host::FontFace::load(path);
     std::filesystem::remove(path);
     return face->at_height(2400).kerning('0', '1');
@@ -91,12 +95,23 @@ TEST(PairKerningCheck, DamagedKerningIsRefusedWithWhatIsWrong) {
         {"pairs", {"GPOS", gpos_of(pairs_of({}))}, ""},
         {"classes", {"GPOS", gpos_of(classes_of({}))}, ""},
         {"the lookup list past the table", {"GPOS", gpos_of(pairs_of({}), 0xFF00)}, past_gpos},
-        {"a coverage longer than the table", {"GPOS", gpos_of(pairs_of({.coverage_count = 5000}))}, past_gpos},
-        {"a pair set past the table", {"GPOS", gpos_of(pairs_of({.pair_set_offset = 0xFFF0}))}, past_gpos},
-        {"more pairs than the table holds", {"GPOS", gpos_of(pairs_of({.pairs = 1000}))}, past_gpos},
-        {"class records past the table", {"GPOS", gpos_of(classes_of({.class2_count = 300}))}, past_gpos},
-        {"more class ranges than the table holds", {"GPOS", gpos_of(classes_of({.ranges = 999}))}, past_gpos},
-        {"a kern table too short for its header", {"kern", Bytes{0, 0, 0}},
+        {"a coverage longer than the table",
+         {"GPOS", gpos_of(pairs_of({.coverage_count = 5000}))},
+         past_gpos},
+        {"a pair set past the table",
+         {"GPOS", gpos_of(pairs_of({.pair_set_offset = 0xFFF0}))},
+         past_gpos},
+        {"more pairs than the table holds",
+         {"GPOS", gpos_of(pairs_of({.pairs = 1000}))},
+         past_gpos},
+        {"class records past the table",
+         {"GPOS", gpos_of(classes_of({.class2_count = 300}))},
+         past_gpos},
+        {"more class ranges than the table holds",
+         {"GPOS", gpos_of(classes_of({.ranges = 999}))},
+         past_gpos},
+        {"a kern table too short for its header",
+         {"kern", Bytes{0, 0, 0}},
          "the table 'kern' is read past its end by its pair kerning"},
     };
     for (const Case& c : cases) {

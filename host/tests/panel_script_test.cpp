@@ -28,7 +28,8 @@ struct Outcome {
 struct PanelTest : SessionFixture<> {
     Outcome run(const std::string& text) {
         try {
-            host::run_script(*session, designer::parse_script(text, "t.script"), "t.script", ".", {});
+            host::run_script(*session, designer::parse_script(text, "t.script"), "t.script", ".",
+                             {});
         } catch (const host::Error& e) {
             return {e.exit_code, host::format_error(e)};
         }
@@ -110,7 +111,8 @@ TEST_F(PanelTest, EnlargedGaugesShowThePixelUnderEachWindowPixelsCentre) {
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
                 host::Pixel want{};
-                if (const auto p = designer::window_to_gauge({x, y}, g.rect, g.bitmap)) host::blend_over(want, own.at(p->x, p->y));
+                if (const auto p = designer::window_to_gauge({x, y}, g.rect, g.bitmap))
+                    host::blend_over(want, own.at(p->x, p->y));
                 ASSERT_EQ(picture.at(x, y), want) << x << "," << y;
             }
         }
@@ -120,7 +122,8 @@ TEST_F(PanelTest, EnlargedGaugesShowThePixelUnderEachWindowPixelsCentre) {
 TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
     host::Panel panel(*session, "");
     try {
-        panel.add_config(config("[Window00]\ngauge00=dial!Dial, 0, 0\n\ngauge01=dial!Dail, 0, 0\n"), "panel.cfg");
+        panel.add_config(config("[Window00]\ngauge00=dial!Dial, 0, 0\n\ngauge01=dial!Dail, 0, 0\n"),
+                         "panel.cfg");
         FAIL() << "no error";
     } catch (const host::Error& e) {
         EXPECT_EQ(host::format_error(e).rfind("panel.cfg:4: dial.gau has no gauge \"Dail\"", 0), 0u)
@@ -130,19 +133,22 @@ TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
         panel.add_config(config("[Window01]\ngauge00=nope!Dial, 0, 0\n"), "panel.cfg");
         FAIL() << "no error";
     } catch (const host::Error& e) {
-        EXPECT_EQ(host::format_error(e), "panel.cfg:2: unknown module 'nope': there is no nope.gau");
+        EXPECT_EQ(host::format_error(e),
+                  "panel.cfg:2: unknown module 'nope': there is no nope.gau");
     }
 }
 
 TEST_F(PanelTest, APlacementMadeInCodeOpensNothingOutsideTheGaugesFolder) {
     host::Panel panel(*session, "gauges");
     const size_t window = panel.add_window(std::nullopt, std::nullopt, "t.script", 1);
-    designer::GaugePlacement placement{.module = "../dial", .gauge_name = "Dial", .x = 0, .y = 0, .line = 3};
+    designer::GaugePlacement placement{
+        .module = "../dial", .gauge_name = "Dial", .x = 0, .y = 0, .line = 3};
     try {
         panel.place(window, placement, "t.script");
         FAIL() << "placed";
     } catch (const host::Error& e) {
-        EXPECT_EQ(host::format_error(e), "t.script:3: expected a module name without folders, found \"../dial\"");
+        EXPECT_EQ(host::format_error(e),
+                  "t.script:3: expected a module name without folders, found \"../dial\"");
     }
 }
 
@@ -151,17 +157,16 @@ TEST_F(PanelTest, ScriptThatPassesThenOneThatFailsAtItsLine) {
         "gauge dial!Dial at 0,0 size 80,80\n"
         "set 10 = 25\n"
         "cycles 1\n";
-    EXPECT_EQ(run(placed +
-                  "expect cursor 5,5 in Dial = 5\n"
-                  "expect cursor 12,12 = 5\n"          // window pixel 12 is gauge pixel 6
-                  "expect help 70,70 = 7\n"
-                  "click 12,12\n"
-                  "click 5,5 in Dial\n"
-                  "expect events 0x10106 0x10106\n"
-                  "expect events none\n"
-                  "click 25,5 in Dial\n"               // mouse_flags 0: takes no click
-                  "expect events none\n"
-                  "expect var 10 = 25\n")
+    EXPECT_EQ(run(placed + "expect cursor 5,5 in Dial = 5\n"
+                           "expect cursor 12,12 = 5\n"  // window pixel 12 is gauge pixel 6
+                           "expect help 70,70 = 7\n"
+                           "click 12,12\n"
+                           "click 5,5 in Dial\n"
+                           "expect events 0x10106 0x10106\n"
+                           "expect events none\n"
+                           "click 25,5 in Dial\n"  // mouse_flags 0: takes no click
+                           "expect events none\n"
+                           "expect var 10 = 25\n")
                   .error,
               "");
     fresh();
@@ -178,8 +183,10 @@ TEST_F(PanelTest, ScriptErrorsOfUseNameTheLine) {
         {"cycles 1\nclick 1,1\n", "t.script:2: no window yet: place a gauge or load a panel first"},
         {"gauge dial!Dial at 0,0\nexpect text Dial#9 = \"x\"\n",
          "t.script:2: gauge \"Dial\" has 2 texts, so no #9"},
-        {"gauge dial!Dial at 0,0\nexpect picture Other#1 = 1\n", "t.script:2: no gauge \"Other\" is placed"},
-        {"gauge dial!Dial at 0,0\nsnapshot x.png window 4\n", "t.script:2: the panel has no window 4"},
+        {"gauge dial!Dial at 0,0\nexpect picture Other#1 = 1\n",
+         "t.script:2: no gauge \"Other\" is placed"},
+        {"gauge dial!Dial at 0,0\nsnapshot x.png window 4\n",
+         "t.script:2: the panel has no window 4"},
     };
     for (const auto& c : cases) {
         fresh();
@@ -191,7 +198,8 @@ TEST(AreaOverlay, LabelsAndOutlinesFollowTheScale) {
     EXPECT_EQ(host::area_label(fixture::dial_mouse[1]), "0x10106");
     EXPECT_EQ(host::area_label(fixture::dial_mouse[2]), "fn");
     EXPECT_EQ(host::area_label(fixture::dial_mouse[0]), "?0x7");
-    const host::Rect r = host::area_on_picture({10, 0, 10, 10}, {.x = 5, .y = 0, .scale_x = 2, .scale_y = 0.5});
+    const host::Rect r =
+        host::area_on_picture({10, 0, 10, 10}, {.x = 5, .y = 0, .scale_x = 2, .scale_y = 0.5});
     EXPECT_EQ(r, (host::Rect{25, 0, 20, 5}));
 }
 
@@ -218,10 +226,13 @@ namespace {
 TEST_F(PanelTest, ProgressIsToldBeforeEachCommandAndDuringLongCycles) {
     std::vector<std::tuple<size_t, size_t, int>> told;
     host::ScriptOptions options;
-    options.progress = [&](size_t done, size_t total, int line) { told.emplace_back(done, total, line); };
-    host::run_script(*session,
-                     designer::parse_script("gauge dial!Dial at 0,0\n\ncycles 200\nset 1 = 2\n", "t.script"),
-                     "t.script", ".", options);
+    options.progress = [&](size_t done, size_t total, int line) {
+        told.emplace_back(done, total, line);
+    };
+    host::run_script(
+        *session,
+        designer::parse_script("gauge dial!Dial at 0,0\n\ncycles 200\nset 1 = 2\n", "t.script"),
+        "t.script", ".", options);
     const std::vector<std::tuple<size_t, size_t, int>> expected = {
         {0, 3, 1}, {1, 3, 3}, {1, 3, 3}, {1, 3, 3}, {1, 3, 3}, {2, 3, 4},
     };

@@ -22,7 +22,9 @@ struct Png {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgba;
-    unsigned char alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+    unsigned char alpha(int x, int y) const {
+        return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
+    }
 };
 
 Png read_png(const std::filesystem::path& file) {
@@ -48,7 +50,7 @@ TEST(PanelhostOutput, GaugesArePlacedAtTheSizesTheirLinesGive) {
     const struct {
         int x, y;
         bool covered;
-    // clang-format off
+        // clang-format off
     } points[] = {
         {10, 5, true},    {9, 5, false},   {156, 151, true}, {157, 151, false}, {156, 152, false},
         {200, 5, true},   {257, 56, true}, {258, 56, false}, {257, 57, false},  {199, 5, false},
@@ -145,12 +147,12 @@ TEST(PanelhostOutput, RenderOfAPanelIsTheScriptsSnapshot) {
     ASSERT_EQ(by_render.width, 640);
     ASSERT_EQ(by_render.height, 350);
     EXPECT_TRUE(by_render.rgba == by_script.rgba);
-    const struct {
-        int x, y;
-    } bare[] = {{639, 349}, {635, 200}, {360, 200}, {0, 349}};
+    const struct { int x, y; } bare[] = {{639, 349}, {635, 200}, {360, 200}, {0, 349}};
     for (const auto& p : bare) {
-        const unsigned char* v = &by_render.rgba[(static_cast<size_t>(p.y) * by_render.width + p.x) * 4];
-        EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{70, 76, 82, 255})) << p.x << "," << p.y;
+        const unsigned char* v =
+            &by_render.rgba[(static_cast<size_t>(p.y) * by_render.width + p.x) * 4];
+        EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{70, 76, 82, 255}))
+            << p.x << "," << p.y;
     }
 }
 

@@ -29,7 +29,8 @@ MappedImage mapped_image(const std::vector<Resource>& bitmaps) {
     const uint32_t data_entries = language_dirs + (16 + 8) * count;
     uint32_t data_at = data_entries + 16 * count;
     uint32_t resources_size = data_at;
-    for (const Resource& r : bitmaps) resources_size += static_cast<uint32_t>((r.second.size() + 3) / 4 * 4);
+    for (const Resource& r : bitmaps)
+        resources_size += static_cast<uint32_t>((r.second.size() + 3) / 4 * 4);
 
     m.data_section_at = PAGE;
     m.data_section_size = PAGE;
@@ -67,7 +68,8 @@ MappedImage mapped_image(const std::vector<Resource>& bitmaps) {
                                 {".rsrc", m.resources_at, resources_size, 0x40000040u}};
     for (uint32_t i = 0; i < 2; ++i) {
         const uint32_t s = m.section_table_at + 40 * i;
-        for (int c = 0; sections[i].name[c] != '\0'; ++c) b[s + c] = static_cast<uint8_t>(sections[i].name[c]);
+        for (int c = 0; sections[i].name[c] != '\0'; ++c)
+            b[s + c] = static_cast<uint8_t>(sections[i].name[c]);
         put_u32(b, s + 8, sections[i].size);
         put_u32(b, s + 12, sections[i].address);
         put_u32(b, s + 16, round_up(sections[i].size));

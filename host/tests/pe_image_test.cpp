@@ -46,10 +46,12 @@ TEST(ImageLayout, FindsEachBitmapByIdAndNothingForAnUnknownId) {
     const MappedImage m = two_bitmaps();
     const auto first = bitmap_of(m, 4096);
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(std::vector<uint8_t>(first->begin(), first->end()), host_test::dib_solid(3, 2, host::opaque(1, 2, 3)));
+    EXPECT_EQ(std::vector<uint8_t>(first->begin(), first->end()),
+              host_test::dib_solid(3, 2, host::opaque(1, 2, 3)));
     const auto second = bitmap_of(m, 4352);
     ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(std::vector<uint8_t>(second->begin(), second->end()), host_test::dib_solid(5, 1, host::opaque(4, 5, 6)));
+    EXPECT_EQ(std::vector<uint8_t>(second->begin(), second->end()),
+              host_test::dib_solid(5, 1, host::opaque(4, 5, 6)));
     EXPECT_FALSE(bitmap_of(m, 4097).has_value());
     // A module without a resource directory has no bitmaps.
     MappedImage bare = two_bitmaps();
@@ -68,12 +70,15 @@ TEST(ImageLayout, DamagedHeadersAndDirectoriesGiveOneMessage) {
         {"no DOS header", [](MappedImage& m) { m.bytes[0] = 'X'; }, "the image has no DOS header"},
         {"PE offset past the headers", [](MappedImage& m) { put_u32(m.bytes, 0x3C, 0x7FFFFFF0u); },
          "the PE header lies past the end of the mapped headers"},
-        {"no PE signature", [](MappedImage& m) { m.bytes[m.pe_header_at] = 'Q'; }, "the image has no PE header"},
-        {"64-bit optional header", [](MappedImage& m) { put_u16(m.bytes, m.pe_header_at + 24, 0x20B); },
+        {"no PE signature", [](MappedImage& m) { m.bytes[m.pe_header_at] = 'Q'; },
+         "the image has no PE header"},
+        {"64-bit optional header",
+         [](MappedImage& m) { put_u16(m.bytes, m.pe_header_at + 24, 0x20B); },
          "the image is not a 32-bit PE image"},
         {"too many sections", [](MappedImage& m) { put_u16(m.bytes, m.pe_header_at + 6, 4000); },
          "the image has 4000 sections (at most 96)"},
-        {"section past the image", [](MappedImage& m) { put_u32(m.bytes, m.section_table_at + 12, 0x7FFF0000u); },
+        {"section past the image",
+         [](MappedImage& m) { put_u32(m.bytes, m.section_table_at + 12, 0x7FFF0000u); },
          "section 1 reaches past the image's end"},
         {"directory count beyond the header",
          [](MappedImage& m) { put_u32(m.bytes, m.pe_header_at + 24 + 92, 0x10000); },
@@ -84,9 +89,11 @@ TEST(ImageLayout, DamagedHeadersAndDirectoriesGiveOneMessage) {
         {"resource size past the image",
          [](MappedImage& m) { put_u32(m.bytes, m.bitmap_entries_at[0] + 4, 0x0D000000u); },
          "resource 4096 (218103808 bytes at 0x20"},
-        {"resource address past the image", [](MappedImage& m) { put_u32(m.bytes, m.bitmap_entries_at[0], 0x12345678u); },
+        {"resource address past the image",
+         [](MappedImage& m) { put_u32(m.bytes, m.bitmap_entries_at[0], 0x12345678u); },
          "resource 4096 (52 bytes at 0x12345678) lies outside the module's image"},
-        {"resource address inside the headers", [](MappedImage& m) { put_u32(m.bytes, m.bitmap_entries_at[0], 0x10u); },
+        {"resource address inside the headers",
+         [](MappedImage& m) { put_u32(m.bytes, m.bitmap_entries_at[0], 0x10u); },
          "resource 4096 (52 bytes at 0x10) lies outside the module's image"},
         {"type entry pointing out of the directory",
          [](MappedImage& m) { m.bytes[m.resources_at + 22] = 0x7F; },

@@ -19,7 +19,9 @@ RgbaPicture plain(int w, int h, uint8_t grey) {
     return p;
 }
 
-uint8_t* pixel(RgbaPicture& p, int x, int y) { return &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4]; }
+uint8_t* pixel(RgbaPicture& p, int x, int y) {
+    return &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+}
 
 TEST(PictureCompare, OnePixelAgainstTheTolerance) {
     const RgbaPicture reference = plain(8, 6, 90);
@@ -79,7 +81,8 @@ TEST(PictureCompare, DifferencePictureMarksWhatChangedInRed) {
 }
 
 TEST(PictureCompare, FilesReadBackAsWritten) {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "picture-compare-test";
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / "picture-compare-test";
     std::filesystem::create_directories(folder);
     RgbaPicture p = plain(5, 4, 17);
     pixel(p, 4, 3)[2] = 250;
@@ -97,7 +100,8 @@ TEST(PictureCompare, FilesReadBackAsWritten) {
         {(folder / "missing.png").string(), "cannot read the picture"},
         {(folder / "not.png").string(), "is not a picture panelhost can read (PNG)"},
         // A reference named as a Windows device would hang or read nothing there.
-        {(folder / "aux.png").string(), "\"aux\" is a device on Windows, not a file: rename the file"},
+        {(folder / "aux.png").string(),
+         "\"aux\" is a device on Windows, not a file: rename the file"},
         {folder.string(), "is a folder, not a file"},
     };
     std::FILE* f = std::fopen(bad[1].path.c_str(), "wb");

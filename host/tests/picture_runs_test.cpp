@@ -31,7 +31,8 @@ Image patchy(int width, int height) {
 Image backdrop(int width, int height) {
     Image img(width, height);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) img.at(x, y) = {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), 77, 230};
+        for (int x = 0; x < width; ++x)
+            img.at(x, y) = {static_cast<uint8_t>(x * 5), static_cast<uint8_t>(y * 3), 77, 230};
     }
     return img;
 }

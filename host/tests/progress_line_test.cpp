@@ -49,7 +49,8 @@ TEST(ProgressLine, NothingOffATerminalOrWithinTheDelay) {
     };
     EXPECT_EQ(written(false, 0ms, two_lines), "");
     EXPECT_EQ(written(true, 10s, two_lines), "");
-    EXPECT_EQ(written(true, 0ms, two_lines), "\rrow 1 of 20\r           \r\rrow 2 of 20\r           \r");
+    EXPECT_EQ(written(true, 0ms, two_lines),
+              "\rrow 1 of 20\r           \r\rrow 2 of 20\r           \r");
     // Once the delay has passed it shows.
     EXPECT_EQ(written(true, 20ms,
                       [](host::ProgressLine& line) {

@@ -77,42 +77,72 @@ TEST(RecordCheck, EveryPointerTheHostFollowsMustLeadIntoTheModule) {
     };
     const Case cases[] = {
         {"good records", [](FakeModule&) {}, [](const FakeModule&) { return std::string(); }},
-        {"elements list", [&](FakeModule& m) { m.header.elements_list = static_cast<ELEMENT_HEADER**>(outside); },
-         [](const FakeModule&) { return "the elements list at 0xDEAD0000 lies outside the module"; }},
+        {"elements list",
+         [&](FakeModule& m) { m.header.elements_list = static_cast<ELEMENT_HEADER**>(outside); },
+         [](const FakeModule&) {
+             return "the elements list at 0xDEAD0000 lies outside the module";
+         }},
         {"root element", [&](FakeModule& m) { m.roots[0] = static_cast<ELEMENT_HEADER*>(outside); },
          [](const FakeModule&) { return "element #1 at 0xDEAD0000 lies outside the module"; }},
-        {"child list", [&](FakeModule& m) { m.root.header.next_element = static_cast<ELEMENT_HEADER**>(outside); },
-         [](const FakeModule&) { return "the child list of element #1 at 0xDEAD0000 lies outside the module"; }},
-        {"failure list", [&](FakeModule& m) { m.root.header.failure_systems = static_cast<FAILURE_RECORD*>(outside); },
-         [](const FakeModule&) { return "the failure list of element #1 at 0xDEAD0000 lies outside the module"; }},
-        {"gauge header of an element", [&](FakeModule& m) { m.needle.header.gauge_header = static_cast<GAUGEHDR*>(outside); },
-         [](const FakeModule&) { return "the gauge header of element #2 at 0xDEAD0000 lies outside the module"; }},
-        {"scale running past the module's end", [](FakeModule& m) { m.needle.scale_size = 4000; },
-         [](const FakeModule& m) { return "the scale of element #2 at " + address_text(m.scale) + " lies outside the module"; }},
-        {"element the host writes, in a read-only part",
-         [](FakeModule& m) { m.children[0] = const_cast<ELEMENT_HEADER*>(&read_only.needle.header); },
+        {"child list",
+         [&](FakeModule& m) {
+             m.root.header.next_element = static_cast<ELEMENT_HEADER**>(outside);
+         },
          [](const FakeModule&) {
-             return "element #2 at " + address_text(&read_only.needle) + " lies in a read-only part of the module";
+             return "the child list of element #1 at 0xDEAD0000 lies outside the module";
+         }},
+        {"failure list",
+         [&](FakeModule& m) {
+             m.root.header.failure_systems = static_cast<FAILURE_RECORD*>(outside);
+         },
+         [](const FakeModule&) {
+             return "the failure list of element #1 at 0xDEAD0000 lies outside the module";
+         }},
+        {"gauge header of an element",
+         [&](FakeModule& m) { m.needle.header.gauge_header = static_cast<GAUGEHDR*>(outside); },
+         [](const FakeModule&) {
+             return "the gauge header of element #2 at 0xDEAD0000 lies outside the module";
+         }},
+        {"scale running past the module's end", [](FakeModule& m) { m.needle.scale_size = 4000; },
+         [](const FakeModule& m) {
+             return "the scale of element #2 at " + address_text(m.scale) +
+                    " lies outside the module";
+         }},
+        {"element the host writes, in a read-only part",
+         [](FakeModule& m) {
+             m.children[0] = const_cast<ELEMENT_HEADER*>(&read_only.needle.header);
+         },
+         [](const FakeModule&) {
+             return "element #2 at " + address_text(&read_only.needle) +
+                    " lies in a read-only part of the module";
          }},
         {"root element inside the module but not aligned for its record",
-         [](FakeModule& m) { m.roots[0] = reinterpret_cast<ELEMENT_HEADER*>(reinterpret_cast<char*>(&m.root) + 1); },
+         [](FakeModule& m) {
+             m.roots[0] = reinterpret_cast<ELEMENT_HEADER*>(reinterpret_cast<char*>(&m.root) + 1);
+         },
          [](const FakeModule& m) {
              return "element #1 at " + address_text(reinterpret_cast<const char*>(&m.root) + 1) +
                     " is not aligned for its record";
          }},
         {"scale not aligned for its entries",
-         [](FakeModule& m) { m.needle.scale = reinterpret_cast<NONLINEARITY*>(reinterpret_cast<char*>(m.scale) + 2); },
+         [](FakeModule& m) {
+             m.needle.scale = reinterpret_cast<NONLINEARITY*>(reinterpret_cast<char*>(m.scale) + 2);
+         },
          [](const FakeModule& m) {
-             return "the scale of element #2 at " + address_text(reinterpret_cast<const char*>(m.scale) + 2) +
+             return "the scale of element #2 at " +
+                    address_text(reinterpret_cast<const char*>(m.scale) + 2) +
                     " is not aligned for its record";
          }},
-        {"mouse list", [&](FakeModule& m) { m.header.mouse_rect = static_cast<MOUSERECT*>(outside); },
+        {"mouse list",
+         [&](FakeModule& m) { m.header.mouse_rect = static_cast<MOUSERECT*>(outside); },
          [](const FakeModule&) { return "the mouse list at 0xDEAD0000 lies outside the module"; }},
-        {"mouse list without its end in the module", [](FakeModule& m) { m.mouse[1].rect_type = MOUSE_RECT_CHILD; },
+        {"mouse list without its end in the module",
+         [](FakeModule& m) { m.mouse[1].rect_type = MOUSE_RECT_CHILD; },
          [](const FakeModule& m) {
              // Read on record by record until one no longer fits in the block.
              const MOUSERECT* r = m.mouse;
-             while (reinterpret_cast<const char*>(r + 1) <= reinterpret_cast<const char*>(&m + 1)) ++r;
+             while (reinterpret_cast<const char*>(r + 1) <= reinterpret_cast<const char*>(&m + 1))
+                 ++r;
              return "the mouse list at " + address_text(r) + " lies outside the module";
          }},
     };
@@ -121,8 +151,9 @@ TEST(RecordCheck, EveryPointerTheHostFollowsMustLeadIntoTheModule) {
         auto m = std::make_unique<FakeModule>();
         c.damage(*m);
         const auto ro_begin = reinterpret_cast<uintptr_t>(&read_only);
-        host::ModuleMemory memory({{reinterpret_cast<uintptr_t>(m.get()), reinterpret_cast<uintptr_t>(m.get() + 1), true},
-                                   {ro_begin, ro_begin + sizeof read_only, false}});
+        host::ModuleMemory memory(
+            {{reinterpret_cast<uintptr_t>(m.get()), reinterpret_cast<uintptr_t>(m.get() + 1), true},
+             {ro_begin, ro_begin + sizeof read_only, false}});
         EXPECT_EQ(error_of([&] { host::check_gauge_records(memory, &m->header); }), c.error(*m));
     }
 }
@@ -137,10 +168,12 @@ TEST(RecordCheck, TheLinkageGaugeTableAndNamesAreCheckedAtLoad) {
         {"good records", [](FakeModule&) {}, [](const FakeModule&) { return std::string(); }},
         {"a flipped bit in the gauge table",
          [](FakeModule& m) {
-             m.linkage.gauge_table[0] = reinterpret_cast<GAUGEHDR*>(reinterpret_cast<uintptr_t>(&m.header) ^ 0x40000000u);
+             m.linkage.gauge_table[0] =
+                 reinterpret_cast<GAUGEHDR*>(reinterpret_cast<uintptr_t>(&m.header) ^ 0x40000000u);
          },
          [](const FakeModule& m) {
-             return "the header of gauge 1 at " + address_text(m.linkage.gauge_table[0]) + " lies outside the module";
+             return "the header of gauge 1 at " + address_text(m.linkage.gauge_table[0]) +
+                    " lies outside the module";
          }},
         {"a gauge name without its end in the module",
          [](FakeModule& m) {
@@ -149,7 +182,8 @@ TEST(RecordCheck, TheLinkageGaugeTableAndNamesAreCheckedAtLoad) {
              m.header.gauge_name = last;
          },
          [](const FakeModule& m) {
-             return "the name in the header of gauge 1 at " + address_text(reinterpret_cast<const char*>(&m + 1)) +
+             return "the name in the header of gauge 1 at " +
+                    address_text(reinterpret_cast<const char*>(&m + 1)) +
                     " lies outside the module";
          }},
     };
@@ -158,14 +192,16 @@ TEST(RecordCheck, TheLinkageGaugeTableAndNamesAreCheckedAtLoad) {
         auto m = std::make_unique<FakeModule>();
         c.damage(*m);
         const auto* linkage = reinterpret_cast<const LINKAGE_VIEW*>(&m->linkage);
-        EXPECT_EQ(error_of([&] { host::check_module_records(m->memory(), linkage, &m->imports); }), c.error(*m));
+        EXPECT_EQ(error_of([&] { host::check_module_records(m->memory(), linkage, &m->imports); }),
+                  c.error(*m));
     }
 }
 
 TEST(RecordCheck, AnImportTableNotAlignedForItsRecordIsRefusedBeforeItIsRead) {
     auto m = std::make_unique<FakeModule>();
     const auto* linkage = reinterpret_cast<const LINKAGE_VIEW*>(&m->linkage);
-    const auto* imports = reinterpret_cast<const GAUGESIMPORT*>(reinterpret_cast<const char*>(&m->imports) + 1);
+    const auto* imports =
+        reinterpret_cast<const GAUGESIMPORT*>(reinterpret_cast<const char*>(&m->imports) + 1);
     EXPECT_EQ(error_of([&] { host::check_module_records(m->memory(), linkage, imports); }),
               "the ImportTable at " + address_text(imports) + " is not aligned for its record");
 }

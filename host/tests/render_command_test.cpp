@@ -23,9 +23,12 @@ public:
     }
 };
 
-std::unique_ptr<host::ModulePlatform> open_fixture_platform(double) { return std::make_unique<AnyFolderPlatform>(); }
+std::unique_ptr<host::ModulePlatform> open_fixture_platform(double) {
+    return std::make_unique<AnyFolderPlatform>();
+}
 
-const host::CommandHost FIXTURE_HOST{.program_dir = "/nowhere", .open_platform = open_fixture_platform};
+const host::CommandHost FIXTURE_HOST{.program_dir = "/nowhere",
+                                     .open_platform = open_fixture_platform};
 
 struct RenderPanelTest : testing::Test {
     std::filesystem::path folder;
@@ -96,7 +99,8 @@ TEST_F(RenderPanelTest, MistakesNameTheFile) {
         {{cfg, "--window", "3", "--out", out}, cfg + ": no window 3"},
         {{empty, "--out", out}, empty + ": no [WindowNN] section"},
         {{file("bad.cfg", "[Window00]\ngauge00=nothing!Dial, 5, 5\n"), "--out", out},
-         (folder / "bad.cfg").string() + ":2: unknown module 'nothing': there is no /nowhere/gauges/nothing.gau"},
+         (folder / "bad.cfg").string() +
+             ":2: unknown module 'nothing': there is no /nowhere/gauges/nothing.gau"},
     };
     for (const auto& c : cases) EXPECT_EQ(render(c.args), c.error);
     EXPECT_FALSE(std::filesystem::exists(out));

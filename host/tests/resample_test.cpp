@@ -56,7 +56,8 @@ Weights area_weights(int d, int drawn, int own) {
     uint32_t given = 0;
     for (int s = r.first; s < hi && s < own; ++s) {
         covered += std::min(hi, s + 1.0) - std::max(lo, static_cast<double>(s));
-        const auto total = static_cast<uint32_t>(std::floor(covered / (hi - lo) * 4096 + 0.5 + 1e-9));
+        const auto total =
+            static_cast<uint32_t>(std::floor(covered / (hi - lo) * 4096 + 0.5 + 1e-9));
         r.w.push_back(total - given);
         given = total;
     }
@@ -97,7 +98,8 @@ Image reference(const Image& src, int w, int h, RuleX rule_x, RuleY rule_y, Imag
                 }
             }
             auto byte = [](uint64_t v) { return static_cast<uint8_t>((v + (1u << 23)) >> 24); };
-            dst.at(x, y) = over(dst.at(x, y), {byte(acc[0]), byte(acc[1]), byte(acc[2]), byte(acc[3])});
+            dst.at(x, y) =
+                over(dst.at(x, y), {byte(acc[0]), byte(acc[1]), byte(acc[2]), byte(acc[3])});
         }
     }
     return dst;
@@ -130,7 +132,8 @@ int worst_difference(const Image& a, const Image& b) {
     int worst = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i) {
         const Pixel p = a.pixels[i], q = b.pixels[i];
-        worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
+                          std::abs(p.a - q.a)});
     }
     return worst;
 }
@@ -138,16 +141,19 @@ int worst_difference(const Image& a, const Image& b) {
 // Drawn sizes from 1 to 4 times (and a few between and below), each axis on its own.
 const struct Size {
     double fx, fy;
-} SIZES[] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {2, 3}, {1, 4}, {1.5, 2.5}, {0.5, 0.5}, {0.37, 1}, {3, 0.71}};
+} SIZES[] = {{1, 1}, {2, 2},     {3, 3},     {4, 4},    {2, 3},
+             {1, 4}, {1.5, 2.5}, {0.5, 0.5}, {0.37, 1}, {3, 0.71}};
 
 TEST(Resample, NearestMatchesThePerPixelRuleOverAPicture) {
     const Image src = random_picture(23, 17, 7);
     for (const Size& s : SIZES) {
         SCOPED_TRACE(testing::Message() << s.fx << " x " << s.fy);
-        const int w = static_cast<int>(std::lround(23 * s.fx)), h = static_cast<int>(std::lround(17 * s.fy));
+        const int w = static_cast<int>(std::lround(23 * s.fx)),
+                  h = static_cast<int>(std::lround(17 * s.fy));
         const Image under = random_picture(w + 6, h + 4, 99);
         Image drawn = under;
-        host::draw_resampled(drawn, src, 3, 2, host::nearest_axis(w, 23), host::nearest_axis(h, 17), drawn.bounds());
+        host::draw_resampled(drawn, src, 3, 2, host::nearest_axis(w, 23), host::nearest_axis(h, 17),
+                             drawn.bounds());
         // The reference draws at (0, 0) of the part under the picture.
         Image part(w, h);
         for (int y = 0; y < h; ++y) {
@@ -157,7 +163,8 @@ TEST(Resample, NearestMatchesThePerPixelRuleOverAPicture) {
         for (int y = 0; y < under.height; ++y) {
             for (int x = 0; x < under.width; ++x) {
                 const bool inside = x >= 3 && y >= 2 && x < 3 + w && y < 2 + h;
-                ASSERT_EQ(drawn.at(x, y), inside ? want.at(x - 3, y - 2) : under.at(x, y)) << x << "," << y;
+                ASSERT_EQ(drawn.at(x, y), inside ? want.at(x - 3, y - 2) : under.at(x, y))
+                    << x << "," << y;
             }
         }
     }
@@ -170,9 +177,15 @@ TEST(Resample, BilinearMatchesThePerPixelRuleAndTheDoubleSample) {
         const Image got = host::scaled(src, s.fx, s.fy);
         ASSERT_EQ(got.width, std::lround(19 * s.fx));
         ASSERT_EQ(got.height, std::lround(13 * s.fy));
-        auto rule_x = [&](int d, int drawn, int own) { return bilinear_weights(d, drawn, s.fx, own); };
-        auto rule_y = [&](int d, int drawn, int own) { return bilinear_weights(d, drawn, s.fy, own); };
-        const Image want = s.fx == 1 && s.fy == 1 ? src : reference(src, got.width, got.height, rule_x, rule_y, Image(got.width, got.height));
+        auto rule_x = [&](int d, int drawn, int own) {
+            return bilinear_weights(d, drawn, s.fx, own);
+        };
+        auto rule_y = [&](int d, int drawn, int own) {
+            return bilinear_weights(d, drawn, s.fy, own);
+        };
+        const Image want = s.fx == 1 && s.fy == 1 ? src
+                                                  : reference(src, got.width, got.height, rule_x,
+                                                              rule_y, Image(got.width, got.height));
         ASSERT_EQ(got.pixels, want.pixels);
         if (s.fx < 1 || s.fy < 1) continue;  // shrinking averages; the double sample does not
         // Against the sample in doubles: the same at whole scales whose weights
@@ -196,19 +209,19 @@ TEST(Resample, ShrinkingAveragesTheCoveredPixels) {
     Image lines(8, 8, host::opaque(0, 0, 0));
     for (int y = 0; y < 8; ++y) lines.at(3, y) = host::opaque(255, 255, 255);
     Image half(4, 4);
-    host::draw_resampled(half, lines, 0, 0, host::nearest_axis(4, 8), host::nearest_axis(4, 8), half.bounds());
+    host::draw_resampled(half, lines, 0, 0, host::nearest_axis(4, 8), host::nearest_axis(4, 8),
+                         half.bounds());
     for (int y = 0; y < 4; ++y) {
         EXPECT_EQ(half.at(1, y), host::opaque(128, 128, 128)) << y;
         EXPECT_EQ(half.at(0, y), host::opaque(0, 0, 0));
         EXPECT_EQ(half.at(2, y), host::opaque(0, 0, 0));
     }
     const Image src = random_picture(31, 29, 11);
-    const struct {
-        int w, h;
-    } sizes[] = {{15, 14}, {10, 29}, {7, 5}, {1, 1}, {30, 28}};
+    const struct { int w, h; } sizes[] = {{15, 14}, {10, 29}, {7, 5}, {1, 1}, {30, 28}};
     for (const auto& s : sizes) {
         Image got(s.w, s.h);
-        host::draw_resampled(got, src, 0, 0, host::nearest_axis(s.w, 31), host::nearest_axis(s.h, 29), got.bounds());
+        host::draw_resampled(got, src, 0, 0, host::nearest_axis(s.w, 31),
+                             host::nearest_axis(s.h, 29), got.bounds());
         for (int y = 0; y < s.h; ++y) {
             for (int x = 0; x < s.w; ++x) {
                 double exact[4] = {};
@@ -216,8 +229,9 @@ TEST(Resample, ShrinkingAveragesTheCoveredPixels) {
                 const double y0 = y * 29.0 / s.h, y1 = (y + 1) * 29.0 / s.h;
                 for (int sy = 0; sy < 29; ++sy) {
                     for (int sx = 0; sx < 31; ++sx) {
-                        const double cover = std::max(0.0, std::min(x1, sx + 1.0) - std::max(x0, 1.0 * sx)) *
-                                             std::max(0.0, std::min(y1, sy + 1.0) - std::max(y0, 1.0 * sy));
+                        const double cover =
+                            std::max(0.0, std::min(x1, sx + 1.0) - std::max(x0, 1.0 * sx)) *
+                            std::max(0.0, std::min(y1, sy + 1.0) - std::max(y0, 1.0 * sy));
                         const Pixel p = src.at(sx, sy);
                         exact[0] += cover * p.r;
                         exact[1] += cover * p.g;
@@ -229,7 +243,8 @@ TEST(Resample, ShrinkingAveragesTheCoveredPixels) {
                 const Pixel p = got.at(x, y);
                 const uint8_t channels[4] = {p.r, p.g, p.b, p.a};
                 for (int c = 0; c < 4; ++c) {
-                    ASSERT_NEAR(channels[c], exact[c] / area, 1.0) << s.w << "x" << s.h << " at " << x << "," << y;
+                    ASSERT_NEAR(channels[c], exact[c] / area, 1.0)
+                        << s.w << "x" << s.h << " at " << x << "," << y;
                 }
             }
         }
@@ -258,20 +273,23 @@ TEST(Resample, WeightedMapsMatchTheRuleInsideAnyClip) {
         Axis x, y;
         host::Rect clip;  // in the drawn picture
     } cases[] = {
-        {{6, 13, false}, {5, 11, false}, {1, 1, 4, 3}},      // halves and a little less
-        {{5, 13, false}, {4, 11, false}, {0, 0, 5, 4}},      // 2.6 and 2.75 pixels a drawn pixel
-        {{6, 16, false}, {5, 14, false}, {0, 0, 6, 5}},      // three columns and rows off the source
-        {{26, 13, true}, {22, 11, true}, {3, 2, 17, 19}},    // twice, eight channels a step
-        {{39, 13, true}, {33, 11, true}, {0, 0, 39, 33}},    // three times, exact 32-bit sums
-        {{40, 16, true}, {12, 14, false}, {5, 0, 31, 12}},   // off the source, enlarged and shrunk
+        {{6, 13, false}, {5, 11, false}, {1, 1, 4, 3}},     // halves and a little less
+        {{5, 13, false}, {4, 11, false}, {0, 0, 5, 4}},     // 2.6 and 2.75 pixels a drawn pixel
+        {{6, 16, false}, {5, 14, false}, {0, 0, 6, 5}},     // three columns and rows off the source
+        {{26, 13, true}, {22, 11, true}, {3, 2, 17, 19}},   // twice, eight channels a step
+        {{39, 13, true}, {33, 11, true}, {0, 0, 39, 33}},   // three times, exact 32-bit sums
+        {{40, 16, true}, {12, 14, false}, {5, 0, 31, 12}},  // off the source, enlarged and shrunk
         {{9, 13, false}, {22, 11, true}, {2, 5, 5, 9}},
-        {{17, 13, false}, {7, 11, false}, {1, 0, 15, 7}},    // 1.3 times larger: one or two taps
-        {{6, 12, false}, {5, 10, false}, {0, 0, 6, 5}},      // exact halves: one pair of columns each
-        {{26, 13, true}, {11, 11, false}, {1, 0, 25, 11}},   // twice as wide, rows as they are
-        {{9, 12, false}, {6, 8, false}, {1, 0, 7, 6}},       // three quarters: quarter weights, two rows each
+        {{17, 13, false}, {7, 11, false}, {1, 0, 15, 7}},  // 1.3 times larger: one or two taps
+        {{6, 12, false}, {5, 10, false}, {0, 0, 6, 5}},    // exact halves: one pair of columns each
+        {{26, 13, true}, {11, 11, false}, {1, 0, 25, 11}},  // twice as wide, rows as they are
+        {{9, 12, false},
+         {6, 8, false},
+         {1, 0, 7, 6}},  // three quarters: quarter weights, two rows each
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x.drawn << "/" << c.x.own << " x " << c.y.drawn << "/" << c.y.own);
+        SCOPED_TRACE(testing::Message()
+                     << c.x.drawn << "/" << c.x.own << " x " << c.y.drawn << "/" << c.y.own);
         const Image under = random_picture(c.x.drawn + 4, c.y.drawn + 4, 5);
         Image drawn = under;
         const host::Rect clip{c.clip.x + 2, c.clip.y + 2, c.clip.width, c.clip.height};
@@ -285,8 +303,10 @@ TEST(Resample, WeightedMapsMatchTheRuleInsideAnyClip) {
             [&](int d, int, int) { return c.y.weights(d); }, part);
         for (int y = 0; y < under.height; ++y) {
             for (int x = 0; x < under.width; ++x) {
-                const bool inside = x >= clip.x && y >= clip.y && x < clip.x + clip.width && y < clip.y + clip.height;
-                ASSERT_EQ(drawn.at(x, y), inside ? want.at(x - 2, y - 2) : under.at(x, y)) << x << "," << y;
+                const bool inside = x >= clip.x && y >= clip.y && x < clip.x + clip.width &&
+                                    y < clip.y + clip.height;
+                ASSERT_EQ(drawn.at(x, y), inside ? want.at(x - 2, y - 2) : under.at(x, y))
+                    << x << "," << y;
             }
         }
     }
@@ -296,17 +316,20 @@ TEST(Resample, TapsOffTheSourceAreTransparentAndClipHolds) {
     const Image src = random_picture(5, 5, 5);
     Image dst(20, 20, host::opaque(1, 2, 3));
     // The maps name 8 x 8 source pixels of which only 5 x 5 exist.
-    host::draw_resampled(dst, src, 2, 2, host::nearest_axis(16, 8), host::nearest_axis(16, 8), {0, 0, 12, 20});
+    host::draw_resampled(dst, src, 2, 2, host::nearest_axis(16, 8), host::nearest_axis(16, 8),
+                         {0, 0, 12, 20});
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 20; ++x) {
             const int sx = (x - 2) / 2, sy = (y - 2) / 2;
             const bool on_source = x >= 2 && y >= 2 && x < 12 && sx < 5 && sy < 5 && y < 18;
-            const Pixel want = on_source ? over(host::opaque(1, 2, 3), src.at(sx, sy)) : host::opaque(1, 2, 3);
+            const Pixel want =
+                on_source ? over(host::opaque(1, 2, 3), src.at(sx, sy)) : host::opaque(1, 2, 3);
             ASSERT_EQ(dst.at(x, y), want) << x << "," << y;
         }
     }
     Image untouched(4, 4, host::opaque(9, 9, 9));
-    host::draw_resampled(untouched, src, 0, 0, host::nearest_axis(0, 5), host::nearest_axis(4, 5), untouched.bounds());
+    host::draw_resampled(untouched, src, 0, 0, host::nearest_axis(0, 5), host::nearest_axis(4, 5),
+                         untouched.bounds());
     EXPECT_EQ(untouched.pixels, Image(4, 4, host::opaque(9, 9, 9)).pixels);
 }
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <limits>
+#include <numbers>
 
 #include "bitmap_bytes.h"
 #include "fixture_gauges.h"
@@ -57,7 +57,8 @@ TEST_F(DrawingTest, TextIsDrawnInTheFontItsRecordNamesNow) {
     auto g = dial();
     session->run_cycles(1);
     const Image serif = session->gauge_image(g);
-    std::strncpy(fixture::dial_text.font_name, "Arial", sizeof fixture::dial_text.font_name);  // sans serif
+    std::strncpy(fixture::dial_text.font_name, "Arial",
+                 sizeof fixture::dial_text.font_name);  // sans serif
     for (const char* text : {"MW", "WM"}) {  // a new text, so that the string is drawn again
         fixture::record().text = text;
         session->run_cycles(1);
@@ -209,7 +210,8 @@ TEST_F(DrawingTest, RecordsAtTheEndsOfTheIntegerRangeStayOffTheGauge) {
     }
     const Image& img = session->gauge_image(g);
     for (int y = 8; y < img.height; ++y) {  // below the bare text's box, only the face
-        for (int x = 0; x < img.width; ++x) ASSERT_EQ(img.at(x, y), fixture::DIAL_FACE) << x << "," << y;
+        for (int x = 0; x < img.width; ++x)
+            ASSERT_EQ(img.at(x, y), fixture::DIAL_FACE) << x << "," << y;
     }
     EXPECT_FALSE(session->click(5, 5));  // the box that starts at -2^31 holds no gauge pixel
     EXPECT_TRUE(session->events_since_last_check().empty());

@@ -39,8 +39,8 @@ TEST_F(SessionTest, Version610CallbacksGetWhatTheContractNames) {
     EXPECT_EQ(fixture::dial_needle.source_var.var_value, 25.0);
     ASSERT_EQ(rec().icon_args.size(), 1u);
     EXPECT_EQ(rec().icon_args[0], &fixture::dial_icon.source_var);
-    EXPECT_EQ(rec().string_args, (std::vector<double>{4.5}));    // the first variable's value
-    EXPECT_EQ(fixture::dial_text.source_var[1].var_value, -3.0);  // the others refreshed too
+    EXPECT_EQ(rec().string_args, (std::vector<double>{4.5}));       // the first variable's value
+    EXPECT_EQ(fixture::dial_text.source_var[1].var_value, -3.0);    // the others refreshed too
     EXPECT_EQ(rec().bare_string_args, (std::vector<double>{0.0}));  // no variable: 0.0
     EXPECT_EQ(rec().buffer_space_seen, (std::vector<size_t>{5}));
     EXPECT_EQ(session->element(g, DIAL_TEXT).text, "WXYZ");
@@ -123,7 +123,8 @@ TEST_F(SessionTest, IconPictureFromItsValue) {
     const struct {
         double value;
         int picture;
-    } cases[] = {{0, 0}, {1, 1}, {1.5, 1}, {0.999, 0}, {-1, -1}, {-0.5, -1}, {2, -1}, {NaN, -1}, {INF, -1}, {-INF, -1}};
+    } cases[] = {{0, 0},     {1, 1},  {1.5, 1},  {0.999, 0}, {-1, -1},
+                 {-0.5, -1}, {2, -1}, {NaN, -1}, {INF, -1},  {-INF, -1}};
     for (const auto& c : cases) {
         rec().icon_result = c.value;
         session->run_cycles(1);
@@ -154,7 +155,8 @@ TEST_F(SessionTest, NeedleFollowsTheScaleAndSurvivesAnyValue) {
     const struct {
         double value;
         double degrees;
-    } cases[] = {{0, 180}, {50, 270}, {75, 315}, {100, 360}, {1e308, 360}, {INF, 360}, {-INF, 180}, {NaN, 180}};
+    } cases[] = {{0, 180},     {50, 270},  {75, 315},   {100, 360},
+                 {1e308, 360}, {INF, 360}, {-INF, 180}, {NaN, 180}};
     for (const auto& c : cases) {
         rec().needle_result_override = c.value;
         session->run_cycles(1);
@@ -178,7 +180,7 @@ TEST_F(SessionTest, FailureActionsDeadAndBlank) {
     EXPECT_DOUBLE_EQ(needle.degrees, 180);  // back to rest, the first entry
     EXPECT_EQ(needle.value, 0.0);
     EXPECT_TRUE(needle.drawn);
-    EXPECT_FALSE(session->element(g, DIAL_TEXT).drawn);  // a dead readout is blank
+    EXPECT_FALSE(session->element(g, DIAL_TEXT).drawn);    // a dead readout is blank
     EXPECT_EQ(session->element(g, DIAL_ICON).picture, 1);  // the icon does not list key 5
 
     session->set_failure(5, false);
@@ -207,9 +209,9 @@ TEST_F(SessionTest, ClicksSendEventsOrCallTheMouseFunctionOnce) {
     EXPECT_EQ(rec().mouse_calls, (std::vector<std::pair<int32_t, int32_t>>{{12, 3}}));
     EXPECT_TRUE(session->events_since_last_check().empty());
 
-    EXPECT_FALSE(session->click(100 + 2 * 25, 52));  // a child without mouse flags
+    EXPECT_FALSE(session->click(100 + 2 * 25, 52));          // a child without mouse flags
     EXPECT_FALSE(session->click(100 + 2 * 5, 50 + 2 * 20));  // the gauge, no child
-    EXPECT_FALSE(session->click(99, 50));  // beside the gauge
+    EXPECT_FALSE(session->click(99, 50));                    // beside the gauge
     EXPECT_TRUE(session->events_since_last_check().empty());
     EXPECT_EQ(rec().mouse_calls.size(), 1u);
 

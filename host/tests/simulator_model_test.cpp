@@ -28,12 +28,12 @@ TEST(SimulatorModel, ShippedFileDrivesTheAutopilotEvents) {
         double after_once;
         double after_twice;
     } cases[] = {
-        {0x10106, 106, 1, 0}, {0x100c1, 105, 1, 0}, {0x100bc, 112, 1, 0}, {0x100c0, 113, 1, 0},
-        {0x10143, 115, 1, 0}, {0x10162, 119, 1, 0}, {0x10107, 108, 1, 0}, {0x1002c, 103, 1, 0},
-        {0x10101, 114, 1, 0}, {0x10144, 123, 1, 0},
-        {0x10168, 116, 1, 2}, {0x10169, 116, -1, -2},
-        {0x10164, 109, 100, 200}, {0x10165, 109, -100, -200},
-        {0x10166, 120, 100, 200}, {0x10167, 120, -100, -200},
+        {0x10106, 106, 1, 0},       {0x100c1, 105, 1, 0},       {0x100bc, 112, 1, 0},
+        {0x100c0, 113, 1, 0},       {0x10143, 115, 1, 0},       {0x10162, 119, 1, 0},
+        {0x10107, 108, 1, 0},       {0x1002c, 103, 1, 0},       {0x10101, 114, 1, 0},
+        {0x10144, 123, 1, 0},       {0x10168, 116, 1, 2},       {0x10169, 116, -1, -2},
+        {0x10164, 109, 100, 200},   {0x10165, 109, -100, -200}, {0x10166, 120, 100, 200},
+        {0x10167, 120, -100, -200},
     };
     for (const auto& c : cases) {
         SimulatorModel fresh;
@@ -56,10 +56,11 @@ TEST(SimulatorModel, ShippedFileDrivesTheAutopilotEvents) {
 
 TEST(SimulatorModel, DescribeLinesGiveAVariableANameAndAUnit) {
     SimulatorModel m;
-    host::parse_model("describe 418 raw \"oil pressure, engine 1 # 20000 is 100 PSI\"  # gauge\n"
-                      "describe 0x41 m/s*256 \"vertical speed\"\ndescribe 0x41 ft/min \"again\"\n"
-                      "describe 7 raw \"raw\"\n",
-                      "m.txt", m);
+    host::parse_model(
+        "describe 418 raw \"oil pressure, engine 1 # 20000 is 100 PSI\"  # gauge\n"
+        "describe 0x41 m/s*256 \"vertical speed\"\ndescribe 0x41 ft/min \"again\"\n"
+        "describe 7 raw \"raw\"\n",
+        "m.txt", m);
     const host::VariableName* oil = m.variable_name(418);
     ASSERT_NE(oil, nullptr);
     EXPECT_EQ(oil->name, "oil pressure, engine 1 # 20000 is 100 PSI");  // '#' in quotes is text
@@ -120,7 +121,8 @@ TEST(SimulatorModel, AFileOfCommentsOnlyHoldsNothing) {
 
 TEST(SimulatorModel, FormatAndItsErrors) {
     SimulatorModel m;
-    host::parse_model("variable 364 1   # power\n\nevent 7 set 9 2.5\nevent 7 add 9 1\n", "m.txt", m);
+    host::parse_model("variable 364 1   # power\n\nevent 7 set 9 2.5\nevent 7 add 9 1\n", "m.txt",
+                      m);
     EXPECT_EQ(m.variable(364), 1.0);
     EXPECT_EQ(m.variable(1), 0.0);  // never set
     m.send(7);
@@ -146,7 +148,8 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         {"set 1 2\n", "m.txt:1: unknown line 'set' (variable, event, help, name or describe)"},
         {"describe 65 ft/min\n", "m.txt:1: expected: describe ID UNIT \"text\""},
         {"describe x ft/min \"climb\"\n", "m.txt:1: bad variable id 'x'"},
-        {"describe 65 ft/min climb rate\n", "m.txt:1: expected a text in double quotes after ft/min"},
+        {"describe 65 ft/min climb rate\n",
+         "m.txt:1: expected a text in double quotes after ft/min"},
         {"help 0xa439\n", "m.txt:1: expected: help HELP_ID \"text\""},
         {"help 0xa439 Arm\n", "m.txt:1: expected a text in double quotes after 0xa439"},
         {"name 7 \"HDG\" extra\n", "m.txt:1: expected a text in double quotes after 7"},
@@ -166,14 +169,15 @@ TEST(SimulatorModel, FormatAndItsErrors) {
     // Texts for tooltips and the event log: quoted, so '#' and escaped quotes
     // belong to the text and a comment may follow.
     SimulatorModel named;
-    host::parse_model("help 0xa439 \"Autothrottle # arm\"  # the switch\n"
-                      "name 0x10106 \"HDG \\\"heading\\\" \\\\\"\n"
-                      "help 7 \"\"\n",
-                      "m.txt", named);
+    host::parse_model(
+        "help 0xa439 \"Autothrottle # arm\"  # the switch\n"
+        "name 0x10106 \"HDG \\\"heading\\\" \\\\\"\n"
+        "help 7 \"\"\n",
+        "m.txt", named);
     EXPECT_EQ(named.help_text(0xa439), "Autothrottle # arm");
     EXPECT_EQ(named.event_name(0x10106), "HDG \"heading\" \\");
     EXPECT_EQ(named.help_text(7), "");
-    EXPECT_EQ(named.help_text(8), "");    // not named
+    EXPECT_EQ(named.help_text(8), "");        // not named
     EXPECT_EQ(named.event_name(0xa439), "");  // help numbers and events are apart
 
     SimulatorModel missing;
@@ -181,7 +185,8 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         host::load_model_file("/nonexistent/model.txt", missing);
         ADD_FAILURE() << "a missing model file was read";
     } catch (const host::Error& e) {
-        EXPECT_EQ(host::format_error(e), "/nonexistent/model.txt: cannot read the simulator model file");
+        EXPECT_EQ(host::format_error(e),
+                  "/nonexistent/model.txt: cannot read the simulator model file");
     }
 }
 

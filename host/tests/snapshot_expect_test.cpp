@@ -35,7 +35,8 @@ struct SnapshotExpectTest : SessionFixture<> {
         fresh();
         const host::ScriptOptions options{.out_dir = folder, .refresh_references = refresh};
         try {
-            host::run_script(*session, designer::parse_script(text, "t.script"), "t.script", folder, options);
+            host::run_script(*session, designer::parse_script(text, "t.script"), "t.script", folder,
+                             options);
             return {};
         } catch (const host::Error& e) {
             return {e.exit_code, host::format_error(e)};
@@ -75,22 +76,27 @@ TEST_F(SnapshotExpectTest, MatchesItselfAndFailsWithADifferencePicture) {
         EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
     }
     // The failed comparison: how many pixels, where, and the picture's name.
-    const Outcome r = run(std::string(DIAL_TWICE) + "expect snapshot moved.png matches ref.png within 3\n");
-    EXPECT_NE(r.error.find("to match " + at("ref.png") + " within 3, but "), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find("difference picture " + at("moved.diff.png")), std::string::npos) << r.error;
+    const Outcome r =
+        run(std::string(DIAL_TWICE) + "expect snapshot moved.png matches ref.png within 3\n");
+    EXPECT_NE(r.error.find("to match " + at("ref.png") + " within 3, but "), std::string::npos)
+        << r.error;
+    EXPECT_NE(r.error.find("difference picture " + at("moved.diff.png")), std::string::npos)
+        << r.error;
     EXPECT_TRUE(fs::exists(folder / "moved.diff.png"));
 }
 
 TEST_F(SnapshotExpectTest, RefreshMakesTheReferenceFromTheSnapshot) {
-    const std::string script = std::string(DIAL_TWICE) + "expect snapshot moved.png matches made/ref-moved.png\n";
+    const std::string script =
+        std::string(DIAL_TWICE) + "expect snapshot moved.png matches made/ref-moved.png\n";
     fs::create_directories(folder / "made");
     const Outcome refreshed = run(script, true);
     EXPECT_EQ(refreshed.exit_code, 0) << refreshed.error;
     EXPECT_TRUE(fs::exists(folder / "made" / "ref-moved.png"));
     // One "file:line: warning: ..." line, as every warning about a line of a script.
-    EXPECT_EQ(session->warnings(), std::vector<std::string>{"t.script:7: warning: reference " +
-                                                            at("made/ref-moved.png") + " refreshed from " +
-                                                            at("moved.png") + "; nothing compared"});
+    EXPECT_EQ(
+        session->warnings(),
+        std::vector<std::string>{"t.script:7: warning: reference " + at("made/ref-moved.png") +
+                                 " refreshed from " + at("moved.png") + "; nothing compared"});
     const Outcome compared = run(script);
     EXPECT_EQ(compared.exit_code, 0) << compared.error;
 }

@@ -57,15 +57,19 @@ int main(int argc, char** argv) {
         const json::Value survey = json::parse(text);
         const json::Value& gauges = survey.at("gauges");
         for (const json::Value& g : gauges.array) {
-            script << "gauge " << quoted(std::string(argv[2]) + "!" + g.at("gauge_name").string) << " at 0,0\n";
+            script << "gauge " << quoted(std::string(argv[2]) + "!" + g.at("gauge_name").string)
+                   << " at 0,0\n";
         }
         script << "cycles 1\n";
         for (const json::Value& g : gauges.array) {
             const std::string name = g.at("gauge_name").string;
-            if (g.at("script_elements").array.empty()) problems.add(name + ": no elements surveyed");
+            if (g.at("script_elements").array.empty())
+                problems.add(name + ": no elements surveyed");
             for (const json::Value& v : g.at("variables_read").array) {
-                if (v.at("name").kind != json::Value::Kind::string || v.at("unit").kind != json::Value::Kind::string) {
-                    problems.add(name + ": variable " + number(v.at("id").number) + " has no name or unit");
+                if (v.at("name").kind != json::Value::Kind::string ||
+                    v.at("unit").kind != json::Value::Kind::string) {
+                    problems.add(name + ": variable " + number(v.at("id").number) +
+                                 " has no name or unit");
                 }
             }
             for (const json::Value& e : g.at("script_elements").array) {
@@ -74,18 +78,22 @@ int main(int argc, char** argv) {
                 const std::string kind = e.at("kind").string;
                 const std::string& element = ref.string;
                 if (kind == "string") {
-                    script << "expect text " << element << " = " << quoted(e.at("text").string) << "\n";
+                    script << "expect text " << element << " = " << quoted(e.at("text").string)
+                           << "\n";
                 } else if (kind == "icon") {
                     const json::Value& picture = e.at("picture");
                     script << "expect picture " << element << " = "
-                           << (picture.kind == json::Value::Kind::null ? std::string("none") : number(picture.number))
+                           << (picture.kind == json::Value::Kind::null ? std::string("none")
+                                                                       : number(picture.number))
                            << "\n";
                 } else if (kind == "needle") {
-                    script << "expect needle " << element << " = " << number(e.at("value").number) << "\n";
+                    script << "expect needle " << element << " = " << number(e.at("value").number)
+                           << "\n";
                     script << "expect angle " << element << " = " << number(e.at("degrees").number)
                            << " within 1e-9\n";
                 } else {
-                    problems.add(name + ": element " + element + " of kind " + kind + " has a script name");
+                    problems.add(name + ": element " + element + " of kind " + kind +
+                                 " has a script name");
                 }
                 ++expectations;
             }

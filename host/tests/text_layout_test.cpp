@@ -32,13 +32,13 @@ TEST(TextLayout, FlagsPlaceTheLineInTheBox) {
         double x;
         double baseline;
     } cases[] = {
-        {0x25, 11, 13},   // centred both ways: (40 - 18) / 2, (20 - 10) / 2 + 8
+        {0x25, 11, 13},     // centred both ways: (40 - 18) / 2, (20 - 10) / 2 + 8
         {0x225, 11, 14.5},  // with external leading the line is 13 high, gap above the text
-        {0x24, 0, 13},    // left, centred vertically
-        {0x21, 11, 8},    // centred, top
-        {0x26, 22, 13},   // right
-        {0x28, 0, 18},    // bottom
-        {0x05, 11, 8},    // vertical centring needs a single line, as with DrawText
+        {0x24, 0, 13},      // left, centred vertically
+        {0x21, 11, 8},      // centred, top
+        {0x26, 22, 13},     // right
+        {0x28, 0, 18},      // bottom
+        {0x05, 11, 8},      // vertical centring needs a single line, as with DrawText
     };
     for (const auto& c : cases) {
         const auto lines = layout_text("HDG", 40, 20, c.flags, m);
@@ -83,7 +83,8 @@ TEST(Fonts, SerifNamesResolveToTheSerifFaces) {
     FontLibrary library(test_font_dirs());
     for (const char* name : {"MS Serif", "ms serif", "Unknown Face"}) {
         const std::string file = library.file_for(name);
-        EXPECT_NE(file.find("LiberationSerif-Regular.ttf"), std::string::npos) << name << ": " << file;
+        EXPECT_NE(file.find("LiberationSerif-Regular.ttf"), std::string::npos)
+            << name << ": " << file;
     }
     FontLibrary without_liberation({"/usr/share/fonts/truetype/dejavu"});
     EXPECT_NE(without_liberation.file_for("MS Serif").find("DejaVuSerif.ttf"), std::string::npos);
@@ -133,7 +134,8 @@ TEST(Fonts, TextIsDrawnInsideItsBoxInItsColour) {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const Pixel p = image.at(x, y);
-            const bool in_box = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+            const bool in_box =
+                x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
             if (p != opaque(7, 7, 7)) {
                 if (!in_box) ++outside;
                 EXPECT_LE(p.r, 7) << "the text colour mixes only green into the field";
@@ -193,24 +195,31 @@ Image reference_text(const Image& under, const Rect& box, const std::vector<Text
             const auto c = static_cast<unsigned char>(line.text[i]);
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             stbtt_GetCodepointBitmapBox(font.info, c, font.scale, font.scale, &x0, &y0, &x1, &y1);
-            std::vector<uint8_t> coverage(static_cast<size_t>(std::max(0, x1 - x0) * std::max(0, y1 - y0)));
+            std::vector<uint8_t> coverage(
+                static_cast<size_t>(std::max(0, x1 - x0) * std::max(0, y1 - y0)));
             if (!coverage.empty()) {
-                stbtt_MakeCodepointBitmap(font.info, coverage.data(), x1 - x0, y1 - y0, x1 - x0, font.scale,
-                                          font.scale, c);
+                stbtt_MakeCodepointBitmap(font.info, coverage.data(), x1 - x0, y1 - y0, x1 - x0,
+                                          font.scale, font.scale, c);
             }
             const int gx = static_cast<int>(std::lround(pen)) + x0;
             const int gy = baseline + y0;
             for (int y = gy; y < gy + (y1 - y0); ++y) {
                 for (int x = gx; x < gx + (x1 - x0); ++x) {
-                    if (x < area.x || y < area.y || x >= area.x + area.width || y >= area.y + area.height) continue;
-                    const unsigned cov = coverage[static_cast<size_t>(y - gy) * (x1 - x0) + (x - gx)];
+                    if (x < area.x || y < area.y || x >= area.x + area.width ||
+                        y >= area.y + area.height)
+                        continue;
+                    const unsigned cov =
+                        coverage[static_cast<size_t>(y - gy) * (x1 - x0) + (x - gx)];
                     if (cov == 0) continue;
-                    auto mul = [cov](uint8_t v) { return static_cast<uint8_t>((v * cov + 127u) / 255u); };
+                    auto mul = [cov](uint8_t v) {
+                        return static_cast<uint8_t>((v * cov + 127u) / 255u);
+                    };
                     blend_over(out.at(x, y), {mul(fg.r), mul(fg.g), mul(fg.b), mul(fg.a)});
                 }
             }
             pen += font.advance(c);
-            if (i + 1 < line.text.size()) pen += font.kerning(c, static_cast<unsigned char>(line.text[i + 1]));
+            if (i + 1 < line.text.size())
+                pen += font.kerning(c, static_cast<unsigned char>(line.text[i + 1]));
         }
     }
     return out;
@@ -224,7 +233,8 @@ TEST(Fonts, KeptGlyphsAndKerningDrawWhatTheFontFileGives) {
     FontLibrary library(test_font_dirs());
     const FontFace* face = library.face_for("MS Serif");
     ASSERT_NE(face, nullptr);
-    const char* texts[] = {"AVA", "VAT", "To.", "WAY -12.5", "LT AW Yo", "\xe9\xc4\xff~", "ATTAVVA"};
+    const char* texts[] = {"AVA",      "VAT",           "To.",    "WAY -12.5",
+                           "LT AW Yo", "\xe9\xc4\xff~", "ATTAVVA"};
     for (double box_height : {11.0, 14.0, 20.0, 27.5}) {
         const SizedFont& font = face->at_height(pixel_height_for_box(box_height));
         // at_height keeps its sizes in 1/64 pixels.
@@ -232,9 +242,12 @@ TEST(Fonts, KeptGlyphsAndKerningDrawWhatTheFontFileGives) {
         int kerned = 0;
         for (const char* text : texts) {
             for (const char* p = text; p[0] != '\0' && p[1] != '\0'; ++p) {
-                const auto l = static_cast<unsigned char>(p[0]), r = static_cast<unsigned char>(p[1]);
-                EXPECT_EQ(font.kerning(l, r), file.kerning(l, r)) << p[0] << p[1] << " at " << box_height;
-                EXPECT_EQ(font.kerning(r, l), file.kerning(r, l)) << p[1] << p[0] << " at " << box_height;
+                const auto l = static_cast<unsigned char>(p[0]),
+                           r = static_cast<unsigned char>(p[1]);
+                EXPECT_EQ(font.kerning(l, r), file.kerning(l, r))
+                    << p[0] << p[1] << " at " << box_height;
+                EXPECT_EQ(font.kerning(r, l), file.kerning(r, l))
+                    << p[1] << p[0] << " at " << box_height;
                 EXPECT_EQ(font.advance(l), file.advance(l)) << p[0];
                 if (file.kerning(l, r) != 0) ++kerned;
             }
@@ -247,21 +260,24 @@ TEST(Fonts, KeptGlyphsAndKerningDrawWhatTheFontFileGives) {
                 EXPECT_EQ(lines[0].x, file_lines[0].x) << text << " in " << width;
                 Image drawn = under;
                 draw_text(drawn, box, lines, font, opaque(250, 200, 10), Pixel{}, drawn.bounds());
-                EXPECT_TRUE(drawn.pixels == reference_text(under, box, file_lines, file, opaque(250, 200, 10)).pixels)
+                EXPECT_TRUE(
+                    drawn.pixels ==
+                    reference_text(under, box, file_lines, file, opaque(250, 200, 10)).pixels)
                     << text << " in a box " << width << " x " << box_height;
             }
         }
         EXPECT_GT(kerned, 0) << "no kerned pair was tried at " << box_height;
         // Lines placed on halves and next to them, either side of 0: the pen
         // rounds half away from zero.
-        for (const double x : {0.5, 1.5, 2.5, -0.5, -1.5, 0.49999999999999994, 2.5000000000000004, -2.4999999999999996,
-                               3.25, -3.75, 1e12, -1e12}) {
+        for (const double x : {0.5, 1.5, 2.5, -0.5, -1.5, 0.49999999999999994, 2.5000000000000004,
+                               -2.4999999999999996, 3.25, -3.75, 1e12, -1e12}) {
             const Rect box{6, 4, 80, static_cast<int>(box_height)};
             const std::vector<TextLine> lines = {{"AVA", x, box_height * 0.7 + x / 4, 0}};
             Image under(100, 40, opaque(30, 40, 50));
             Image drawn = under;
             draw_text(drawn, box, lines, font, opaque(250, 200, 10), Pixel{}, drawn.bounds());
-            EXPECT_TRUE(drawn.pixels == reference_text(under, box, lines, file, opaque(250, 200, 10)).pixels)
+            EXPECT_TRUE(drawn.pixels ==
+                        reference_text(under, box, lines, file, opaque(250, 200, 10)).pixels)
                 << "a line at " << x;
         }
     }

@@ -26,7 +26,9 @@ struct TracePlayTest : SessionFixture<> {
         folder = fresh_test_folder("trace-play");
         write("panel.cfg", "[Window00]\ngauge00=dial!Dial, 0, 0\n");
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(folder / name) << text;
+    }
     // How the play ended: its exit code and its one line.
     struct Outcome {
         int exit_code = 0;
@@ -88,7 +90,8 @@ std::map<std::string, std::string> files_in(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::ifstream f(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+        files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(f),
+                                                   std::istreambuf_iterator<char>()};
     }
     return files;
 }
@@ -111,9 +114,11 @@ TEST_F(TracePlayTest, WorkerThreadsWriteTheFilesOfAPlayOnOneThread) {
         SCOPED_TRACE(writers);
         fresh();
         ASSERT_EQ(play(trace, "pool-" + std::to_string(writers), writers).error, "");
-        const std::map<std::string, std::string> pool = files_in(folder / ("pool-" + std::to_string(writers)));
+        const std::map<std::string, std::string> pool =
+            files_in(folder / ("pool-" + std::to_string(writers)));
         ASSERT_EQ(pool.size(), one.size());
-        for (const auto& [name, bytes] : one) EXPECT_TRUE(pool.count(name) && pool.at(name) == bytes) << name;
+        for (const auto& [name, bytes] : one)
+            EXPECT_TRUE(pool.count(name) && pool.at(name) == bytes) << name;
     }
     // Frames with the click areas are drawn on the calling thread, and written
     // by the workers all the same.

@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <fstream>
-#include <unistd.h>
 
 #include "event_log.h"
 #include "fixture_gauges.h"
-#include "session_fixture.h"
 #include "live_panel.h"
 #include "module_watch.h"
 #include "panel.h"
@@ -19,6 +18,7 @@
 #include "scenario_recorder.h"
 #include "script.h"
 #include "script_runner.h"
+#include "session_fixture.h"
 #include "view_controls.h"
 #include "watched_variables.h"
 
@@ -30,8 +30,9 @@ using namespace host::view;
 // A folder of this test's own, empty at the start.
 fs::path fresh_folder() {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    const fs::path dir = fs::temp_directory_path() /
-                         ("view-test-" + std::to_string(getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    const fs::path dir =
+        fs::temp_directory_path() / ("view-test-" + std::to_string(getpid()) + "-" +
+                                     info->test_suite_name() + "-" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -48,8 +49,10 @@ struct FilePlatform : fixture::Platform {
     host::OpenedModule open(const std::string& path) override {
         std::ifstream f(path, std::ios::binary);
         std::string content;
-        if (!f || !std::getline(f, content)) throw host::Error{.file = path, .message = "cannot be loaded: no such file"};
-        if (content != "module") throw host::Error{.file = path, .message = "cannot be loaded: not a DLL"};
+        if (!f || !std::getline(f, content))
+            throw host::Error{.file = path, .message = "cannot be loaded: no such file"};
+        if (content != "module")
+            throw host::Error{.file = path, .message = "cannot be loaded: not a DLL"};
         opened.push_back(path);
         return fixture::Platform::open(fs::path(path).filename().string());
     }
@@ -67,7 +70,8 @@ TEST_F(ViewTest, ListsTheElementsVariablesAndTheOnesLookedUp) {
     // Before the first cycle only the elements' variables are known; the
     // dial's update routine looks up 10 itself, which its needle names too.
     EXPECT_EQ(watched_variables(*session), (std::vector<uint32_t>{10, 11, 12}));
-    dial_panel.place(w, {.module = "shared", .gauge_name = "Shared", .x = 50, .y = 0, .line = 2}, "t");
+    dial_panel.place(w, {.module = "shared", .gauge_name = "Shared", .x = 50, .y = 0, .line = 2},
+                     "t");
     session->run_cycles(1);
     const std::vector<uint32_t> ids = watched_variables(*session);
     EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
@@ -75,9 +79,11 @@ TEST_F(ViewTest, ListsTheElementsVariablesAndTheOnesLookedUp) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), 22u), ids.end());
     EXPECT_EQ(std::find(ids.begin(), ids.end(), 0u), ids.end());  // 0 names nothing
     // The failure check boxes: the dial's needle lists 5, its icon and text 6 and 5.
-    EXPECT_EQ(session->failure_keys(dial_panel.windows()[0].gauges[0].id), (std::vector<uint32_t>{5, 6}));
-    EXPECT_EQ(watched_failures(*session), (std::vector<uint32_t>{5, 6}));  // the shared gauges list none
-    session.reset();  // before its platform goes
+    EXPECT_EQ(session->failure_keys(dial_panel.windows()[0].gauges[0].id),
+              (std::vector<uint32_t>{5, 6}));
+    EXPECT_EQ(watched_failures(*session),
+              (std::vector<uint32_t>{5, 6}));  // the shared gauges list none
+    session.reset();                           // before its platform goes
 }
 
 TEST(ViewValues, TypedValuesAndArrowKeys) {
@@ -87,16 +93,11 @@ TEST(ViewValues, TypedValuesAndArrowKeys) {
         std::optional<uint32_t> id;
         double value;
     } cases[] = {
-        {"1700", true, std::nullopt, 1700},
-        {"  -500.5 ", true, std::nullopt, -500.5},
-        {"65=1700", true, 65, 1700},
-        {" 0x41 = 2e3", true, 65, 2000},
-        {"120=-inf", true, 120, -INFINITY},
-        {"", false, std::nullopt, 0},
-        {"=5", false, std::nullopt, 0},
-        {"65=", false, std::nullopt, 0},
-        {"65=fast", false, std::nullopt, 0},
-        {"-1=5", false, std::nullopt, 0},
+        {"1700", true, std::nullopt, 1700},  {"  -500.5 ", true, std::nullopt, -500.5},
+        {"65=1700", true, 65, 1700},         {" 0x41 = 2e3", true, 65, 2000},
+        {"120=-inf", true, 120, -INFINITY},  {"", false, std::nullopt, 0},
+        {"=5", false, std::nullopt, 0},      {"65=", false, std::nullopt, 0},
+        {"65=fast", false, std::nullopt, 0}, {"-1=5", false, std::nullopt, 0},
         {"1,5", false, std::nullopt, 0},
     };
     for (const auto& c : cases) {
@@ -132,7 +133,7 @@ TEST(ViewPointer, CursorShapesAndTooltips) {
     const struct {
         int32_t cursor;
         CursorShape shape;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {-1, CursorShape::arrow},   {0, CursorShape::arrow}, {1, CursorShape::up_arrow},
         {2, CursorShape::up_down},  {5, CursorShape::hand},  {6, CursorShape::cross},
@@ -153,9 +154,11 @@ TEST(ViewControls, ZoomStepsAndSnapshotNames) {
         int direction;
         double next;
     } cases[] = {
-        {1, 1, 1.5}, {1, -1, 0.5}, {0.5, -1, 0.5}, {8, 1, 8}, {1.2, 1, 1.5}, {1.2, -1, 1}, {20, -1, 8},
+        {1, 1, 1.5},   {1, -1, 0.5}, {0.5, -1, 0.5}, {8, 1, 8},
+        {1.2, 1, 1.5}, {1.2, -1, 1}, {20, -1, 8},
     };
-    for (const auto& c : cases) EXPECT_EQ(next_zoom(c.zoom, c.direction), c.next) << c.zoom << " " << c.direction;
+    for (const auto& c : cases)
+        EXPECT_EQ(next_zoom(c.zoom, c.direction), c.next) << c.zoom << " " << c.direction;
 
     const fs::path dir = fresh_folder();
     EXPECT_EQ(numbered_beside(dir / "panel.cfg", ".png"), dir / "panel-view-1.png");
@@ -207,9 +210,12 @@ TEST(ViewRecorder, RecordedSessionReplaysAndAnEditedExpectationFails) {
         "# what the gauges show at the end\n";
     ASSERT_EQ(script.substr(0, commands.size()), commands) << script;
     const std::string expectations = script.substr(commands.size());
-    EXPECT_NE(expectations.find("expect needle \"Dial\"#1 = 25.5\n"), std::string::npos) << expectations;
-    EXPECT_NE(expectations.find("expect text \"Dial\"#1 = \"AB\"\n"), std::string::npos) << expectations;
-    EXPECT_NE(expectations.find("expect picture \"Dial\"#1 = 0\n"), std::string::npos) << expectations;
+    EXPECT_NE(expectations.find("expect needle \"Dial\"#1 = 25.5\n"), std::string::npos)
+        << expectations;
+    EXPECT_NE(expectations.find("expect text \"Dial\"#1 = \"AB\"\n"), std::string::npos)
+        << expectations;
+    EXPECT_NE(expectations.find("expect picture \"Dial\"#1 = 0\n"), std::string::npos)
+        << expectations;
 
     struct Outcome {
         int exit_code = host::EXIT_DONE;
@@ -240,7 +246,8 @@ TEST(ViewRecorder, TextsAreQuotedAsScriptsReadThem) {
     EXPECT_EQ(script_quoted("ZEL10 Autopilot Panel"), "\"ZEL10 Autopilot Panel\"");
     EXPECT_EQ(script_quoted("a \"b\" \\c"), "\"a \\\"b\\\" \\\\c\"");
     const designer::Script parsed = designer::parse_script(
-        "expect text " + script_quoted("g \"x\"") + "#1 = " + script_quoted(" \\ \"q\" ") + "\n", "q.script");
+        "expect text " + script_quoted("g \"x\"") + "#1 = " + script_quoted(" \\ \"q\" ") + "\n",
+        "q.script");
     const auto& body = parsed.commands.at(0).body;
     const auto& expect = std::get<designer::ExpectText>(body);
     EXPECT_EQ(expect.element.gauge_name, "g \"x\"");
@@ -260,7 +267,7 @@ TEST(ViewReload, AChangeIsTakenOnlyOnceTheFileHoldsStill) {
     EXPECT_EQ(watch.settled_changes(), Files{});   // just written: maybe not finished
     EXPECT_EQ(watch.settled_changes(), Files{a});  // held still: taken
     EXPECT_EQ(watch.settled_changes(), Files{});   // and not again until it changes
-    write_file(b, "module");                      // a module that appears
+    write_file(b, "module");                       // a module that appears
     write_file(a, "three, longer still");
     EXPECT_EQ(watch.settled_changes(), Files{});
     EXPECT_EQ(watch.settled_changes(), (Files{a, b}));
@@ -297,7 +304,8 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
     const fs::path dir = fresh_folder();
     write_file(dir / "dial.gau", "module\n");
     write_file(dir / "shared.gau", "module\n");
-    write_file(dir / "panel.cfg", "[Window00]\ngauge00=dial!Dial, 0, 0\ngauge01=shared!Shared, 50, 0\n");
+    write_file(dir / "panel.cfg",
+               "[Window00]\ngauge00=dial!Dial, 0, 0\ngauge01=shared!Shared, 50, 0\n");
     const fs::path private_dir = dir / "private";
     using Files = std::vector<fs::path>;
     const auto settled = [](LivePanel& live) {
@@ -306,7 +314,8 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
         return live.take_changes();
     };
     {
-        LivePanel live(platform, {}, {.panel_file = dir / "panel.cfg", .gauges_dir = dir}, private_dir);
+        LivePanel live(platform, {}, {.panel_file = dir / "panel.cfg", .gauges_dir = dir},
+                       private_dir);
         host::SimulatorModel start;
         start.set_variable(10, 7);
         live.load(start, {});
@@ -314,7 +323,8 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
         ASSERT_NE(live.window(), nullptr);
         ASSERT_EQ(live.window()->gauges.size(), 2u);
         // Loaded from the copies, never from the originals.
-        for (const std::string& file : platform.opened) EXPECT_EQ(fs::path(file).parent_path(), private_dir / "copies");
+        for (const std::string& file : platform.opened)
+            EXPECT_EQ(fs::path(file).parent_path(), private_dir / "copies");
         EXPECT_EQ(live.session().variable(10), 7);
         const host::Session* first_session = &live.session();
         const host::GaugeId shared = live.window()->gauges[1].id;
@@ -365,7 +375,8 @@ TEST_F(ViewTest, OneGaugeAndAMissingWindowOrGauge) {
     const fs::path dir = fresh_folder();
     write_file(dir / "dial.gau", "module\n");
     {
-        LivePanel live(platform, {}, {.module_file = dir / "dial.gau", .gauge_name = "Dial"}, dir / "p");
+        LivePanel live(platform, {}, {.module_file = dir / "dial.gau", .gauge_name = "Dial"},
+                       dir / "p");
         live.load({}, {});
         ASSERT_TRUE(live.errors().empty()) << live.errors()[0];
         EXPECT_EQ(live.shown_gauges().size(), 1u);
@@ -373,14 +384,18 @@ TEST_F(ViewTest, OneGaugeAndAMissingWindowOrGauge) {
         EXPECT_EQ(opening.back(), "gauge \"dial!Dial\" at 0,0");
     }
     {
-        LivePanel live(platform, {}, {.module_file = dir / "dial.gau", .gauge_name = "Dail"}, dir / "p");
+        LivePanel live(platform, {}, {.module_file = dir / "dial.gau", .gauge_name = "Dail"},
+                       dir / "p");
         live.load({}, {});
         ASSERT_EQ(live.errors().size(), 1u);
-        EXPECT_NE(live.errors()[0].find("has no gauge \"Dail\""), std::string::npos) << live.errors()[0];
+        EXPECT_NE(live.errors()[0].find("has no gauge \"Dail\""), std::string::npos)
+            << live.errors()[0];
     }
     write_file(dir / "panel.cfg", "[Window01]\ngauge00=dial!Dial, 0, 0\n");
     {
-        LivePanel live(platform, {}, {.panel_file = dir / "panel.cfg", .gauges_dir = dir, .window = 2}, dir / "p");
+        LivePanel live(platform, {},
+                       {.panel_file = dir / "panel.cfg", .gauges_dir = dir, .window = 2},
+                       dir / "p");
         live.load({}, {});
         ASSERT_EQ(live.errors().size(), 1u);
         EXPECT_NE(live.errors()[0].find("no window 2"), std::string::npos) << live.errors()[0];

@@ -30,20 +30,28 @@ TEST(Warnings, ScriptsSayWhatDidNothing) {
         std::vector<std::string> warnings;
     } cases[] = {
         {"gauge dial!Dial at 0,0\nexpect needle Dial#1 = 0\ncycles 1\nexpect needle Dial#1 = 0\n",
-         {"t.script:2: warning: checked before the first cycles: the gauges show what install gave them, no "
+         {"t.script:2: warning: checked before the first cycles: the gauges show what install gave "
+          "them, no "
           "update has run yet"}},
-        {"gauge dial!Dial at 0,0\ncycles 1\ngauge shared!Shared at 100,0\nexpect needle Dial#1 = 0\n"
+        {"gauge dial!Dial at 0,0\ncycles 1\ngauge shared!Shared at 100,0\nexpect needle Dial#1 = "
+         "0\n"
          "expect needle Shared#1 = 0 within 1e6\ncycles 1\nexpect needle Shared#1 = 0 within 1e6\n",
-         {"t.script:5: warning: checked before a cycles since \"Shared\" was placed: it shows what install gave it, "
+         {"t.script:5: warning: checked before a cycles since \"Shared\" was placed: it shows what "
+          "install gave it, "
           "no update has run yet"}},
-        {"gauge dial!Dial at 0,0\ncycles 1\nclick 100,5\n", {"t.script:3: warning: click at 100,5 hits no gauge"}},
-        {"gauge dial!Dial at 0,0\ncycles 1\nhover 5,100\n", {"t.script:3: warning: hover at 5,100 hits no gauge"}},
+        {"gauge dial!Dial at 0,0\ncycles 1\nclick 100,5\n",
+         {"t.script:3: warning: click at 100,5 hits no gauge"}},
+        {"gauge dial!Dial at 0,0\ncycles 1\nhover 5,100\n",
+         {"t.script:3: warning: hover at 5,100 hits no gauge"}},
         {"gauge dial!Dial at 0,0\ncycles 1\nclick 45,5 in Dial\n",
-         {"t.script:3: warning: click at 45,5 in \"Dial\" lies outside the gauge (its bitmap is 40 x 40)"}},
+         {"t.script:3: warning: click at 45,5 in \"Dial\" lies outside the gauge (its bitmap is 40 "
+          "x 40)"}},
         {"gauge dial!Dial at 0,0\ngauge shared!Shared at 0,0\ncycles 1\nclick 5,5 in Dial\n",
-         {"t.script:4: warning: click at 5,5 in \"Dial\" reaches \"Shared\", which covers it there"}},
+         {"t.script:4: warning: click at 5,5 in \"Dial\" reaches \"Shared\", which covers it "
+          "there"}},
         {"gauge dial!Dial at 0,0\ncycles 1\nclick 25,5 in Dial\nclick 5,30\n",
-         {"t.script:3: warning: click at 25,5 in \"Dial\" reaches \"Dial\" where it has no click area",
+         {"t.script:3: warning: click at 25,5 in \"Dial\" reaches \"Dial\" where it has no click "
+          "area",
           "t.script:4: warning: click at 5,30 reaches \"Dial\" where it has no click area"}},
         {"gauge dial!Dial at 0,0\ncycles 1\nclick 5,5 in Dial\nclick 5,5\nhover 25,5\n", {}},
     };
@@ -52,7 +60,8 @@ TEST(Warnings, ScriptsSayWhatDidNothing) {
         fixture::reset();
         host::Session session(platform);
         try {
-            host::run_script(session, designer::parse_script(c.script, "t.script"), "t.script", ".", {});
+            host::run_script(session, designer::parse_script(c.script, "t.script"), "t.script", ".",
+                             {});
         } catch (const host::Error& e) {
             ADD_FAILURE() << host::format_error(e);
         }
@@ -64,7 +73,7 @@ TEST(Warnings, SectionsThatLookLikeAMisspeltWindow) {
     const struct {
         const char* name;
         bool warned;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"Windw01", true},    {"Window 01", true},  {"window_02", true}, {"Windows03", true},
         {"Wndow1", true},     {"window1a", true},   {"Window00", false}, {"Windy", false},
@@ -73,7 +82,8 @@ TEST(Warnings, SectionsThatLookLikeAMisspeltWindow) {
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = std::string("[") + c.name + "]\ngauge00=dial!Dial, 0, 0\n[Window09]\n";
+        const std::string text =
+            std::string("[") + c.name + "]\ngauge00=dial!Dial, 0, 0\n[Window09]\n";
         const auto warnings = designer::parse_panel_config(text, "panel.cfg").warnings;
         if (!c.warned) {
             EXPECT_TRUE(warnings.empty());
@@ -81,9 +91,9 @@ TEST(Warnings, SectionsThatLookLikeAMisspeltWindow) {
         }
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_EQ(warnings[0].line, 1);
-        EXPECT_EQ(warnings[0].message,
-                  std::string("section [") + c.name +
-                      "] is not a window (a window is [WindowNN], such as [Window00]); its gauge lines are not read");
+        EXPECT_EQ(warnings[0].message, std::string("section [") + c.name +
+                                           "] is not a window (a window is [WindowNN], such as "
+                                           "[Window00]); its gauge lines are not read");
     }
 }
 
@@ -101,7 +111,8 @@ TEST(Warnings, AModelFileThatIsMissingOrHoldsNothing) {
     const std::string beside = (folder / "beside").generic_string();
     std::filesystem::create_directories(beside);
     const std::string none_line =
-        "panelhost: warning: no simulator model file (--model FILE, or simulator-model.txt beside panelhost.exe): "
+        "panelhost: warning: no simulator model file (--model FILE, or simulator-model.txt beside "
+        "panelhost.exe): "
         "events change no variable";
     const struct {
         std::string model_file;  // --model; "" looks beside the program
@@ -109,8 +120,10 @@ TEST(Warnings, AModelFileThatIsMissingOrHoldsNothing) {
         std::string printed;     // "" prints nothing
     } cases[] = {
         {"", false, none_line},
-        {empty, false, empty + ": warning: the simulator model file is empty: events change no variable"},
-        {comments, false, comments + ": warning: the simulator model file is empty: events change no variable"},
+        {empty, false,
+         empty + ": warning: the simulator model file is empty: events change no variable"},
+        {comments, false,
+         comments + ": warning: the simulator model file is empty: events change no variable"},
         {one_event, false, ""},
         {"", true, ""},
     };
@@ -118,7 +131,8 @@ TEST(Warnings, AModelFileThatIsMissingOrHoldsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model_file + (c.model_beside ? " beside" : ""));
         std::filesystem::remove(folder / "beside" / "simulator-model.txt");
-        if (c.model_beside) std::filesystem::copy_file(one_event, folder / "beside" / "simulator-model.txt");
+        if (c.model_beside)
+            std::filesystem::copy_file(one_event, folder / "beside" / "simulator-model.txt");
         host::CommandLine line;
         line.model_file = c.model_file;
         const host::CommandHost program{.program_dir = beside};
@@ -136,7 +150,7 @@ TEST(Warnings, WindowKeysThatLookLikeAMisspeltGaugeLine) {
         const char* key;
         bool warned;  // else the key places its gauge (gaugeNN) or is another setting
         bool placed;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"guage01", true, false},    {"gauge 01", true, false}, {"gauge_02", true, false},
         {"Gague3", true, false},     {"gauge1a", true, false},  {"gage04", true, false},
@@ -146,7 +160,8 @@ TEST(Warnings, WindowKeysThatLookLikeAMisspeltGaugeLine) {
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        const std::string text = std::string("[Window00]\nposition=7\n") + c.key + "=dial!Dial, 0, 0\n";
+        const std::string text =
+            std::string("[Window00]\nposition=7\n") + c.key + "=dial!Dial, 0, 0\n";
         const designer::PanelConfig config = designer::parse_panel_config(text, "panel.cfg");
         ASSERT_EQ(config.windows.size(), 1u);
         EXPECT_EQ(config.windows[0].gauges.size(), c.placed ? 1u : 0u);
@@ -156,9 +171,9 @@ TEST(Warnings, WindowKeysThatLookLikeAMisspeltGaugeLine) {
         }
         ASSERT_EQ(config.warnings.size(), 1u);
         EXPECT_EQ(config.warnings[0].line, 3);
-        EXPECT_EQ(config.warnings[0].message,
-                  std::string("key ") + c.key +
-                      " is not a gauge line (a gauge line is gaugeNN=, such as gauge00=); its gauge is not placed");
+        EXPECT_EQ(config.warnings[0].message, std::string("key ") + c.key +
+                                                  " is not a gauge line (a gauge line is gaugeNN=, "
+                                                  "such as gauge00=); its gauge is not placed");
     }
 }
 

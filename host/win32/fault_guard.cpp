@@ -39,7 +39,7 @@ uint32_t next_serial = 0;
 std::optional<Error> abandoning;  // the error abandon_guarded_call() passes to its call
 std::string loader_fault;
 
-constexpr ULONGLONG GRACE_MS = 2000;     // to catch a hung call in the module's own code
+constexpr ULONGLONG GRACE_MS = 2000;  // to catch a hung call in the module's own code
 constexpr DWORD WATCH_INTERVAL_MS = 20;
 
 void* handler_chain() {
@@ -119,7 +119,8 @@ void append(char* out, size_t size, const char* text) {
         char number[24];
         char* at = number + sizeof number - 1;
         *at = '\0';
-        for (size_t n = c.element; n > 0 && at > number; n /= 10) *--at = static_cast<char>('0' + n % 10);
+        for (size_t n = c.element; n > 0 && at > number; n /= 10)
+            *--at = static_cast<char>('0' + n % 10);
         append(line, sizeof line, " of ");
         append(line, sizeof line, c.element_kind);
         append(line, sizeof line, " #");
@@ -128,7 +129,8 @@ void append(char* out, size_t size, const char* text) {
     append(line, sizeof line, why);
     append(line, sizeof line, "\r\n");
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(lstrlenA(line)), &written, nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(lstrlenA(line)), &written,
+              nullptr);
     TerminateProcess(GetCurrentProcess(), 1);
     for (;;) Sleep(INFINITE);
 }
@@ -138,8 +140,8 @@ DWORD WINAPI watchdog(void* started) {
     // can fault in that thread: the guarded thread waits for this.
     SetEvent(static_cast<HANDLE>(started));
     char why[96];
-    uint32_t watched = 0;    // the outermost call being timed
-    ULONGLONG seen_at = 0;   // when this thread first saw it active
+    uint32_t watched = 0;   // the outermost call being timed
+    ULONGLONG seen_at = 0;  // when this thread first saw it active
     for (;;) {
         Sleep(WATCH_INTERVAL_MS);
         const uint32_t serial = outermost_serial.load(std::memory_order_acquire);
@@ -158,8 +160,8 @@ DWORD WINAPI watchdog(void* started) {
         CONTEXT c{};
         c.ContextFlags = CONTEXT_FULL;
         Frame* f = innermost;
-        if (GetThreadContext(guarded_thread, &c) && outermost_serial.load(std::memory_order_acquire) == serial &&
-            f != nullptr &&
+        if (GetThreadContext(guarded_thread, &c) &&
+            outermost_serial.load(std::memory_order_acquire) == serial && f != nullptr &&
             !f->faulted && !f->timed_out) {
             const bool in_module = c.Eip >= f->call->code_begin && c.Eip < f->call->code_end;
             if (in_module && !f->call->through_loader) {
@@ -168,7 +170,8 @@ DWORD WINAPI watchdog(void* started) {
                 SetThreadContext(guarded_thread, &c);
             } else if (f->call->through_loader || elapsed >= limit + GRACE_MS) {
                 why[0] = '\0';
-                append(why, sizeof why, ": did not return within the call timeout and could not be stopped");
+                append(why, sizeof why,
+                       ": did not return within the call timeout and could not be stopped");
                 end_process_with(*f, why);
             }
         }
@@ -236,7 +239,9 @@ void run_guarded(const GuardedCall& call, void (*body)(void*), void* context) {
         f.fpu_control = f.outer->fpu_control;
         f.mxcsr = f.outer->mxcsr;
     }
-    if (outermost) outermost_serial.store(++next_serial == 0 ? ++next_serial : next_serial, std::memory_order_release);
+    if (outermost)
+        outermost_serial.store(++next_serial == 0 ? ++next_serial : next_serial,
+                               std::memory_order_release);
     if (call.through_loader) loader_fault.clear();
     bool resumed = false;
     try {

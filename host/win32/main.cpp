@@ -19,7 +19,9 @@ namespace {
 
 using namespace host;
 
-void print_error(const Error& e) { std::fprintf(stderr, "panelhost: %s\n", format_error(e).c_str()); }
+void print_error(const Error& e) {
+    std::fprintf(stderr, "panelhost: %s\n", format_error(e).c_str());
+}
 
 std::unique_ptr<ModulePlatform> open_win32_platform(double call_timeout) {
     return std::make_unique<Win32Platform>(call_timeout);

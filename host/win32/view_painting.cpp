@@ -16,7 +16,8 @@ void ViewWindow::paint_panel(HDC dc) const {
     if (picture.width <= 0 || picture.height <= 0) return;
     // Premultiplied pixels over the window's background, as Windows' BGRX.
     std::vector<uint32_t> bgrx(picture.pixels.size());
-    const unsigned br = GetRValue(BACKGROUND), bg = GetGValue(BACKGROUND), bb = GetBValue(BACKGROUND);
+    const unsigned br = GetRValue(BACKGROUND), bg = GetGValue(BACKGROUND),
+                   bb = GetBValue(BACKGROUND);
     for (size_t i = 0; i < bgrx.size(); ++i) {
         const Pixel p = picture.pixels[i];
         const unsigned rest = 255u - p.a;
@@ -34,14 +35,15 @@ void ViewWindow::paint_panel(HDC dc) const {
     info.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel, as clicks map
     StretchDIBits(dc, 0, 0, static_cast<int>(std::lround(picture.width * zoom)),
-                  static_cast<int>(std::lround(picture.height * zoom)), 0, 0, picture.width, picture.height,
-                  bgrx.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+                  static_cast<int>(std::lround(picture.height * zoom)), 0, 0, picture.width,
+                  picture.height, bgrx.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     (void)area;
 }
 
 void ViewWindow::paint_keys(HDC dc) const {
     if (!keys_shown) return;
-    RECT box{MARGIN * 2, MARGIN * 2, MARGIN * 2 + 430, MARGIN * 2 + 24 + 18 * static_cast<int>(std::size(VIEW_KEYS))};
+    RECT box{MARGIN * 2, MARGIN * 2, MARGIN * 2 + 430,
+             MARGIN * 2 + 24 + 18 * static_cast<int>(std::size(VIEW_KEYS))};
     HBRUSH fill = CreateSolidBrush(RGB(250, 250, 235));
     FillRect(dc, &box, fill);
     DeleteObject(fill);
@@ -80,7 +82,8 @@ void ViewWindow::paint(HDC dc, const RECT& client) const {
     const std::string line = status_line();
     RECT text = status;
     text.left += MARGIN;
-    DrawTextA(dc, line.c_str(), static_cast<int>(line.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    DrawTextA(dc, line.c_str(), static_cast<int>(line.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     SelectObject(dc, old_font);
 }
 

@@ -18,15 +18,16 @@ void ViewWindow::refresh_variables() {
         SendMessageA(variables, LB_RESETCONTENT, 0, 0);
     }
     for (size_t i = 0; i < variable_ids.size(); ++i) {
-        const std::string line =
-            variable_line(variable_ids[i], live.session().variable(variable_ids[i]), live.session().model());
+        const std::string line = variable_line(
+            variable_ids[i], live.session().variable(variable_ids[i]), live.session().model());
         if (i < variable_lines.size() && variable_lines[i] == line) continue;
         const auto index = static_cast<WPARAM>(i);
         if (i < variable_lines.size()) {
             const LRESULT selected = SendMessageA(variables, LB_GETCURSEL, 0, 0);
             SendMessageA(variables, LB_DELETESTRING, index, 0);
             SendMessageA(variables, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(line.c_str()));
-            if (selected == static_cast<LRESULT>(i)) SendMessageA(variables, LB_SETCURSEL, index, 0);
+            if (selected == static_cast<LRESULT>(i))
+                SendMessageA(variables, LB_SETCURSEL, index, 0);
             variable_lines[i] = line;
         } else {
             SendMessageA(variables, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
@@ -43,10 +44,11 @@ void ViewWindow::refresh_failures() {
         failure_keys = keys;
         for (size_t i = 0; i < keys.size(); ++i) {
             const std::string label = "fail " + std::to_string(keys[i]);
-            HWND b = CreateWindowExA(0, "BUTTON", label.c_str(), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 0, 0,
-                                     CHECK_WIDTH, CHECK_HEIGHT, hwnd,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(ID_FAILURE_FIRST + i)), instance,
-                                     nullptr);
+            HWND b =
+                CreateWindowExA(0, "BUTTON", label.c_str(), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                                0, 0, CHECK_WIDTH, CHECK_HEIGHT, hwnd,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(ID_FAILURE_FIRST + i)),
+                                instance, nullptr);
             SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
             failure_boxes.push_back(b);
         }

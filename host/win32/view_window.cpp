@@ -16,13 +16,27 @@ namespace host::view {
 HCURSOR system_cursor(CursorShape shape) {
     LPCSTR id = IDC_ARROW;
     switch (shape) {
-        case CursorShape::arrow: id = IDC_ARROW; break;
-        case CursorShape::up_arrow: id = IDC_UPARROW; break;
-        case CursorShape::up_down: id = IDC_SIZENS; break;
-        case CursorShape::left_right: id = IDC_SIZEWE; break;
-        case CursorShape::hand: id = IDC_HAND; break;
-        case CursorShape::cross: id = IDC_CROSS; break;
-        case CursorShape::move: id = IDC_SIZEALL; break;
+        case CursorShape::arrow:
+            id = IDC_ARROW;
+            break;
+        case CursorShape::up_arrow:
+            id = IDC_UPARROW;
+            break;
+        case CursorShape::up_down:
+            id = IDC_SIZENS;
+            break;
+        case CursorShape::left_right:
+            id = IDC_SIZEWE;
+            break;
+        case CursorShape::hand:
+            id = IDC_HAND;
+            break;
+        case CursorShape::cross:
+            id = IDC_CROSS;
+            break;
+        case CursorShape::move:
+            id = IDC_SIZEALL;
+            break;
     }
     return LoadCursorA(nullptr, id);
 }
@@ -53,7 +67,8 @@ int ViewWindow::client_height() const {
 std::string ViewWindow::error_line() const {
     if (!live.errors().empty()) {
         std::string line = live.errors().front();
-        if (live.errors().size() > 1) line += " (and " + std::to_string(live.errors().size() - 1) + " more)";
+        if (live.errors().size() > 1)
+            line += " (and " + std::to_string(live.errors().size() - 1) + " more)";
         return line;
     }
     return cycle_error;
@@ -61,7 +76,8 @@ std::string ViewWindow::error_line() const {
 
 std::string ViewWindow::status_line() const {
     if (std::string e = error_line(); !e.empty()) return e;
-    std::string s = paused ? "paused (N: one cycle)" : "running at " + designer::format_double(options.rate) + "/s";
+    std::string s = paused ? "paused (N: one cycle)"
+                           : "running at " + designer::format_double(options.rate) + "/s";
     s += "   zoom " + designer::format_double(zoom);
     if (recorder) s += "   recording " + record_file.filename().string();
     if (!message.empty()) s += "   " + message;
@@ -96,8 +112,8 @@ void ViewWindow::layout() {
     for (size_t i = 0; i < failure_boxes.size(); ++i) {
         const int col = static_cast<int>(i % CHECKS_PER_ROW);
         const int row = static_cast<int>(i / CHECKS_PER_ROW);
-        MoveWindow(failure_boxes[i], x + col * CHECK_WIDTH, checks_top + row * CHECK_HEIGHT, CHECK_WIDTH - 4,
-                   CHECK_HEIGHT - 2, TRUE);
+        MoveWindow(failure_boxes[i], x + col * CHECK_WIDTH, checks_top + row * CHECK_HEIGHT,
+                   CHECK_WIDTH - 4, CHECK_HEIGHT - 2, TRUE);
     }
     const int rows = static_cast<int>((failure_boxes.size() + CHECKS_PER_ROW - 1) / CHECKS_PER_ROW);
     const int events_top = checks_top + std::max(1, rows) * CHECK_HEIGHT + LABEL_HEIGHT;
@@ -105,7 +121,8 @@ void ViewWindow::layout() {
     MoveWindow(events, x, events_top, SIDE_WIDTH, events_height, TRUE);
 
     RECT want{0, 0, x + SIDE_WIDTH + MARGIN, client_height()};
-    AdjustWindowRectEx(&want, GetWindowLongA(hwnd, GWL_STYLE), TRUE, GetWindowLongA(hwnd, GWL_EXSTYLE));
+    AdjustWindowRectEx(&want, GetWindowLongA(hwnd, GWL_STYLE), TRUE,
+                       GetWindowLongA(hwnd, GWL_EXSTYLE));
     SetWindowPos(hwnd, nullptr, 0, 0, want.right - want.left, want.bottom - want.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -125,7 +142,8 @@ void ViewWindow::redraw_if_changed() {
     if (const PanelWindow* w = live.window()) {
         if (auto e = attempt([&] { now = live.panel().draw(*w, areas); })) cycle_error = *e;
     }
-    if (now.width == picture.width && now.height == picture.height && now.pixels == picture.pixels) return;
+    if (now.width == picture.width && now.height == picture.height && now.pixels == picture.pixels)
+        return;
     const bool resized = now.width != picture.width || now.height != picture.height;
     picture = std::move(now);
     if (resized) {
@@ -167,7 +185,9 @@ void ViewWindow::cycle() {
 }
 
 void ViewWindow::reloaded(const std::string& why) {
-    if (recorder) recorder->note("the modules were loaded again here (" + why + "); a replay does not do that");
+    if (recorder)
+        recorder->note("the modules were loaded again here (" + why +
+                       "); a replay does not do that");
     cycle_error.clear();
     failure_keys.clear();
     say("loaded again (" + why + ")");
@@ -233,38 +253,71 @@ void ViewWindow::quit() {
 
 bool ViewWindow::panel_key(WPARAM key) {
     switch (key) {
-        case 'A': areas = !areas; redraw_if_changed(); return true;
-        case 'S': snapshot(); return true;
-        case 'P': paused = !paused; invalidate_status(); return true;
+        case 'A':
+            areas = !areas;
+            redraw_if_changed();
+            return true;
+        case 'S':
+            snapshot();
+            return true;
+        case 'P':
+            paused = !paused;
+            invalidate_status();
+            return true;
         case 'N':
             if (paused) cycle();
             return true;
-        case 'R': reload_by_hand(); return true;
-        case 'Q': quit(); return true;
+        case 'R':
+            reload_by_hand();
+            return true;
+        case 'Q':
+            quit();
+            return true;
         case VK_F1:
             keys_shown = !keys_shown;
             InvalidateRect(hwnd, nullptr, FALSE);
             return true;
         case VK_ADD:
-        case VK_OEM_PLUS: zoom_by(1); return true;
+        case VK_OEM_PLUS:
+            zoom_by(1);
+            return true;
         case VK_SUBTRACT:
-        case VK_OEM_MINUS: zoom_by(-1); return true;
-        case VK_TAB: SetFocus(value_box); return true;
-        case VK_UP: nudge(1, GetKeyState(VK_SHIFT) < 0); return true;
-        case VK_DOWN: nudge(-1, GetKeyState(VK_SHIFT) < 0); return true;
-        default: return false;
+        case VK_OEM_MINUS:
+            zoom_by(-1);
+            return true;
+        case VK_TAB:
+            SetFocus(value_box);
+            return true;
+        case VK_UP:
+            nudge(1, GetKeyState(VK_SHIFT) < 0);
+            return true;
+        case VK_DOWN:
+            nudge(-1, GetKeyState(VK_SHIFT) < 0);
+            return true;
+        default:
+            return false;
     }
 }
 
 bool ViewWindow::value_box_key(WPARAM key) {
     switch (key) {
-        case VK_RETURN: apply_value_box(); return true;
-        case VK_UP: nudge(1, GetKeyState(VK_SHIFT) < 0); return true;
-        case VK_DOWN: nudge(-1, GetKeyState(VK_SHIFT) < 0); return true;
+        case VK_RETURN:
+            apply_value_box();
+            return true;
+        case VK_UP:
+            nudge(1, GetKeyState(VK_SHIFT) < 0);
+            return true;
+        case VK_DOWN:
+            nudge(-1, GetKeyState(VK_SHIFT) < 0);
+            return true;
         case VK_TAB:
-        case VK_ESCAPE: SetFocus(hwnd); return true;
-        case VK_F1: return panel_key(key);
-        default: return false;
+        case VK_ESCAPE:
+            SetFocus(hwnd);
+            return true;
+        case VK_F1:
+            return panel_key(key);
+        default:
+            return false;
     }
 }
 
@@ -285,7 +338,8 @@ void ViewWindow::hover(int cx, int cy) {
     if (at) info = live.session().at_point(at->first, at->second);
     cursor = cursor_shape(info.gauge >= 0 ? info.cursor : -1);
     SetCursor(system_cursor(cursor));
-    const std::string text = info.gauge >= 0 ? tooltip_text(info.help_id, live.session().model()) : "";
+    const std::string text =
+        info.gauge >= 0 ? tooltip_text(info.help_id, live.session().model()) : "";
     if (text.empty()) {
         hide_tip();
     } else if (text != shown_tip) {
@@ -301,8 +355,10 @@ void ViewWindow::click(int cx, int cy) {
     if (!at) return;
     const PointInfo info = live.session().at_point(at->first, at->second);
     bool taken = false;
-    if (auto e = attempt([&] { taken = live.session().click(at->first, at->second); })) cycle_error = *e;
-    if (taken && recorder && info.gauge >= 0) recorder->click(live.session().gauge_name(info.gauge), info.x, info.y);
+    if (auto e = attempt([&] { taken = live.session().click(at->first, at->second); }))
+        cycle_error = *e;
+    if (taken && recorder && info.gauge >= 0)
+        recorder->click(live.session().gauge_name(info.gauge), info.x, info.y);
     if (taken) after_change();
 }
 
@@ -373,8 +429,11 @@ LRESULT CALLBACK main_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
 
 LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
-        case WM_PAINT: v->on_paint(); return 0;
-        case WM_ERASEBKGND: return 1;
+        case WM_PAINT:
+            v->on_paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
         case WM_TIMER:
             if (wp == TICK_TIMER) v->tick();
             return 0;
@@ -384,14 +443,19 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
             v->hover(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
             return 0;
         }
-        case WM_MOUSELEAVE: v->hide_tip(); v->over_panel = false; return 0;
+        case WM_MOUSELEAVE:
+            v->hide_tip();
+            v->over_panel = false;
+            return 0;
         case WM_SETCURSOR:
             if (LOWORD(lp) == HTCLIENT && v->over_panel) {
                 SetCursor(system_cursor(v->cursor));
                 return TRUE;
             }
             break;
-        case WM_LBUTTONDOWN: v->click(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))); return 0;
+        case WM_LBUTTONDOWN:
+            v->click(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+            return 0;
         case WM_COMMAND: {
             const int id = LOWORD(wp);
             const int code = HIWORD(wp);
@@ -401,24 +465,44 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
                 SetFocus(w);
             }
             switch (id) {
-                case MENU_RECORD_START: v->start_recording(numbered_beside(v->options.shown_file, ".script")); break;
-                case MENU_RECORD_SAVE: v->save_recording(); break;
-                case MENU_SNAPSHOT: v->panel_key('S'); break;
-                case MENU_RELOAD: v->panel_key('R'); break;
-                case MENU_AREAS: v->panel_key('A'); break;
-                case MENU_PAUSE: v->panel_key('P'); break;
-                case MENU_KEYS: v->panel_key(VK_F1); break;
-                case MENU_QUIT: v->quit(); break;
-                default: break;
+                case MENU_RECORD_START:
+                    v->start_recording(numbered_beside(v->options.shown_file, ".script"));
+                    break;
+                case MENU_RECORD_SAVE:
+                    v->save_recording();
+                    break;
+                case MENU_SNAPSHOT:
+                    v->panel_key('S');
+                    break;
+                case MENU_RELOAD:
+                    v->panel_key('R');
+                    break;
+                case MENU_AREAS:
+                    v->panel_key('A');
+                    break;
+                case MENU_PAUSE:
+                    v->panel_key('P');
+                    break;
+                case MENU_KEYS:
+                    v->panel_key(VK_F1);
+                    break;
+                case MENU_QUIT:
+                    v->quit();
+                    break;
+                default:
+                    break;
             }
             return 0;
         }
-        case WM_CLOSE: v->quit(); return 0;
+        case WM_CLOSE:
+            v->quit();
+            return 0;
         case WM_DESTROY:
             KillTimer(w, TICK_TIMER);
             PostQuitMessage(0);
             return 0;
-        default: break;
+        default:
+            break;
     }
     return DefWindowProcA(w, message, wp, lp);
 }
@@ -443,8 +527,9 @@ HMENU make_menu() {
 }
 
 HWND child(ViewWindow& v, const char* cls, DWORD style, int id) {
-    HWND c = CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, v.hwnd,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), v.instance, nullptr);
+    HWND c = CreateWindowExA(WS_EX_CLIENTEDGE, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
+                             v.hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), v.instance,
+                             nullptr);
     SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(v.font), TRUE);
     return c;
 }
@@ -477,15 +562,17 @@ int run_view_window(LivePanel& live, const WindowOptions& options) {
     tip_class.lpszClassName = TIP_CLASS;
     RegisterClassA(&tip_class);
 
-    v.hwnd = CreateWindowExA(0, MAIN_CLASS, "panelhost view", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                             CW_USEDEFAULT, 800, 600, nullptr, make_menu(), v.instance, nullptr);
+    v.hwnd = CreateWindowExA(0, MAIN_CLASS, "panelhost view", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                             CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, make_menu(),
+                             v.instance, nullptr);
     if (v.hwnd == nullptr) {
         the_view = nullptr;
         throw Error{.message = "cannot open a window (is there a display?)"};
     }
-    v.tip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, TIP_CLASS, "", WS_POPUP, 0, 0, 10,
-                            10, v.hwnd, nullptr, v.instance, nullptr);
-    v.variables = child(v, "LISTBOX", WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, ID_VARIABLES);
+    v.tip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, TIP_CLASS, "",
+                            WS_POPUP, 0, 0, 10, 10, v.hwnd, nullptr, v.instance, nullptr);
+    v.variables = child(v, "LISTBOX", WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                        ID_VARIABLES);
     SendMessageA(v.variables, LB_SETHORIZONTALEXTENT, 900, 0);  // the model file's long names
     v.value_box = child(v, "EDIT", ES_AUTOHSCROLL, ID_VALUE_BOX);
     v.events = child(v, "LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, ID_EVENTS);
@@ -497,14 +584,16 @@ int run_view_window(LivePanel& live, const WindowOptions& options) {
     ShowWindow(v.hwnd, SW_SHOW);
     UpdateWindow(v.hwnd);
     SetFocus(v.hwnd);
-    SetTimer(v.hwnd, TICK_TIMER, static_cast<UINT>(std::max(1.0, std::round(1000.0 / options.rate))), nullptr);
+    SetTimer(v.hwnd, TICK_TIMER,
+             static_cast<UINT>(std::max(1.0, std::round(1000.0 / options.rate))), nullptr);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         // The window's keys act wherever the focus is, except that the value
         // box keeps what is typed into it.
         if (msg.message == WM_KEYDOWN) {
-            const bool handled = msg.hwnd == v.value_box ? v.value_box_key(msg.wParam) : v.panel_key(msg.wParam);
+            const bool handled =
+                msg.hwnd == v.value_box ? v.value_box_key(msg.wParam) : v.panel_key(msg.wParam);
             if (handled) continue;
         }
         TranslateMessage(&msg);

@@ -18,8 +18,8 @@ namespace {
 std::string system_message(DWORD code) {
     if (code == ERROR_BAD_EXE_FORMAT) return "it is not a 32-bit Windows DLL";
     char buffer[512] = {};
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                   code, 0, buffer, sizeof buffer, nullptr);
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, buffer, sizeof buffer, nullptr);
     std::string text(buffer, n);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
                              text.back() == '.')) {
@@ -32,7 +32,9 @@ std::string system_message(DWORD code) {
 }  // namespace
 
 OpenedModule Win32Platform::open(const std::string& path) {
-    auto refuse = [&](const std::string& why) { throw Error{.file = path, .message = "cannot be loaded: " + why}; };
+    auto refuse = [&](const std::string& why) {
+        throw Error{.file = path, .message = "cannot be loaded: " + why};
+    };
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) refuse("no such file");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) refuse("it is a folder");
@@ -44,8 +46,9 @@ OpenedModule Win32Platform::open(const std::string& path) {
         h = LoadLibraryA(path.c_str());
         load_error = GetLastError();
     };
-    run_guarded({.call = &entry, .through_loader = true}, [](void* c) { (*static_cast<decltype(load)*>(c))(); },
-                &load);
+    run_guarded(
+        {.call = &entry, .through_loader = true},
+        [](void* c) { (*static_cast<decltype(load)*>(c))(); }, &load);
     if (h == nullptr) {
         const std::string fault = last_loader_fault();
         refuse(fault.empty() ? system_message(load_error) : "DllMain: " + fault);
@@ -92,7 +95,8 @@ ModuleMemory Win32Platform::memory(void* handle) {
     const auto base = reinterpret_cast<uintptr_t>(handle);
     const ImageLayout& l = found->second.layout;
     std::vector<AddressRange> ranges = {{base, base + l.headers_size, false}};
-    for (const ImageSection& s : l.sections) ranges.push_back({base + s.address, base + s.address + s.size, s.writable});
+    for (const ImageSection& s : l.sections)
+        ranges.push_back({base + s.address, base + s.address + s.size, s.writable});
     return ModuleMemory(std::move(ranges));
 }
 
@@ -102,7 +106,8 @@ void Win32Platform::call_module(const ModuleCall& call, void (*body)(void*), voi
         auto found = opened_.find(call.module);
         if (found != opened_.end()) {
             last_called_ = call.module;
-            last_code_end_ = reinterpret_cast<uintptr_t>(call.module) + found->second.layout.image_size;
+            last_code_end_ =
+                reinterpret_cast<uintptr_t>(call.module) + found->second.layout.image_size;
         } else {
             last_called_ = nullptr;
         }

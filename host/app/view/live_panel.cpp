@@ -76,7 +76,8 @@ void LivePanel::place_panel() {
     const designer::PanelConfig& config = *loaded;
     for (const designer::PanelWindow& w : config.windows) {
         for (const designer::GaugePlacement& p : w.gauges) {
-            const bool known = std::find(modules_.begin(), modules_.end(), p.module) != modules_.end();
+            const bool known =
+                std::find(modules_.begin(), modules_.end(), p.module) != modules_.end();
             if (designer::is_plain_module_name(p.module) && !known) modules_.push_back(p.module);
         }
     }
@@ -89,18 +90,22 @@ void LivePanel::place_panel() {
     for (const designer::PanelWindow& w : config.windows) {
         size_t window = 0;
         const auto add = [&] {
-            window = panel_->add_window(w.number, w.size_mm, source_name_, w.line, w.background_color);
+            window =
+                panel_->add_window(w.number, w.size_mm, source_name_, w.line, w.background_color);
         };
         if (auto e = attempt(add)) {
             file_errors_.push_back(*e);
             continue;
         }
-        if (!shown_window_ && (!source_.window || *source_.window == w.number)) shown_window_ = window;
-        for (const designer::GaugePlacement& p : w.gauges) place(window, panel_->windows()[window].gauges.size(), p);
+        if (!shown_window_ && (!source_.window || *source_.window == w.number))
+            shown_window_ = window;
+        for (const designer::GaugePlacement& p : w.gauges)
+            place(window, panel_->windows()[window].gauges.size(), p);
     }
     if (!shown_window_) {
-        file_errors_.push_back(source_name_ + ": " +
-                               (source_.window ? "no window " + std::to_string(*source_.window) : "no window"));
+        file_errors_.push_back(
+            source_name_ + ": " +
+            (source_.window ? "no window " + std::to_string(*source_.window) : "no window"));
     }
 }
 
@@ -119,7 +124,8 @@ void LivePanel::place_one_gauge() {
 }
 
 void LivePanel::reload_module(const std::string& module) {
-    for (const TakenOffGauge& t : panel_->take_off_module(module)) waiting_.push_back({t.window, t.index, t.placement});
+    for (const TakenOffGauge& t : panel_->take_off_module(module))
+        waiting_.push_back({t.window, t.index, t.placement});
     copy_files({original_of(module)}, copies_);
     module_errors_.erase(module);
     std::vector<Waiting> again;
@@ -153,14 +159,16 @@ std::vector<std::filesystem::path> LivePanel::take_changes() {
         return changed;
     }
     for (const std::string& m : std::vector<std::string>(modules_)) {
-        if (std::find(changed.begin(), changed.end(), original_of(m)) != changed.end()) reload_module(m);
+        if (std::find(changed.begin(), changed.end(), original_of(m)) != changed.end())
+            reload_module(m);
     }
     return changed;
 }
 
 std::vector<std::string> LivePanel::errors() const {
     std::vector<std::string> lines = file_errors_;
-    for (const auto& [module, module_lines] : module_errors_) lines.insert(lines.end(), module_lines.begin(), module_lines.end());
+    for (const auto& [module, module_lines] : module_errors_)
+        lines.insert(lines.end(), module_lines.begin(), module_lines.end());
     return lines;
 }
 
@@ -181,7 +189,8 @@ std::vector<std::string> LivePanel::script_opening(const std::filesystem::path& 
     std::vector<std::string> lines = {"# recorded by panelhost view"};
     if (source_.panel_file.empty()) {
         const std::string module = source_.module_file.stem().string();
-        lines.push_back("# replay: panelhost run SCRIPT --gauges " + source_.module_file.parent_path().generic_string());
+        lines.push_back("# replay: panelhost run SCRIPT --gauges " +
+                        source_.module_file.parent_path().generic_string());
         lines.push_back("gauge " + script_quoted(module + "!" + source_.gauge_name) + " at 0,0");
         return lines;
     }
@@ -192,7 +201,8 @@ std::vector<std::string> LivePanel::script_opening(const std::filesystem::path& 
     const std::filesystem::path relative = std::filesystem::relative(panel, folder, ec);
     if (!ec && !relative.empty()) panel = relative;
     if (!source_.gauges_dir.empty()) {
-        lines.push_back("# replay: panelhost run SCRIPT --gauges " + source_.gauges_dir.generic_string());
+        lines.push_back("# replay: panelhost run SCRIPT --gauges " +
+                        source_.gauges_dir.generic_string());
     }
     lines.push_back("panel " + script_quoted(panel.generic_string()));
     return lines;

@@ -36,7 +36,8 @@ struct ViewSource {
 class LivePanel {
 public:
     // `private_dir` holds the copies; it is removed when the panel goes.
-    LivePanel(ModulePlatform& platform, HostOptions options, ViewSource source, std::filesystem::path private_dir);
+    LivePanel(ModulePlatform& platform, HostOptions options, ViewSource source,
+              std::filesystem::path private_dir);
     ~LivePanel();
     LivePanel(const LivePanel&) = delete;
     LivePanel& operator=(const LivePanel&) = delete;

@@ -39,7 +39,8 @@ std::vector<std::filesystem::path> ModuleWatch::settled_changes() {
     return changed;
 }
 
-void copy_files(const std::vector<std::filesystem::path>& files, const std::filesystem::path& folder) {
+void copy_files(const std::vector<std::filesystem::path>& files,
+                const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     for (const auto& f : files) {

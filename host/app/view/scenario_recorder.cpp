@@ -24,7 +24,8 @@ void ScenarioRecorder::fail(uint32_t key, bool active) {
 
 void ScenarioRecorder::click(const std::string& gauge, int x, int y) {
     write_pending_cycles();
-    lines_.push_back("click " + std::to_string(x) + "," + std::to_string(y) + " in " + script_quoted(gauge));
+    lines_.push_back("click " + std::to_string(x) + "," + std::to_string(y) + " in " +
+                     script_quoted(gauge));
 }
 
 void ScenarioRecorder::note(const std::string& text) {
@@ -53,14 +54,16 @@ std::vector<std::string> shown_expectations(const Session& session, const ShownG
             const std::string ref = name + "#" + std::to_string(++texts);
             const std::string text = shown ? e.text : std::string();
             if (text.find_first_of("\r\n") != std::string::npos) {
-                out.push_back("# " + ref + " shows a text over several lines: " + designer::in_quotes(text));
+                out.push_back("# " + ref +
+                              " shows a text over several lines: " + designer::in_quotes(text));
             } else {
                 out.push_back("expect text " + ref + " = " + script_quoted(text));
             }
         } else if (e.kind == ELEMENT_TYPE_ICON) {
             const std::string ref = name + "#" + std::to_string(++icons);
             const bool pictured = e.drawn && e.picture >= 0;
-            out.push_back("expect picture " + ref + " = " + (pictured ? std::to_string(e.picture) : "none"));
+            out.push_back("expect picture " + ref + " = " +
+                          (pictured ? std::to_string(e.picture) : "none"));
         } else if (e.kind == ELEMENT_TYPE_NEEDLE) {
             const std::string ref = name + "#" + std::to_string(++needles);
             out.push_back("expect needle " + ref + " = " + designer::format_double(e.value));
@@ -69,7 +72,8 @@ std::vector<std::string> shown_expectations(const Session& session, const ShownG
     return out;
 }
 
-std::string ScenarioRecorder::script(const Session& session, const std::vector<ShownGauge>& gauges) const {
+std::string ScenarioRecorder::script(const Session& session,
+                                     const std::vector<ShownGauge>& gauges) const {
     std::string out;
     for (const std::string& line : lines_) out += line + "\n";
     if (pending_cycles_ > 0) out += "cycles " + std::to_string(pending_cycles_) + "\n";

@@ -17,12 +17,14 @@ double next_zoom(double zoom, int direction) {
     return ZOOM_STEPS[0];
 }
 
-std::filesystem::path numbered_beside(const std::filesystem::path& panel_file, const std::string& extension) {
+std::filesystem::path numbered_beside(const std::filesystem::path& panel_file,
+                                      const std::string& extension) {
     const std::filesystem::path folder = panel_file.parent_path();
     const std::string stem = panel_file.stem().string();
     std::error_code ec;
     for (int n = 1;; ++n) {
-        std::filesystem::path candidate = folder / (stem + "-view-" + std::to_string(n) + extension);
+        std::filesystem::path candidate =
+            folder / (stem + "-view-" + std::to_string(n) + extension);
         if (!std::filesystem::exists(candidate, ec)) return candidate;
     }
 }

@@ -41,6 +41,7 @@ double next_zoom(double zoom, int direction);
 
 // The first of PANEL-view-1.EXT, PANEL-view-2.EXT, ... beside the panel file
 // that does not exist yet, so that no snapshot or recording overwrites another.
-std::filesystem::path numbered_beside(const std::filesystem::path& panel_file, const std::string& extension);
+std::filesystem::path numbered_beside(const std::filesystem::path& panel_file,
+                                      const std::string& extension);
 
 }  // namespace host::view

@@ -19,15 +19,18 @@ TEST(Expectations, TextMatchesExactlyAndShowsWhatWasFound) {
     EXPECT_EQ(message(check(hdg, "HDG")), "holds");
     EXPECT_EQ(message(check(hdg, "   ")), "expected text \"HDG\", found \"   \"");
     EXPECT_EQ(message(check(hdg, "HDG ")), "expected text \"HDG\", found \"HDG \"");
-    EXPECT_EQ(message(check(ExpectText{{"talvik", 5}, " AP"}, "AP")), "expected text \" AP\", found \"AP\"");
+    EXPECT_EQ(message(check(ExpectText{{"talvik", 5}, " AP"}, "AP")),
+              "expected text \" AP\", found \"AP\"");
     // Bytes a readout should never hold are shown, not printed raw.
-    EXPECT_EQ(message(check(hdg, std::string_view("H\0G\xff", 4))), "expected text \"HDG\", found \"H\\x00G\\xff\"");
+    EXPECT_EQ(message(check(hdg, std::string_view("H\0G\xff", 4))),
+              "expected text \"HDG\", found \"H\\x00G\\xff\"");
 }
 
 TEST(Expectations, LocatedMessageNamesScriptAndLine) {
-    const host::Error stop{.file = "hdg.script", .line = 9, .message = *check(ExpectText{{"talvik", 6}, "HDG"}, "   ")};
-    EXPECT_EQ(host::format_error(stop),
-              "hdg.script:9: expected text \"HDG\", found \"   \"");
+    const host::Error stop{.file = "hdg.script",
+                           .line = 9,
+                           .message = *check(ExpectText{{"talvik", 6}, "HDG"}, "   ")};
+    EXPECT_EQ(host::format_error(stop), "hdg.script:9: expected text \"HDG\", found \"   \"");
 }
 
 TEST(Expectations, PictureNumberOrNone) {
@@ -61,7 +64,9 @@ const NumberCase needle_cases[] = {
 
 TEST(Expectations, NeedleValuesWithinTolerance) {
     for (const NumberCase& c : needle_cases) {
-        EXPECT_EQ(message(check(ExpectNeedle{{"ITT1_Indicator", 1}, c.expected, c.tolerance}, c.found)), c.message)
+        EXPECT_EQ(
+            message(check(ExpectNeedle{{"ITT1_Indicator", 1}, c.expected, c.tolerance}, c.found)),
+            c.message)
             << c.expected << " " << c.found;
     }
 }
@@ -69,7 +74,7 @@ TEST(Expectations, NeedleValuesWithinTolerance) {
 const NumberCase angle_cases[] = {
     {90, 1, 90.9, "holds"},
     {90, 1, 91.5, "expected needle angle 90 within 1, found 91.5"},
-    {1, 2, 359, "holds"},     // round the circle, not 358 apart
+    {1, 2, 359, "holds"},  // round the circle, not 358 apart
     {-179, 2, 180, "holds"},
     {0, 0, 360, "holds"},
     {0, 5, 180, "expected needle angle 0 within 5, found 180"},
@@ -78,14 +83,16 @@ const NumberCase angle_cases[] = {
 
 TEST(Expectations, NeedleAnglesCompareRoundTheCircle) {
     for (const NumberCase& c : angle_cases) {
-        EXPECT_EQ(message(check(ExpectAngle{{"ZEL CLIMB", 1}, c.expected, c.tolerance}, c.found)), c.message)
+        EXPECT_EQ(message(check(ExpectAngle{{"ZEL CLIMB", 1}, c.expected, c.tolerance}, c.found)),
+                  c.message)
             << c.expected << " " << c.found;
     }
 }
 
 TEST(Expectations, VariableValue) {
     EXPECT_EQ(message(check(ExpectVariable{65, 256, 0}, 256)), "holds");
-    EXPECT_EQ(message(check(ExpectVariable{65, 256, 0}, 255)), "expected variable 65 = 256, found 255");
+    EXPECT_EQ(message(check(ExpectVariable{65, 256, 0}, 255)),
+              "expected variable 65 = 256, found 255");
     EXPECT_EQ(message(check(ExpectVariable{109, 1500, 10}, 1515)),
               "expected variable 109 = 1500 within 10, found 1515");
 }
@@ -100,7 +107,8 @@ TEST(Expectations, EventsInTheOrderSent) {
     EXPECT_EQ(message(check(ExpectEvents{}, hdg)), "expected events none, found 0x10106");
     EXPECT_EQ(message(check(ExpectEvents{{0x10164, 0x10165}}, swapped)),
               "expected events 0x10164 0x10165, found 0x10165 0x10164");
-    EXPECT_EQ(message(check(ExpectEvents{{0x10164}}, two)), "expected events 0x10164, found 0x10164 0x10165");
+    EXPECT_EQ(message(check(ExpectEvents{{0x10164}}, two)),
+              "expected events 0x10164, found 0x10164 0x10165");
 }
 
 TEST(Expectations, HelpIdAndCursor) {

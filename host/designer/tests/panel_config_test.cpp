@@ -142,8 +142,8 @@ TEST(PanelConfig, BackgroundColour) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        const PanelConfig config =
-            parsed("[Window00]\nbackground_color=" + std::string(c.value) + "\ngauge00=climb!ZEL CLIMB,1,2\n");
+        const PanelConfig config = parsed("[Window00]\nbackground_color=" + std::string(c.value) +
+                                          "\ngauge00=climb!ZEL CLIMB,1,2\n");
         ASSERT_EQ(config.windows.size(), 1u);
         const std::optional<Rgb>& found = config.windows[0].background_color;
         ASSERT_EQ(found.has_value(), c.colour.has_value());
@@ -158,7 +158,8 @@ TEST(PanelConfig, BackgroundColour) {
             EXPECT_EQ(config.warnings[0].line, 2);
             EXPECT_EQ(config.warnings[0].message,
                       "background_color wants red,green,blue, each 0 to 255, found \"" +
-                          std::string(designer::trim(c.value)) + "\"; the window's background stays transparent");
+                          std::string(designer::trim(c.value)) +
+                          "\"; the window's background stays transparent");
         }
         EXPECT_TRUE(config.windows[0].other_settings.empty());
     }
@@ -170,40 +171,52 @@ struct BadInput {
 };
 
 const BadInput bad_inputs[] = {
-    {"[Window00]\ngauge00=climb ZEL CLIMB, 0, 0\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
-    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
+    {"[Window00]\ngauge00=climb ZEL CLIMB, 0, 0\n",
+     "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0\n",
+     "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
     {"[Window00]\ngauge00=\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
     {"[Window00]\ngauge00=!ZEL CLIMB, 0, 0\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
     {"[Window00]\ngauge00=climb!  , 0, 0\n", "panel.cfg:2: expected \"module!Gauge Name, x, y\""},
     {"[Window00]\n\ngauge00=climb!ZEL CLIMB, 1O, 0\n",
      "panel.cfg:3: expected a whole number for x, found \"1O\""},
-    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, \n", "panel.cfg:2: expected a whole number for y, found \"\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, \n",
+     "panel.cfg:2: expected a whole number for y, found \"\""},
     {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 1.5\n",
      "panel.cfg:2: expected a whole number for width, found \"1.5\""},
-    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 0\n", "panel.cfg:2: expected width from 1 to 16384, found \"0\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 0\n",
+     "panel.cfg:2: expected width from 1 to 16384, found \"0\""},
     {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 10, -3\n",
      "panel.cfg:2: expected height from 1 to 16384, found \"-3\""},
-    {"[Window00]\ngauge00=climb!ZEL CLIMB, 99999, 0\n", "panel.cfg:2: expected x from -16384 to 16384, found \"99999\""},
+    {"[Window00]\ngauge00=climb!ZEL CLIMB, 99999, 0\n",
+     "panel.cfg:2: expected x from -16384 to 16384, found \"99999\""},
     {"[Window00]\ngauge00=climb!ZEL CLIMB, 0, 0, 1, 2, 3\n",
      "panel.cfg:2: expected at most \"module!Gauge Name, x, y, width, height\""},
     {"[Window00]\ngauge00=a!b,0,0\ngauge01=a!c,0,0\nGAUGE00=a!d,0,0\n",
      "panel.cfg:4: duplicate gauge00 (first on line 2)"},
-    {"[Window00]\ngauge7=a!b,0,0\ngauge07=a!c,0,0\n", "panel.cfg:3: duplicate gauge07 (first on line 2)"},
-    {"gauge00=climb!ZEL CLIMB, 0, 0\n", "panel.cfg:1: expected gauge lines inside a [WindowNN] section"},
+    {"[Window00]\ngauge7=a!b,0,0\ngauge07=a!c,0,0\n",
+     "panel.cfg:3: duplicate gauge07 (first on line 2)"},
+    {"gauge00=climb!ZEL CLIMB, 0, 0\n",
+     "panel.cfg:1: expected gauge lines inside a [WindowNN] section"},
     {"[Window Titles]\nwindow00=Main\ngauge00=climb!ZEL CLIMB, 0, 0\n",
      "panel.cfg:3: expected gauge lines inside a [WindowNN] section"},
-    {"[Window00]\ngauge00=../../evil!x, 0, 0\n", "panel.cfg:2: expected a module name without folders, found \"../../evil\""},
-    {"[Window00]\ngauge00=C:evil!x, 0, 0\n", "panel.cfg:2: expected a module name without folders, found \"C:evil\""},
+    {"[Window00]\ngauge00=../../evil!x, 0, 0\n",
+     "panel.cfg:2: expected a module name without folders, found \"../../evil\""},
+    {"[Window00]\ngauge00=C:evil!x, 0, 0\n",
+     "panel.cfg:2: expected a module name without folders, found \"C:evil\""},
     {"[Window00]\nsize_mm=640\n", "panel.cfg:2: expected \"size_mm=width,height\""},
-    {"[Window00]\nsize_mm=640,0\n", "panel.cfg:2: expected size_mm from 1 to 16384, found \"640,0\""},
+    {"[Window00]\nsize_mm=640,0\n",
+     "panel.cfg:2: expected size_mm from 1 to 16384, found \"640,0\""},
     {"[Window00]\nsize_mm=1e9,10\n", "panel.cfg:2: expected \"size_mm=width,height\""},
     // Each side may be 16384, but not both: no picture that large fits in memory.
     {"[Window00]\nsize_mm=16384,16384\n",
-     "panel.cfg:2: expected size_mm of at most 67108864 pixels (8192 x 8192), found \"16384,16384\""},
+     "panel.cfg:2: expected size_mm of at most 67108864 pixels (8192 x 8192), found "
+     "\"16384,16384\""},
     {"[Window00]\nsize_mm=8193,8192\n",
      "panel.cfg:2: expected size_mm of at most 67108864 pixels (8192 x 8192), found \"8193,8192\""},
     {"[Window00]\nsize_mm=16384,4097\n",
-     "panel.cfg:2: expected size_mm of at most 67108864 pixels (8192 x 8192), found \"16384,4097\""},
+     "panel.cfg:2: expected size_mm of at most 67108864 pixels (8192 x 8192), found "
+     "\"16384,4097\""},
     {"[Window00]\nsize_mm=8192,8192\n", "no error"},
     {"[Window00]\nsize_mm=16384,4096\n", "no error"},
     {"[Window00\n", "panel.cfg:1: expected \"]\" at the end of the section name"},
@@ -248,7 +261,7 @@ TEST(PanelConfig, ModuleNamesNeverLeaveTheGaugesFolder) {
     const struct {
         std::string name;
         bool plain;
-    // clang-format off
+        // clang-format off
     } names[] = {
         {"climb", true},        {"my gauges.v2", true}, {"..climb", true},     {"", false},
         {".", false},           {"..", false},          {"../climb", false},   {"sub/climb", false},
@@ -261,14 +274,17 @@ TEST(PanelConfig, ModuleNamesNeverLeaveTheGaugesFolder) {
         EXPECT_EQ(is_plain_module_name(n.name), n.plain);
         if (n.name.empty()) continue;
         const std::string cfg = "[Window00]\ngauge00=" + n.name + "!Gauge, 0, 0\n";
-        const bool refused = error_of(cfg).starts_with("panel.cfg:2: expected a module name without folders");
+        const bool refused =
+            error_of(cfg).starts_with("panel.cfg:2: expected a module name without folders");
         EXPECT_EQ(refused, !n.plain) << error_of(cfg);
     }
 }
 
 TEST(PanelConfig, ModulesAreGauFilesInTheGaugesFolder) {
-    EXPECT_EQ(gauge_module_path("gauges", "modepanel"), std::filesystem::path("gauges/modepanel.gau"));
-    EXPECT_EQ(gauge_module_path("/opt/sim/gauges", "climb"), std::filesystem::path("/opt/sim/gauges/climb.gau"));
+    EXPECT_EQ(gauge_module_path("gauges", "modepanel"),
+              std::filesystem::path("gauges/modepanel.gau"));
+    EXPECT_EQ(gauge_module_path("/opt/sim/gauges", "climb"),
+              std::filesystem::path("/opt/sim/gauges/climb.gau"));
 }
 
 // The host adds ".gau" to find the file, so a name written with it names the
@@ -277,7 +293,7 @@ TEST(PanelConfig, AModuleWrittenWithItsExtensionIsTheSameModule) {
     const struct {
         const char* written;
         const char* module;
-    // clang-format off
+        // clang-format off
     } names[] = {
         {"climb", "climb"},         {"climb.gau", "climb"},         {"CLIMB.GAU", "CLIMB"},
         {"climb.Gau", "climb"},     {"climb.gau.gau", "climb.gau"}, {"climbgau", "climbgau"},
@@ -287,10 +303,12 @@ TEST(PanelConfig, AModuleWrittenWithItsExtensionIsTheSameModule) {
     for (const auto& n : names) {
         SCOPED_TRACE(n.written);
         EXPECT_EQ(module_as_written(n.written), n.module);
-        const PanelConfig config = parsed(std::string("[Window00]\ngauge00=") + n.written + "!G, 0, 0\n");
+        const PanelConfig config =
+            parsed(std::string("[Window00]\ngauge00=") + n.written + "!G, 0, 0\n");
         EXPECT_EQ(config.windows.at(0).gauges.at(0).module, n.module);
     }
-    EXPECT_EQ(error_of("[Window00]\ngauge00=.gau!G, 0, 0\n"), "panel.cfg:2: expected \"module!Gauge Name, x, y\"");
+    EXPECT_EQ(error_of("[Window00]\ngauge00=.gau!G, 0, 0\n"),
+              "panel.cfg:2: expected \"module!Gauge Name, x, y\"");
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ const SizeCase size_cases[] = {
     {{350, 83}, 100, std::nullopt, {100, 24}},             // 23.71 rounds up
     {{350, 83}, 120, std::nullopt, {120, 28}},             // 28.46 rounds down
     {{29, 26}, 58, std::nullopt, {58, 52}},
-    {{350, 122}, 100, 100, {100, 100}},                    // width and height scale exactly
-    {{29, 26}, 16384, std::nullopt, {16384, 14689}},       // no overflow at the largest width
-    {{0, 0}, 40, std::nullopt, {40, 0}},                   // an empty bitmap stays empty
+    {{350, 122}, 100, 100, {100, 100}},               // width and height scale exactly
+    {{29, 26}, 16384, std::nullopt, {16384, 14689}},  // no overflow at the largest width
+    {{0, 0}, 40, std::nullopt, {40, 0}},              // an empty bitmap stays empty
 };
 
 TEST(Placement, DrawnSize) {
@@ -79,7 +79,8 @@ TEST(Placement, GaugePointsComeBackFromTheWindowAtSizeAndLarger) {
             for (int32_t x = 0; x < bitmap.width; ++x) {
                 PixelPoint window = gauge_to_window({x, y}, placed, bitmap);
                 auto back = window_to_gauge(window, placed, bitmap);
-                ASSERT_TRUE(back) << x << "," << y << " in " << placed.width << "x" << placed.height;
+                ASSERT_TRUE(back) << x << "," << y << " in " << placed.width << "x"
+                                  << placed.height;
                 EXPECT_EQ(back->x, x);
                 EXPECT_EQ(back->y, y);
             }

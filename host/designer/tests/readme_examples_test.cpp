@@ -31,8 +31,8 @@ std::string example(std::string_view first) {
 }
 
 TEST(ReadmeExamples, PanelConfiguration) {
-    const PanelConfig config = parse_panel_config(example("// comments run from // or ; to the end of the line"),
-                                                    "README panel.cfg");
+    const PanelConfig config = parse_panel_config(
+        example("// comments run from // or ; to the end of the line"), "README panel.cfg");
     ASSERT_EQ(config.windows.size(), 1u);
     EXPECT_EQ(config.windows[0].title, "Main Panel");
     EXPECT_EQ(config.windows[0].gauges.size(), 3u);

@@ -14,7 +14,8 @@ std::string refusal(Call&& call, host::ExitCode expected_code = host::EXIT_USAGE
     try {
         call();
     } catch (const host::Error& e) {
-        if (e.exit_code != expected_code) return "exit code " + std::to_string(e.exit_code) + ": " + format_error(e);
+        if (e.exit_code != expected_code)
+            return "exit code " + std::to_string(e.exit_code) + ": " + format_error(e);
         return host::format_error(e);
     }
     return "";

@@ -20,7 +20,8 @@ constexpr std::string_view panel_seed =
 constexpr std::string_view script_seed =
     "panel p.cfg\ngauge climb!ZEL CLIMB at 0,0 size 10,10\nset 65 = 0x100\nfail 20 on\ncycles 1\n"
     "click 60,27 in \"ZEL10 Autopilot Panel\"\nexpect text talvik#6 = \" AP\\\"\" # c\n"
-    "expect needle a#1 = 1 within 2\nexpect events 0x10106, 0x1\nexpect cursor 1,2 in window 1 = none\n"
+    "expect needle a#1 = 1 within 2\nexpect events 0x10106, 0x1\nexpect cursor 1,2 in window 1 = "
+    "none\n"
     "snapshot \"o.png\" window 1 areas\n";
 constexpr std::string_view trace_seed = "time,65,364\n0,1,2\n0.5,nan,0x10\n1,-1e3,4\n";
 
@@ -52,11 +53,18 @@ std::string mutated(std::string_view seed, std::mt19937& random) {
     int edits = 1 + static_cast<int>(random() % 8);
     for (int i = 0; i < edits && !text.empty(); ++i) {
         size_t at = random() % text.size();
-        char c = random() % 2 ? interesting[random() % interesting.size()] : static_cast<char>(random() % 256);
+        char c = random() % 2 ? interesting[random() % interesting.size()]
+                              : static_cast<char>(random() % 256);
         switch (random() % 3) {
-        case 0: text[at] = c; break;
-        case 1: text.insert(text.begin() + static_cast<long>(at), c); break;
-        default: text.erase(at, 1 + random() % 4); break;
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(text.begin() + static_cast<long>(at), c);
+                break;
+            default:
+                text.erase(at, 1 + random() % 4);
+                break;
         }
     }
     return text;

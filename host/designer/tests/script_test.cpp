@@ -171,7 +171,8 @@ TEST(Script, EveryOtherCommand) {
     EXPECT_EQ(body<ExpectVariable>(script, 11).variable, 65u);
     EXPECT_EQ(body<ExpectVariable>(script, 11).tolerance, 0.0);
     EXPECT_TRUE(body<ExpectEvents>(script, 12).events.empty());
-    EXPECT_EQ(body<ExpectEvents>(script, 13).events, (std::vector<uint32_t>{0x10164, 0x10165, 0x10166}));
+    EXPECT_EQ(body<ExpectEvents>(script, 13).events,
+              (std::vector<uint32_t>{0x10164, 0x10165, 0x10166}));
     EXPECT_EQ(body<ExpectHelp>(script, 14).help_id, 0xa439u);
     EXPECT_EQ(body<ExpectHelp>(script, 15).help_id, 0u);
     EXPECT_EQ(body<ExpectCursor>(script, 16).cursor, 5);
@@ -199,17 +200,23 @@ struct BadScript {
 };
 
 const BadScript bad_scripts[] = {
-    {"cycles 1\n\n\n\n\n\nfail 20\n", "hdg.script:7: expected \"on\" or \"off\" after fail 20, found end of line"},
+    {"cycles 1\n\n\n\n\n\nfail 20\n",
+     "hdg.script:7: expected \"on\" or \"off\" after fail 20, found end of line"},
     {"fail 20 maybe\n", "hdg.script:1: expected \"on\" or \"off\" after fail 20, found \"maybe\""},
     {"fail x on\n", "hdg.script:1: expected a failure key after fail, found \"x\""},
     {"fail 0 on\n", "hdg.script:1: expected a failure key after fail from 1, found \"0\""},
-    {"clik 1,2\n", "hdg.script:1: expected a command (panel, gauge, set, fail, event, cycles, click, hover, snapshot, "
-                   "expect), found \"clik\""},
+    {"clik 1,2\n",
+     "hdg.script:1: expected a command (panel, gauge, set, fail, event, cycles, click, hover, "
+     "snapshot, "
+     "expect), found \"clik\""},
     {"set 65 256\n", "hdg.script:1: expected \"=\" after set VAR, found \"256\""},
     {"event\n", "hdg.script:1: expected an event number after event, found end of line"},
-    {"expect snapshot a.png\n", "hdg.script:1: expected \"matches\" after the snapshot's file name, found end of line"},
-    {"expect snapshot a.png is b.png\n", "hdg.script:1: expected \"matches\" after the snapshot's file name, found \"is\""},
-    {"expect snapshot a.png matches\n", "hdg.script:1: expected a file name after \"matches REFERENCE\", found end of line"},
+    {"expect snapshot a.png\n",
+     "hdg.script:1: expected \"matches\" after the snapshot's file name, found end of line"},
+    {"expect snapshot a.png is b.png\n",
+     "hdg.script:1: expected \"matches\" after the snapshot's file name, found \"is\""},
+    {"expect snapshot a.png matches\n",
+     "hdg.script:1: expected a file name after \"matches REFERENCE\", found end of line"},
     {"expect snapshot a.png matches b.png within 256\n",
      "hdg.script:1: expected a tolerance from 0 to 255 after \"within\", found \"256\""},
     {"expect snapshot a.png matches b.png within 1.5\n",
@@ -222,33 +229,51 @@ const BadScript bad_scripts[] = {
     {"cycles 0\n", "hdg.script:1: expected a number of cycles from 1, found \"0\""},
     {"cycles -1\n", "hdg.script:1: expected a number of cycles, found \"-1\""},
     {"click 60 27\n", "hdg.script:1: expected \",\" between X and Y, found \"27\""},
-    {"click 60,27 in\n", "hdg.script:1: expected a gauge name or \"window N\" after \"in\", found end of line"},
+    {"click 60,27 in\n",
+     "hdg.script:1: expected a gauge name or \"window N\" after \"in\", found end of line"},
     {"hover 1.5,2\n", "hdg.script:1: expected a point \"X,Y\", found \"1.5\""},
     {"panel\n", "hdg.script:1: expected a file name after \"panel PATH\", found end of line"},
-    {"snapshot out.png borders\n", "hdg.script:1: expected \"window N\", \"areas\" or end of line, found \"borders\""},
-    {"expect text talvik#6 = HDG\n", "hdg.script:1: expected a text in double quotes, found \"HDG\""},
-    {"expect text talvik#6 = \"HDG\n", "hdg.script:1: expected a closing \" at the end of the string"},
-    {"expect text talvik = \"HDG\"\n", "hdg.script:1: expected an element \"GAUGE#N\", found \"talvik\""},
-    {"expect text talvik#0 = \"HDG\"\n", "hdg.script:1: expected an element number from 1 after \"#\", found \"talvik#0\""},
-    {"expect text \"ZEL CLIMB\" #1 = \"x\"\n", "hdg.script:1: expected an element \"GAUGE#N\", found \"ZEL CLIMB\""},
-    {"expect picture talvik#1 = off\n", "hdg.script:1: expected a picture number or \"none\", found \"off\""},
+    {"snapshot out.png borders\n",
+     "hdg.script:1: expected \"window N\", \"areas\" or end of line, found \"borders\""},
+    {"expect text talvik#6 = HDG\n",
+     "hdg.script:1: expected a text in double quotes, found \"HDG\""},
+    {"expect text talvik#6 = \"HDG\n",
+     "hdg.script:1: expected a closing \" at the end of the string"},
+    {"expect text talvik = \"HDG\"\n",
+     "hdg.script:1: expected an element \"GAUGE#N\", found \"talvik\""},
+    {"expect text talvik#0 = \"HDG\"\n",
+     "hdg.script:1: expected an element number from 1 after \"#\", found \"talvik#0\""},
+    {"expect text \"ZEL CLIMB\" #1 = \"x\"\n",
+     "hdg.script:1: expected an element \"GAUGE#N\", found \"ZEL CLIMB\""},
+    {"expect picture talvik#1 = off\n",
+     "hdg.script:1: expected a picture number or \"none\", found \"off\""},
     {"expect needle talvik#1 = 5 within -1\n",
      "hdg.script:1: expected a tolerance of 0 or more after \"within\", found \"-1\""},
-    {"expect var 65 = 1 within\n", "hdg.script:1: expected a tolerance after \"within\", found end of line"},
+    {"expect var 65 = 1 within\n",
+     "hdg.script:1: expected a tolerance after \"within\", found end of line"},
     {"expect events\n", "hdg.script:1: expected an event number or \"none\", found end of line"},
-    {"expect events 0x10106,\n", "hdg.script:1: expected an event number or \"none\", found end of line"},
+    {"expect events 0x10106,\n",
+     "hdg.script:1: expected an event number or \"none\", found end of line"},
     {"expect events none 0x1\n", "hdg.script:1: expected end of line, found \"0x1\""},
     {"expect help 1,1 = help\n", "hdg.script:1: expected a help id or \"none\", found \"help\""},
     {"expect colour talvik#1 = 1\n",
-     "hdg.script:1: expected text, picture, needle, angle, var, events, help, cursor or snapshot after expect, found \"colour\""},
-    {"expect\n", "hdg.script:1: expected text, picture, needle, angle, var, events, help, cursor or snapshot after expect, "
-                 "found end of line"},
-    {"gauge climb at 0,0\n", "hdg.script:1: expected \"MODULE!GAUGE NAME\" after gauge, found \"climb\""},
-    {"gauge climb!ZEL CLIMB\n", "hdg.script:1: expected \"gauge MODULE!GAUGE NAME at X,Y\", found \"climb!ZEL\""},
-    {"gauge ../x!y at 0,0\n", "hdg.script:1: expected a module name without folders, found \"../x\""},
+     "hdg.script:1: expected text, picture, needle, angle, var, events, help, cursor or snapshot "
+     "after expect, found \"colour\""},
+    {"expect\n",
+     "hdg.script:1: expected text, picture, needle, angle, var, events, help, cursor or snapshot "
+     "after expect, "
+     "found end of line"},
+    {"gauge climb at 0,0\n",
+     "hdg.script:1: expected \"MODULE!GAUGE NAME\" after gauge, found \"climb\""},
+    {"gauge climb!ZEL CLIMB\n",
+     "hdg.script:1: expected \"gauge MODULE!GAUGE NAME at X,Y\", found \"climb!ZEL\""},
+    {"gauge ../x!y at 0,0\n",
+     "hdg.script:1: expected a module name without folders, found \"../x\""},
     {"gauge ..!y at 0,0\n", "hdg.script:1: expected a module name without folders, found \"..\""},
-    {"gauge \"cl\timb!y\" at 0,0\n", "hdg.script:1: expected a module name without folders, found \"cl\\x09imb\""},
-    {"gauge climb!ZEL CLIMB at 0,0 size 0\n", "hdg.script:1: expected a width after \"size\" from 1 to 16384, found \"0\""},
+    {"gauge \"cl\timb!y\" at 0,0\n",
+     "hdg.script:1: expected a module name without folders, found \"cl\\x09imb\""},
+    {"gauge climb!ZEL CLIMB at 0,0 size 0\n",
+     "hdg.script:1: expected a width after \"size\" from 1 to 16384, found \"0\""},
 };
 
 TEST(Script, SyntaxErrorsNameFileLineAndWhatWasExpected) {

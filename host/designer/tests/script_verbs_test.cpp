@@ -43,7 +43,8 @@ const struct {
     {"expect events", "expect events none", variant_index<ExpectEvents>()},
     {"expect help", "expect help 1,2 in talvik = 0xa439", variant_index<ExpectHelp>()},
     {"expect cursor", "expect cursor 1,2 = 5", variant_index<ExpectCursor>()},
-    {"expect snapshot", "expect snapshot a.png matches ref/a.png within 2", variant_index<ExpectSnapshot>()},
+    {"expect snapshot", "expect snapshot a.png matches ref/a.png within 2",
+     variant_index<ExpectSnapshot>()},
 };
 
 TEST(ScriptVerbs, EveryVerbParsesToItsCommand) {
@@ -63,7 +64,8 @@ TEST(ScriptVerbs, EveryVerbParsesToItsCommand) {
         // Keywords are case-insensitive.
         std::string upper = sample.line;
         const std::string_view verb = sample.verb;
-        for (size_t i = 0; i < verb.size(); ++i) upper[i] = static_cast<char>(std::toupper(upper[i]));
+        for (size_t i = 0; i < verb.size(); ++i)
+            upper[i] = static_cast<char>(std::toupper(upper[i]));
         EXPECT_EQ(parse_script(upper, "s.script").commands.at(0).body.index(), sample.body);
     }
     EXPECT_EQ(verbs.size(), std::size(SAMPLES));
@@ -85,8 +87,10 @@ TEST(ScriptVerbs, TracesTakeTheVerbsMarkedForThem) {
             EXPECT_EQ(parsed.directives[0].command.body.index(), sample.body);
         } catch (const host::Error& e) {
             EXPECT_FALSE(in_traces.at(sample.verb)) << e.message;
-            EXPECT_EQ(e.message, "expected set, fail, event, click, hover, snapshot or expect after @0 (the trace "
-                                 "runs the cycles and the panel is the play command's)");
+            EXPECT_EQ(
+                e.message,
+                "expected set, fail, event, click, hover, snapshot or expect after @0 (the trace "
+                "runs the cycles and the panel is the play command's)");
         }
     }
 }

@@ -49,20 +49,26 @@ const BadTrace bad_traces[] = {
     {"time,65\ninf,1\n", "t.csv:2: expected a time in seconds in column 1, found \"inf\""},
     {"time,65\n0,1\n1,1\n\n1,2\n", "t.csv:5: expected a time after 1, found \"1\""},
     {"time,65\n2,1\n1.5,1\n", "t.csv:3: expected a time after 2, found \"1.5\""},
-    {"time,65\n0,1\n@soon click 1,1\n", "t.csv:3: expected a time in seconds after \"@\", found \"soon\""},
+    {"time,65\n0,1\n@soon click 1,1\n",
+     "t.csv:3: expected a time in seconds after \"@\", found \"soon\""},
     {"time,65\n0,1\n@1\n", "t.csv:3: expected a command after @1"},
     {"time,65\n0,1\n@1 # a note\n", "t.csv:3: expected a command after @1, found only a comment"},
     {"time,65\n0,1\n@0 clik 1,1\n",
-     "t.csv:3: expected a command (panel, gauge, set, fail, event, cycles, click, hover, snapshot, expect), "
+     "t.csv:3: expected a command (panel, gauge, set, fail, event, cycles, click, hover, snapshot, "
+     "expect), "
      "found \"clik\""},
     {"time,65\n0,1\n  @0 cycles 2\n",
-     "t.csv:3: expected set, fail, event, click, hover, snapshot or expect after @0 (the trace runs the cycles and "
+     "t.csv:3: expected set, fail, event, click, hover, snapshot or expect after @0 (the trace "
+     "runs the cycles and "
      "the panel is the play command's)"},
     {"time,65\n0,1\n@0 panel p.cfg\n",
-     "t.csv:3: expected set, fail, event, click, hover, snapshot or expect after @0 (the trace runs the cycles and "
+     "t.csv:3: expected set, fail, event, click, hover, snapshot or expect after @0 (the trace "
+     "runs the cycles and "
      "the panel is the play command's)"},
-    {"time,65\n0,1\n1,1\n@1.5 event 7\n", "t.csv:4: expected a time at or before the last row's 1, found 1.5"},
-    {"time,65\n0,1\n@0 expect var 65 = \n", "t.csv:3: expected a value after \"=\", found end of line"},
+    {"time,65\n0,1\n1,1\n@1.5 event 7\n",
+     "t.csv:4: expected a time at or before the last row's 1, found 1.5"},
+    {"time,65\n0,1\n@0 expect var 65 = \n",
+     "t.csv:3: expected a value after \"=\", found end of line"},
 };
 
 TEST(Trace, DirectivesRunAtTheFirstRowAtOrAfterTheirTime) {
@@ -90,7 +96,8 @@ TEST(Trace, DirectivesRunAtTheFirstRowAtOrAfterTheirTime) {
         EXPECT_EQ(looks_after_the_cycle(trace.directives[i].command), expected[i].after_the_cycle);
     }
     EXPECT_EQ(std::get<ExpectText>(trace.directives[1].command.body).text, "HDG");
-    EXPECT_EQ(std::get<SendEvents>(trace.directives[2].command.body).events, (std::vector<uint32_t>{0x10106}));
+    EXPECT_EQ(std::get<SendEvents>(trace.directives[2].command.body).events,
+              (std::vector<uint32_t>{0x10106}));
 }
 
 TEST(Trace, TheTimeColumnDecidesTheCyclesOfEachRow) {
@@ -104,15 +111,18 @@ TEST(Trace, TheTimeColumnDecidesTheCyclesOfEachRow) {
         double per_second;
         std::vector<uint32_t> cycles;
     } cases[] = {
-        {{0}, 18, {1}},                               // the last row: one cycle
+        {{0}, 18, {1}},  // the last row: one cycle
         {{0, 1, 2}, 18, {18, 18, 1}},
         {{0, 0.1, 0.2, 0.3, 0.4}, 18, {2, 2, 1, 2, 1}},  // 1.8 a row, kept in step overall
-        {{0, 0.01, 0.02, 1}, 18, {1, 1, 16, 1}},     // rows shorter than a cycle run one; later rows catch up
-        {{5, 5.5, 7}, 10, {5, 15, 1}},              // counted from the first row's time
-        {{0, 0.5}, 1, {1, 1}},                       // half a cycle rounds up to one
+        {{0, 0.01, 0.02, 1},
+         18,
+         {1, 1, 16, 1}},                // rows shorter than a cycle run one; later rows catch up
+        {{5, 5.5, 7}, 10, {5, 15, 1}},  // counted from the first row's time
+        {{0, 0.5}, 1, {1, 1}},          // half a cycle rounds up to one
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(cycles_per_row(trace_at(c.times), c.per_second), c.cycles) << c.times.size() << " rows";
+        EXPECT_EQ(cycles_per_row(trace_at(c.times), c.per_second), c.cycles)
+            << c.times.size() << " rows";
     }
 }
 

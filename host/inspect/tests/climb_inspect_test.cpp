@@ -35,8 +35,8 @@ inspect::InstalledMouseLists capture_install_lists(const LINKAGE_VIEW* linkage) 
 const LINKAGE_VIEW* climb_linkage() { return reinterpret_cast<const LINKAGE_VIEW*>(&Linkage); }
 
 TEST(InspectClimb, HeaderTreeAndScale) {
-    const json::Value doc =
-        json::parse(inspect::inspect_json(climb_linkage(), "climb.gau", capture_install_lists(climb_linkage())));
+    const json::Value doc = json::parse(inspect::inspect_json(
+        climb_linkage(), "climb.gau", capture_install_lists(climb_linkage())));
     EXPECT_EQ(doc.at("linkage/module_id").string, "0x13");
     EXPECT_EQ(doc.at("gauges").array.size(), 1u);
     const json::Value& g = doc.at("gauges/0");
@@ -82,8 +82,8 @@ TEST(InspectClimb, HeaderTreeAndScale) {
 }
 
 TEST(InspectClimb, MouseListCapturedAtInstall) {
-    const json::Value doc =
-        json::parse(inspect::inspect_json(climb_linkage(), "climb.gau", capture_install_lists(climb_linkage())));
+    const json::Value doc = json::parse(inspect::inspect_json(
+        climb_linkage(), "climb.gau", capture_install_lists(climb_linkage())));
     const json::Value& m = doc.at("gauges/0/mouse_list");
     EXPECT_EQ(m.at("source").string, "install");
     std::vector<std::string> types;
@@ -93,7 +93,8 @@ TEST(InspectClimb, MouseListCapturedAtInstall) {
 }
 
 TEST(InspectClimb, TextNamesTheParts) {
-    const std::string t = inspect::inspect_text(climb_linkage(), "climb.gau", capture_install_lists(climb_linkage()));
+    const std::string t =
+        inspect::inspect_text(climb_linkage(), "climb.gau", capture_install_lists(climb_linkage()));
     for (const char* line : {
              "  gauge 1: \"ZEL CLIMB\"\n",
              "    size_x_mm:          145\n",
@@ -131,7 +132,8 @@ TEST(InspectClimb, ReadmeExampleMatchesTheOutput) {
         if (in_block && line.find("…") == std::string::npos) example.push_back(line + "\n");
     }
     ASSERT_GT(example.size(), 20u);
-    const std::string t = inspect::inspect_text(climb_linkage(), "climb.gau", capture_install_lists(climb_linkage()));
+    const std::string t =
+        inspect::inspect_text(climb_linkage(), "climb.gau", capture_install_lists(climb_linkage()));
     std::size_t at = 0;
     for (const std::string& line : example) {
         const std::size_t found = t.find(line, at);

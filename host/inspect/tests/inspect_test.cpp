@@ -15,7 +15,8 @@ using inspect::inspect_json;
 using inspect::inspect_text;
 
 json::Value fixture_json() {
-    return json::parse(inspect_json(fixture::two_gauge_linkage(), "fix.gau", fixture::captured_at_install()));
+    return json::parse(
+        inspect_json(fixture::two_gauge_linkage(), "fix.gau", fixture::captured_at_install()));
 }
 
 std::string fixture_text() {
@@ -24,7 +25,9 @@ std::string fixture_text() {
 
 std::size_t count(const std::string& haystack, const std::string& needle) {
     std::size_t n = 0;
-    for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    for (auto at = haystack.find(needle); at != std::string::npos;
+         at = haystack.find(needle, at + 1))
+        ++n;
     return n;
 }
 
@@ -46,11 +49,11 @@ TEST(InspectJson, LinkageAndGaugeHeaders) {
 TEST(InspectJson, NeedleWithScaleFailuresAndItsIconChild) {
     const json::Value doc = fixture_json();
     const json::Value& needle = doc.at("gauges/0/elements/0/children/0");
-    EXPECT_EQ(needle.keys(),
-              (std::vector<std::string>{"index", "kind", "resource_id", "position", "ofs", "image_flags",
-                                        "image_flags_names", "aircraft_special_instrumentation",
-                                        "gauge_header", "failure_systems", "source_var", "callback",
-                                        "aux_point", "rate_limit", "scale_size", "scale", "children"}));
+    EXPECT_EQ(needle.keys(), (std::vector<std::string>{
+                                 "index", "kind", "resource_id", "position", "ofs", "image_flags",
+                                 "image_flags_names", "aircraft_special_instrumentation",
+                                 "gauge_header", "failure_systems", "source_var", "callback",
+                                 "aux_point", "rate_limit", "scale_size", "scale", "children"}));
     EXPECT_EQ(needle.at("kind").string, "needle");
     EXPECT_EQ(needle.at("resource_id").number, 4352);
     EXPECT_EQ(needle.at("ofs/x").number, 6);
@@ -98,7 +101,8 @@ TEST(InspectJson, StringElement) {
     EXPECT_EQ(s.at("text_flags").string, "0x225");
     std::vector<std::string> names;
     for (const auto& n : s.at("text_flags_names").array) names.push_back(n.string);
-    EXPECT_EQ(names, (std::vector<std::string>{"center", "vcenter", "singleline", "externalleading"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"center", "vcenter", "singleline", "externalleading"}));
     EXPECT_EQ(s.at("max_chars").number, 5);
 }
 
@@ -133,14 +137,15 @@ TEST(InspectJson, MouseListsFromHeaderAndFromInstall) {
     const json::Value& header = doc.at("gauges/1/mouse_list");
     EXPECT_EQ(header.at("source").string, "mouse_rect");
     std::vector<std::pair<std::string, double>> shape;
-    for (const auto& r : header.at("records").array) shape.emplace_back(r.at("type").string, r.at("depth").number);
+    for (const auto& r : header.at("records").array)
+        shape.emplace_back(r.at("type").string, r.at("depth").number);
     EXPECT_EQ(shape, (std::vector<std::pair<std::string, double>>{{"parent", 0},
-                                                                 {"parent", 1},
-                                                                 {"end_parent", 1},
-                                                                 {"parent", 1},
-                                                                 {"end_parent", 1},
-                                                                 {"end_parent", 0},
-                                                                 {"end_list", 0}}));
+                                                                  {"parent", 1},
+                                                                  {"end_parent", 1},
+                                                                  {"parent", 1},
+                                                                  {"end_parent", 1},
+                                                                  {"end_parent", 0},
+                                                                  {"end_list", 0}}));
     EXPECT_EQ(header.at("records/3/help_id").string, "0xab4f");
 }
 
@@ -164,7 +169,8 @@ TEST(InspectText, TreeIsIndentedAndSharedListReferredBack) {
     EXPECT_NE(t.find("image_flags:     0x40000007 (hidden)\n"), std::string::npos) << t;
     EXPECT_NE(t.find("pictures:        4608, 4611\n"), std::string::npos) << t;
     EXPECT_NE(t.find("text_flags:      0x225 (center, vcenter, singleline, externalleading)\n"),
-              std::string::npos) << t;
+              std::string::npos)
+        << t;
     EXPECT_NE(t.find("aux_point:    (100, 11)\n"), std::string::npos) << t;
     EXPECT_NE(t.find("              (50, 10)     2.5\n"), std::string::npos) << t;
     EXPECT_NE(t.find("children:     shared with #2, shown above\n"), std::string::npos) << t;
@@ -174,15 +180,18 @@ TEST(InspectText, TreeIsIndentedAndSharedListReferredBack) {
 
 TEST(InspectText, MouseListsAsIndentedColumns) {
     const std::string t = fixture_text();
-    EXPECT_NE(t.find("      source: (given at install)\n"
-                     "      records:\n"
-                     "        type        box               cursor  help_id  mouse_flags  event_id  mouse_function\n"
-                     "        parent      (0, 0, 0, 0)          -1  0xa439   0x0          0x0       null\n"
-                     "          child     (10, 20, 30, 15)       5  0x0      0x20000000   0x10144   null\n"
-                     "          child     (40, 20, 30, 15)       1  0x0      0x20200000   0x0       set\n"
-                     "        end_parent  (0, 0, 0, 0)          -1  0x0      0x0          0x0       null\n"
-                     "        end_list    (0, 0, 0, 0)          -1  0x0      0x0          0x0       null\n"),
-              std::string::npos)
+    EXPECT_NE(
+        t.find(
+            "      source: (given at install)\n"
+            "      records:\n"
+            "        type        box               cursor  help_id  mouse_flags  event_id  "
+            "mouse_function\n"
+            "        parent      (0, 0, 0, 0)          -1  0xa439   0x0          0x0       null\n"
+            "          child     (10, 20, 30, 15)       5  0x0      0x20000000   0x10144   null\n"
+            "          child     (40, 20, 30, 15)       1  0x0      0x20200000   0x0       set\n"
+            "        end_parent  (0, 0, 0, 0)          -1  0x0      0x0          0x0       null\n"
+            "        end_list    (0, 0, 0, 0)          -1  0x0      0x0          0x0       null\n"),
+        std::string::npos)
         << t;
     EXPECT_NE(t.find("      source: the header's mouse_rect\n"), std::string::npos) << t;
 }
@@ -190,13 +199,16 @@ TEST(InspectText, MouseListsAsIndentedColumns) {
 // Addresses differ from run to run; the output must not carry any.
 TEST(InspectOutput, OutputIsReproducibleAndHoldsNoAddress) {
     const std::string text = fixture_text();
-    const std::string json_text = inspect_json(fixture::two_gauge_linkage(), "fix.gau", fixture::captured_at_install());
+    const std::string json_text =
+        inspect_json(fixture::two_gauge_linkage(), "fix.gau", fixture::captured_at_install());
     EXPECT_EQ(text, fixture_text());
-    for (const void* address : {static_cast<const void*>(&fixture::six_ten), static_cast<const void*>(&fixture::seven),
-                                static_cast<const void*>(&fixture::six_ten_needle),
-                                static_cast<const void*>(fixture::six_ten_mouse)}) {
+    for (const void* address :
+         {static_cast<const void*>(&fixture::six_ten), static_cast<const void*>(&fixture::seven),
+          static_cast<const void*>(&fixture::six_ten_needle),
+          static_cast<const void*>(fixture::six_ten_mouse)}) {
         char hex[32];
-        std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(address)));
+        std::snprintf(hex, sizeof hex, "%lx",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(address)));
         EXPECT_EQ(text.find(hex), std::string::npos) << hex;
         EXPECT_EQ(json_text.find(hex), std::string::npos) << hex;
     }

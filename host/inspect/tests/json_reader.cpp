@@ -13,7 +13,9 @@ struct Reader {
         throw std::runtime_error(what + " at offset " + std::to_string(pos));
     }
     void skip_space() {
-        while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\t' || s[pos] == '\r')) ++pos;
+        while (pos < s.size() &&
+               (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\t' || s[pos] == '\r'))
+            ++pos;
     }
     void expect(char c) {
         skip_space();
@@ -42,14 +44,30 @@ struct Reader {
             if (pos >= s.size()) fail("unterminated escape");
             const char e = s[pos++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
                 case 'u': {
                     if (pos + 4 > s.size()) fail("short \\u escape");
                     const std::string digits = s.substr(pos, 4);
@@ -57,12 +75,14 @@ struct Reader {
                         fail("bad \\u escape");
                     }
                     const long code = std::strtol(digits.c_str(), nullptr, 16);
-                    if (code > 0xff) fail("\\u escape above 0xff");  // the inspector writes bytes only
+                    if (code > 0xff)
+                        fail("\\u escape above 0xff");  // the inspector writes bytes only
                     out += static_cast<char>(code);
                     pos += 4;
                     break;
                 }
-                default: fail("unknown escape");
+                default:
+                    fail("unknown escape");
             }
         }
     }
@@ -135,7 +155,8 @@ struct Reader {
         if (s[pos] == '0' && pos + 1 < s.size() && s[pos + 1] >= '0' && s[pos + 1] <= '9') {
             fail("leading zero");
         }
-        while (pos < s.size() && std::string("0123456789.eE+-").find(s[pos]) != std::string::npos) ++pos;
+        while (pos < s.size() && std::string("0123456789.eE+-").find(s[pos]) != std::string::npos)
+            ++pos;
         v.kind = Value::Kind::number;
         char* end = nullptr;
         const std::string number = s.substr(start, pos - start);
@@ -160,7 +181,8 @@ const Value& Value::at(const std::string& path) const {
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t slash = path.find('/', start);
-        const std::string step = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string step =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Value* next = nullptr;
         if (v->kind == Kind::object) {
             for (const auto& [k, child] : v->object) {

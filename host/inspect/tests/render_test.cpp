@@ -24,7 +24,8 @@ Node sample() {
     add(doc, "record", std::move(flagged));
     Node rows = list(Node::Layout::table);
     rows.indent_key = "depth";
-    for (auto [depth, type] : {std::pair{0, "parent"}, std::pair{1, "child"}, std::pair{0, "end_list"}}) {
+    for (auto [depth, type] :
+         {std::pair{0, "parent"}, std::pair{1, "child"}, std::pair{0, "end_list"}}) {
         Node row = object(Node::Layout::inline_);
         add(row, "depth", integer(depth));
         add(row, "type", word(type));

@@ -121,8 +121,14 @@ TEST(InspectRobustness, MouseListShapeFaultsAreNoted) {
     MOUSERECT unbalanced[] = {
         mouse_end_parent(),
         mouse_parent({0, 0, 0, 0}, 0),
-        {MOUSE_RECT_CHILD, {0, 0, 5, 5}, 5, 0, 0x20000000, 0x10144,
-         [](int32_t, int32_t) GAUGE_CALL -> int32_t { return 0; }, nullptr},
+        {MOUSE_RECT_CHILD,
+         {0, 0, 5, 5},
+         5,
+         0,
+         0x20000000,
+         0x10144,
+         [](int32_t, int32_t) GAUGE_CALL -> int32_t { return 0; },
+         nullptr},
         {9, {0, 0, 0, 0}, -1, 0, 0, 0, nullptr, nullptr},
         mouse_end_list(),
     };

@@ -68,8 +68,12 @@ template <int K>
 NONLINEARITY Copy<K>::scale[2] = {{{8, 56}, 0, 0}, {{56, 56}, 100, 0}};
 template <int K>
 ELEMENT_NEEDLE Copy<K>::needle = {
-    .header = {.element_type = ELEMENT_TYPE_NEEDLE, .resource_id = NEEDLE_BITMAP, .position = {32, 32},
-               .ofs = {4, 4}, .gauge_header = &Copy<K>::header, .image_flags = 0x7},
+    .header = {.element_type = ELEMENT_TYPE_NEEDLE,
+               .resource_id = NEEDLE_BITMAP,
+               .position = {32, 32},
+               .ofs = {4, 4},
+               .gauge_header = &Copy<K>::header,
+               .image_flags = 0x7},
     .source_var = {.id = FIRST_VARIABLE + K},
     .scale = Copy<K>::scale,
     .scale_size = 2,
@@ -79,8 +83,12 @@ template <int K>
 ELEMENT_HEADER* const Copy<K>::children[2] = {&Copy<K>::needle.header, nullptr};
 template <int K>
 ELEMENT_STATIC_IMAGE Copy<K>::dial = {
-    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE, .resource_id = DIAL_BITMAP, .position = {0, 0},
-               .gauge_header = &Copy<K>::header, .next_element = Copy<K>::children, .image_flags = 0x7},
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = DIAL_BITMAP,
+               .position = {0, 0},
+               .gauge_header = &Copy<K>::header,
+               .next_element = Copy<K>::children,
+               .image_flags = 0x7},
 };
 template <int K>
 ELEMENT_HEADER* const Copy<K>::elements[2] = {&Copy<K>::dial.header, nullptr};
@@ -89,10 +97,14 @@ GAUGEHDR Copy<K>::header = {
     .version = GAUGE_HEADER_VERSION_700,
     .elements_list = Copy<K>::elements,
     .query_routine = StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::query,
-    .install_routine = StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::install,
-    .initialize_routine = StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::initialize,
-    .update_routine = StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::update,
-    .generate_routine = StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::generate,
+    .install_routine =
+        StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::install,
+    .initialize_routine =
+        StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::initialize,
+    .update_routine =
+        StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::update,
+    .generate_routine =
+        StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::generate,
     .draw_routine = StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::draw,
     .kill_routine = StandardRoutines<&Copy<K>::header, nullptr, KillOrder::elements_first>::kill,
     .size_x_mm = 64,
@@ -100,7 +112,13 @@ GAUGEHDR Copy<K>::header = {
 
 template <size_t... K>
 GAUGESLINKAGE<MOST_COPIES> copies_linkage(std::index_sequence<K...>) {
-    return {LINKAGE_MODULE_ID, module_init_empty, module_deinit_empty, 0, 0, 0, {&Copy<K>::header..., nullptr}};
+    return {LINKAGE_MODULE_ID,
+            module_init_empty,
+            module_deinit_empty,
+            0,
+            0,
+            0,
+            {&Copy<K>::header..., nullptr}};
 }
 GAUGESLINKAGE<MOST_COPIES> copies = copies_linkage(std::make_index_sequence<MOST_COPIES>());
 
@@ -120,7 +138,8 @@ public:
         needle_ = host_test::dib_8bit(40, 9, [](int x, int y) {
             const bool hub = (x - 4) * (x - 4) + (y - 4) * (y - 4) <= 16;
             const bool shaft = y >= 3 && y <= 5;
-            return hub || shaft ? host::opaque(255, static_cast<uint8_t>(255 - 3 * x), 200) : host::opaque(0, 0, 0);
+            return hub || shaft ? host::opaque(255, static_cast<uint8_t>(255 - 3 * x), 200)
+                                : host::opaque(0, 0, 0);
         });
     }
     host::OpenedModule open(const std::string&) override {
@@ -150,7 +169,8 @@ void BM_MovingCyclePerGauge(benchmark::State& state) {
     const host::ModuleId module = session.load_module("copies.gau");
     try {
         for (int k = 0; k < count; ++k) {
-            session.place_gauge(module, "Copy " + std::to_string(k), 64.0 * (k % 16), 64.0 * (k / 16));
+            session.place_gauge(module, "Copy " + std::to_string(k), 64.0 * (k % 16),
+                                64.0 * (k / 16));
         }
     } catch (const host::Error& e) {
         state.SkipWithError(host::format_error(e).c_str());
@@ -162,14 +182,17 @@ void BM_MovingCyclePerGauge(benchmark::State& state) {
     for (auto _ : state) {
         ++cycle;
         for (int k = 0; k < count; ++k) {
-            session.set_variable(FIRST_VARIABLE + static_cast<uint32_t>(k), 50 + 45 * std::sin(cycle * 0.013 + k));
+            session.set_variable(FIRST_VARIABLE + static_cast<uint32_t>(k),
+                                 50 + 45 * std::sin(cycle * 0.013 + k));
         }
         session.run_cycles(1);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cycles = static_cast<double>(state.iterations());
     state.counters["us_per_gauge"] = seconds * 1e6 / (cycles * count);
-    state.counters["bytes_per_cycle"] = 4.0 * static_cast<double>(session.pixels_drawn() - drawn_before) / cycles;
+    state.counters["bytes_per_cycle"] =
+        4.0 * static_cast<double>(session.pixels_drawn() - drawn_before) / cycles;
     session.unload_module(module);
 }
 BENCHMARK(BM_MovingCyclePerGauge)->Arg(16)->Arg(32)->Arg(64)->Arg(96)->Arg(128);

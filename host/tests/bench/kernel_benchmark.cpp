@@ -28,7 +28,8 @@ using Clock = std::chrono::steady_clock;
 // Seconds per memcpy of `bytes`, from one buffer to another, both warm.
 double memcpy_seconds(size_t bytes) {
     std::vector<unsigned char> from(bytes, 1), to(bytes);
-    const int calls = static_cast<int>(std::max<size_t>(64, (64u << 20) / std::max<size_t>(bytes, 1)));
+    const int calls =
+        static_cast<int>(std::max<size_t>(64, (64u << 20) / std::max<size_t>(bytes, 1)));
     std::memcpy(to.data(), from.data(), bytes);
     const auto start = Clock::now();
     for (int i = 0; i < calls; ++i) {
@@ -48,8 +49,8 @@ void measure(benchmark::State& state, size_t bytes, Kernel&& kernel) {
         kernel();
         benchmark::ClobberMemory();
     }
-    const double per_call =
-        std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
+    const double per_call = std::chrono::duration<double>(Clock::now() - start).count() /
+                            static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["x_memcpy"] = per_call / memcpy_seconds(bytes);
@@ -109,7 +110,8 @@ BENCHMARK(BM_OpaqueSpanCopy)->Arg(64)->Arg(250);
 // Clearing a changed area.
 void BM_Fill(benchmark::State& state) {
     Image gauge(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)));
-    measure(state, gauge.pixels.size() * sizeof(Pixel), [&] { fill(gauge, gauge.bounds(), Pixel{}); });
+    measure(state, gauge.pixels.size() * sizeof(Pixel),
+            [&] { fill(gauge, gauge.bounds(), Pixel{}); });
 }
 BENCHMARK(BM_Fill)->Arg(64)->Arg(250);
 
@@ -139,8 +141,8 @@ void BM_Text(benchmark::State& state) {
     int n = 0;
     measure(state, static_cast<size_t>(box.width) * box.height * sizeof(Pixel), [&] {
         const std::string text = std::to_string(1000 + (n++ % 9000));
-        const auto lines = layout_text(text, box.width, box.height, DT_CENTER_FLAG | DT_VCENTER_FLAG |
-                                                                        DT_SINGLELINE_FLAG, font);
+        const auto lines = layout_text(text, box.width, box.height,
+                                       DT_CENTER_FLAG | DT_VCENTER_FLAG | DT_SINGLELINE_FLAG, font);
         draw_text(gauge, box, lines, font, opaque(255, 255, 255), opaque(0, 0, 0), gauge.bounds());
     });
 }

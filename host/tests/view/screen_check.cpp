@@ -18,7 +18,9 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<unsigned char> rgba;
-    const unsigned char* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const unsigned char* at(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    }
 };
 
 bool read(const char* file, Picture& p) {
@@ -56,8 +58,8 @@ bool same(const Picture& shot, const Picture& panel, Spot s, int ox, int oy) {
     return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-size_t mismatches(const Picture& shot, const Picture& panel, const std::vector<Spot>& spots, int ox, int oy,
-                  size_t enough) {
+size_t mismatches(const Picture& shot, const Picture& panel, const std::vector<Spot>& spots, int ox,
+                  int oy, size_t enough) {
     size_t bad = 0;
     for (const Spot& s : spots) {
         if (!same(shot, panel, s, ox, oy) && ++bad >= enough) break;
@@ -81,7 +83,8 @@ int main(int argc, char** argv) {
     if (mode == "match") {
         const int ox = std::atoi(argv[4]);
         const int oy = std::atoi(argv[5]);
-        if (ox < 0 || oy < 0 || ox + panel.width > shot.width || oy + panel.height > shot.height) return 1;
+        if (ox < 0 || oy < 0 || ox + panel.width > shot.width || oy + panel.height > shot.height)
+            return 1;
         const size_t bad = mismatches(shot, panel, all, ox, oy, all.size());
         if (bad > 0) std::printf("%zu of %zu pixels differ\n", bad, all.size());
         return bad == 0 ? 0 : 1;

@@ -63,12 +63,18 @@ const NeedleCase NEEDLE_CASES[] = {
     {"ITT1_Indicator", 4352, 631, 32.0, DIAL_PIVOT, {63, 178}, DIAL_SHAFT},      // 0
     {"ITT1_Indicator", 4352, 631, 2102.0, DIAL_PIVOT, {198, 152}, DIAL_SHAFT},   // 110
     {"ITT1_Indicator", 4352, 631, 2102.01, DIAL_PIVOT, {198, 152}, DIAL_SHAFT},  // held at 110
-    {"ITT1_Indicator", 4352, 631, 5000.0, DIAL_PIVOT, {198, 152}, DIAL_SHAFT},   // never towards 120
+    {"ITT1_Indicator", 4352, 631, 5000.0, DIAL_PIVOT, {198, 152}, DIAL_SHAFT},  // never towards 120
     {"FF1_Indicator", 4864, 638, 0.0, DIAL_PIVOT, {48, 152}, DIAL_SHAFT},
     {"TRQ1_Indicator", 4608, 629, 1.05, DIAL_PIVOT, {200, 128}, DIAL_SHAFT},
     {"RPM1_Indicator", 5120, 624, 100.0, DIAL_PIVOT, {200, 123}, DIAL_SHAFT},
     {"OIL1_Indicator", 5376, 416, 1350.0, OIL_TEMPERATURE_PIVOT, {211, 95}, OIL_TEMPERATURE_SHAFT},
-    {"OIL1_Indicator", 5376, 416, 141 * 10.8, OIL_TEMPERATURE_PIVOT, {211, 95}, OIL_TEMPERATURE_SHAFT},
+    {"OIL1_Indicator",
+     5376,
+     416,
+     141 * 10.8,
+     OIL_TEMPERATURE_PIVOT,
+     {211, 95},
+     OIL_TEMPERATURE_SHAFT},
     {"OIL1_Indicator", 5376, 418, 15000.0, OIL_PRESSURE_PIVOT, {64, 149}, OIL_PRESSURE_SHAFT},
     {"FT1_Indicator", 5632, 341, 15.0, FT_PIVOT, {94, 72}, FT_SHAFT},
 };
@@ -76,7 +82,8 @@ const NeedleCase NEEDLE_CASES[] = {
 TEST(EngineHost, EachNeedleIsDrawnAtTheMarkOfItsValue) {
     ShippedModule engine("engine");
     for (const NeedleCase& c : NEEDLE_CASES) {
-        SCOPED_TRACE(testing::Message() << c.gauge << ", variable " << c.variable << " = " << c.value);
+        SCOPED_TRACE(testing::Message()
+                     << c.gauge << ", variable " << c.variable << " = " << c.value);
         engine.session->set_variable(c.variable, c.value);
         const host::GaugeId g = engine.place(c.gauge);
         const int needle = element_at(*engine.session, g, ELEMENT_TYPE_NEEDLE, c.pivot);
@@ -92,7 +99,8 @@ TEST(EngineHost, EachNeedleIsDrawnAtTheMarkOfItsValue) {
         for (double distance : c.shaft) {
             const PIXPOINT p = along(c.pivot, want, distance);
             EXPECT_TRUE(bright(img.at(p.x, p.y))) << "no needle at " << p.x << "," << p.y;
-            EXPECT_FALSE(bright(dial.at(p.x, p.y))) << "the dial itself is bright at " << p.x << "," << p.y;
+            EXPECT_FALSE(bright(dial.at(p.x, p.y)))
+                << "the dial itself is bright at " << p.x << "," << p.y;
         }
         engine.session->remove_gauge(g);
         engine.session->set_variable(c.variable, 0.0);
@@ -114,8 +122,8 @@ bool in_readout(int x, int y) {
 }
 
 struct Ink {
-    bool amber = false;            // a pixel of exactly the readout's colour in the box
-    bool amber_outside = false;    // ... or outside it
+    bool amber = false;              // a pixel of exactly the readout's colour in the box
+    bool amber_outside = false;      // ... or outside it
     int top = 1 << 20, bottom = -1;  // the rows of the box tinted by the glyphs
     int height() const { return bottom - top + 1; }
 };
@@ -157,7 +165,8 @@ TEST(EngineHost, ReadoutsShowTheirTextInAmberInsideTheBox) {
         {"ITT1_Indicator", 631, -4726.0, "---", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.gauge << ", variable " << c.variable << " = " << c.value);
+        SCOPED_TRACE(testing::Message()
+                     << c.gauge << ", variable " << c.variable << " = " << c.value);
         engine.session->set_variable(c.variable, c.value);
         const host::GaugeId g = engine.place(c.gauge);
         const int readout = element_at(*engine.session, g, ELEMENT_TYPE_STRING, {84, 179});
@@ -168,7 +177,8 @@ TEST(EngineHost, ReadoutsShowTheirTextInAmberInsideTheBox) {
         EXPECT_TRUE(ink.amber) << "no amber glyph drawn";
         EXPECT_FALSE(ink.amber_outside);
         if (c.dashes) {
-            EXPECT_LE(ink.height(), 4) << "dashes are a thin stroke, not " << ink.height() << " rows";
+            EXPECT_LE(ink.height(), 4)
+                << "dashes are a thin stroke, not " << ink.height() << " rows";
         } else {
             EXPECT_GE(ink.height(), 11) << "digits stand tall, not " << ink.height() << " rows";
         }
@@ -208,8 +218,10 @@ TEST(EngineHost, CoversHideTheHubsWhateverTheNeedleAngle) {
                 for (int dx = -3; dx <= 3; ++dx) {
                     const int x = c.hub.x + dx;
                     const int y = c.hub.y + dy;
-                    const host::Pixel under = cover.at(x - c.cover_position.x, y - c.cover_position.y);
-                    ASSERT_NE(under, host::opaque(0, 0, 0)) << "the cover has a hole at " << x << "," << y;
+                    const host::Pixel under =
+                        cover.at(x - c.cover_position.x, y - c.cover_position.y);
+                    ASSERT_NE(under, host::opaque(0, 0, 0))
+                        << "the cover has a hole at " << x << "," << y;
                     EXPECT_EQ(img.at(x, y), under) << "at " << x << "," << y;
                 }
             }
@@ -225,7 +237,7 @@ TEST(EngineHost, HelpIdsCoverTheWholeOfFuelFlowTorqueAndSpeedAndNothingOfTheOthe
     const struct {
         const char* gauge;
         uint32_t help_id;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"FF1_Indicator", 43816},  {"FF2_Indicator", 43816},  {"TRQ1_Indicator", 43888},
         {"TRQ2_Indicator", 43888}, {"RPM1_Indicator", 43864}, {"RPM2_Indicator", 43864},
@@ -236,8 +248,13 @@ TEST(EngineHost, HelpIdsCoverTheWholeOfFuelFlowTorqueAndSpeedAndNothingOfTheOthe
     for (const auto& c : cases) {
         const host::GaugeId g = engine.place(c.gauge);
         const PIXPOINT size = engine.session->gauge_size(g);
-        const PIXPOINT points[] = {{0, 0}, {size.x - 1, 0}, {0, size.y - 1}, {size.x - 1, size.y - 1},
-                                   {size.x / 2, size.y / 2}, {123, 129}, {100, 190}};
+        const PIXPOINT points[] = {{0, 0},
+                                   {size.x - 1, 0},
+                                   {0, size.y - 1},
+                                   {size.x - 1, size.y - 1},
+                                   {size.x / 2, size.y / 2},
+                                   {123, 129},
+                                   {100, 190}};
         for (const PIXPOINT& p : points) {
             const host::PointInfo at = engine.session->at_point(p.x, p.y);
             EXPECT_EQ(at.gauge, g) << c.gauge << " at " << p.x << "," << p.y;
@@ -277,7 +294,8 @@ TEST(EngineHost, OilGaugesShowPressureHelpOnTheLeftHalfAndTemperatureHelpOnTheRi
     for (const char* gauge : {"OIL1_Indicator", "OIL2_Indicator"}) {
         const host::GaugeId g = engine.place(gauge);
         for (const auto& p : points) {
-            SCOPED_TRACE(testing::Message() << gauge << ", " << p.what << " (" << p.x << "," << p.y << ")");
+            SCOPED_TRACE(testing::Message()
+                         << gauge << ", " << p.what << " (" << p.x << "," << p.y << ")");
             const host::PointInfo at = engine.session->at_point(p.x, p.y);
             EXPECT_EQ(at.gauge, g);
             EXPECT_EQ(at.help_id, p.help_id);
@@ -325,9 +343,12 @@ bool may_change(int32_t background, int x, int y) {
     };
     switch (background) {
         case 5376:
-            return near(OIL_TEMPERATURE_PIVOT, 62) || near(OIL_PRESSURE_PIVOT, 62) || in({107, 28, 89, 247});
-        case 5632: return near(FT_PIVOT, 76);
-        default: return near(DIAL_PIVOT, 82) || in(READOUT_BOX);
+            return near(OIL_TEMPERATURE_PIVOT, 62) || near(OIL_PRESSURE_PIVOT, 62) ||
+                   in({107, 28, 89, 247});
+        case 5632:
+            return near(FT_PIVOT, 76);
+        default:
+            return near(DIAL_PIVOT, 82) || in(READOUT_BOX);
     }
 }
 
@@ -340,7 +361,8 @@ TEST(EngineHost, TwelveGaugesPlacedTogetherEachDrawItsOwnDial) {
     }
     engine.session->run_cycles(2);
     EXPECT_TRUE(engine.session->warnings().empty())
-        << "first warning: " << (engine.session->warnings().empty() ? "" : engine.session->warnings()[0]);
+        << "first warning: "
+        << (engine.session->warnings().empty() ? "" : engine.session->warnings()[0]);
 
     const host::Image& first = engine.session->gauge_image(ids[0]);
     for (size_t i = 0; i < std::size(PLACED); ++i) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <fstream>
+#include <numbers>
 
 #include "needle_scale.h"
 #include "shipped_module.h"
@@ -38,7 +38,8 @@ TEST(Loading, FilesThatAreNotGaugeModulesAreRefusedByName) {
         std::string message;
     } cases[] = {
         {text_file, text_file + ": cannot be loaded: it is not a 32-bit Windows DLL"},
-        {no_exports, no_exports + ": not a gauge module: it exports neither Linkage nor ImportTable"},
+        {no_exports,
+         no_exports + ": not a gauge module: it exports neither Linkage nor ImportTable"},
         {wrong_id, wrong_id + ": not a gauge module: its module id is 0x12, not 0x13"},
         {missing, missing + ": cannot be loaded: no such file"},
     };
@@ -55,7 +56,8 @@ TEST(Loading, UnknownGaugeNameListsTheGauges) {
         ADD_FAILURE() << "an unknown gauge was placed";
     } catch (const host::Error& e) {
         EXPECT_EQ(host::format_error(e),
-                  host_test::module_file("climb") + " has no gauge \"ZEL DESCENT\"; its gauges are \"ZEL CLIMB\"");
+                  host_test::module_file("climb") +
+                      " has no gauge \"ZEL DESCENT\"; its gauges are \"ZEL CLIMB\"");
     }
 }
 
@@ -90,10 +92,8 @@ TEST(Climb, PoweredNeedlePointsAtTheMarkOfItsVerticalSpeed) {
         PIXPOINT mark;  // the scale point of that value
         const char* picture;
     } cases[] = {
-        {0, {11, 71}, "climb-level"},
-        {1000, {28, 31}, "climb-up-1000"},
-        {-2000, {67, 132}, "climb-down-2000"},
-        {4000, {120, 33}, "climb-up-4000"},
+        {0, {11, 71}, "climb-level"},           {1000, {28, 31}, "climb-up-1000"},
+        {-2000, {67, 132}, "climb-down-2000"},  {4000, {120, 33}, "climb-up-4000"},
         {9000, {133, 63}, "climb-beyond-6000"},  // held at the end of the dial
     };
     climb.session->set_variable(364, 1.0);
@@ -140,7 +140,9 @@ TEST(Climb, UnpoweredShowsTheRedFlagAndTheNeedleAtZero) {
     const host::Image& img = climb.session->gauge_image(g);
     EXPECT_EQ(red_flag_pixels(img), 18 * 9);
     EXPECT_EQ(climb.session->element(g, 2).picture, 1);
-    EXPECT_LT(turn_between(climb.session->element(g, 1).degrees, host::direction_degrees(CLIMB_PIVOT, {11, 71})), 0.01);
+    EXPECT_LT(turn_between(climb.session->element(g, 1).degrees,
+                           host::direction_degrees(CLIMB_PIVOT, {11, 71})),
+              0.01);
     // Power returns: the flag goes at the next cycle.
     climb.session->set_variable(364, 1.0);
     climb.session->run_cycles(1);

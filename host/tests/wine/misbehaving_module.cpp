@@ -25,8 +25,7 @@ volatile uintptr_t write_at = 0x10;
 [[maybe_unused]] void fault_reading() { (void)*reinterpret_cast<volatile int*>(read_at); }
 [[maybe_unused]] void fault_writing() { *reinterpret_cast<volatile int*>(write_at) = 1; }
 [[maybe_unused]] void hang() {
-    while (spin) {
-    }
+    while (spin) {}
 }
 
 extern GAUGEHDR header;
@@ -50,7 +49,9 @@ ELEMENT_NEEDLE needle = {
 };
 ELEMENT_HEADER* children[] = {&needle.header, nullptr};
 ELEMENT_STATIC_IMAGE background = {
-    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE, .resource_id = 4096, .gauge_header = &header,
+    .header = {.element_type = ELEMENT_TYPE_STATIC_IMAGE,
+               .resource_id = 4096,
+               .gauge_header = &header,
                .next_element = children},
 };
 ELEMENT_HEADER* roots[] = {&background.header, nullptr};
@@ -111,6 +112,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
 #endif
 
 extern "C" {
-__declspec(dllexport) GAUGESLINKAGE<1> Linkage = {LINKAGE_MODULE_ID, init, module_deinit_empty, 0, 0, 0,
-                                                  {&header, nullptr}};
+__declspec(dllexport) GAUGESLINKAGE<1> Linkage = {
+    LINKAGE_MODULE_ID, init, module_deinit_empty, 0, 0, 0, {&header, nullptr}};
 }

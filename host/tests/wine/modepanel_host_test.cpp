@@ -50,8 +50,8 @@ struct Button {
 };
 
 const Button BUTTONS[] = {
-    {"HDG", {45, 19}, 0x10106, 106, 8195}, {"NAV", {45, 44}, 0x100c1, 105, 8211},
-    {"APR", {45, 69}, 0x100bc, 112, 8227}, {"BC", {45, 94}, 0x100c0, 113, 8243},
+    {"HDG", {45, 19}, 0x10106, 106, 8195},  {"NAV", {45, 44}, 0x100c1, 105, 8211},
+    {"APR", {45, 69}, 0x100bc, 112, 8227},  {"BC", {45, 94}, 0x100c0, 113, 8243},
     {"IAS", {140, 19}, 0x10143, 115, 8291}, {"VS", {140, 44}, 0x10162, 119, 8307},
     {"ALT", {140, 69}, 0x10107, 108, 8323}, {"AP", {274, 20}, 0x1002c, 103, 8339},
     {"YD", {274, 44}, 0x10101, 114, 8355},
@@ -104,7 +104,8 @@ TEST(ModePanelHost, KeptLampButtonsSendNothingAndToggleOnlyTheirOwnLamp) {
         const int lamp = element_at(*panel.session, g, ELEMENT_TYPE_ICON, k.lamp);
         ASSERT_GE(lamp, 0);
         for (bool lit : {true, false}) {
-            SCOPED_TRACE(testing::Message() << k.label << (lit ? ", first click" : ", second click"));
+            SCOPED_TRACE(testing::Message()
+                         << k.label << (lit ? ", first click" : ", second click"));
             EXPECT_TRUE(panel.session->click(k.lamp.x + 14, k.lamp.y + 8));
             EXPECT_TRUE(panel.session->events_since_last_check().empty());
             std::vector<uint32_t> want = flags;
@@ -133,7 +134,7 @@ TEST(ModePanelHost, MinusPlusAreasAndWheelHalvesSendTheirEvents) {
         const char* what;
         int x, y;
         uint32_t event;  // 0: the click is taken by nothing
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"IAS minus, top left", 129, 17, 0x10169},  {"IAS minus, bottom right", 138, 35, 0x10169},
         {"IAS plus, right of the button", 169, 17, 0x10168}, {"IAS plus, bottom right", 177, 35, 0x10168},
@@ -148,7 +149,8 @@ TEST(ModePanelHost, MinusPlusAreasAndWheelHalvesSendTheirEvents) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << " (" << c.x << "," << c.y << ")");
         EXPECT_EQ(panel.session->click(c.x, c.y), c.event != 0);
-        const std::vector<uint32_t> want = c.event != 0 ? std::vector<uint32_t>{c.event} : std::vector<uint32_t>{};
+        const std::vector<uint32_t> want =
+            c.event != 0 ? std::vector<uint32_t>{c.event} : std::vector<uint32_t>{};
         EXPECT_EQ(panel.session->events_since_last_check(), want);
     }
 }
@@ -207,7 +209,8 @@ TEST(ModePanelHost, VariableLampsShowTheLitButtonExactlyWhileTheirVariableReadsO
         const host::Image lit_box = expected_box(face, &lit, b.lamp);
         ASSERT_NE(lit_box.pixels, unlit_box.pixels) << b.label << ": the lit button looks unlit";
         for (double value : {0.0, 1.0, 2.0, 1.0, 0.0}) {
-            SCOPED_TRACE(testing::Message() << b.label << ", variable " << b.variable << " = " << value);
+            SCOPED_TRACE(testing::Message()
+                         << b.label << ", variable " << b.variable << " = " << value);
             panel.session->set_variable(b.variable, value);
             panel.session->run_cycles(1);
             const host::Image shown = box_of(panel.session->gauge_image(g), b.lamp);
@@ -227,11 +230,15 @@ TEST(ModePanelHost, CursorsOverButtonsMinusPlusAreasAndWheelHalves) {
     };
     std::vector<Area> areas;
     for (const Button& b : BUTTONS) areas.push_back({b.label, b.lamp, LAMP_WIDTH, LAMP_HEIGHT, 5});
-    for (const KeptLamp& k : KEPT_LAMPS) areas.push_back({k.label, k.lamp, LAMP_WIDTH, LAMP_HEIGHT, 5});
+    for (const KeptLamp& k : KEPT_LAMPS)
+        areas.push_back({k.label, k.lamp, LAMP_WIDTH, LAMP_HEIGHT, 5});
     const Area two_way[] = {
-        {"IAS minus", {129, 17}, 10, 19, 2}, {"ALT minus", {129, 67}, 10, 19, 2},
-        {"IAS plus", {169, 17}, 9, 19, 1},   {"ALT plus", {169, 67}, 9, 19, 1},  // column 168: the buttons
-        {"NOSE DN half", {208, 29}, 23, 32, 2}, {"NOSE UP half", {208, 61}, 23, 32, 1},
+        {"IAS minus", {129, 17}, 10, 19, 2},
+        {"ALT minus", {129, 67}, 10, 19, 2},
+        {"IAS plus", {169, 17}, 9, 19, 1},
+        {"ALT plus", {169, 67}, 9, 19, 1},  // column 168: the buttons
+        {"NOSE DN half", {208, 29}, 23, 32, 2},
+        {"NOSE UP half", {208, 61}, 23, 32, 1},
         {"the plate left of HDG", {20, 60}, 10, 10, -1},
     };
     areas.insert(areas.end(), std::begin(two_way), std::end(two_way));

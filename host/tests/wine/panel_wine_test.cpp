@@ -46,11 +46,15 @@ TEST(Panel, ModePanelSharedColumnWheelAndModuleKeptLamps) {
     const struct {
         int x, y;
         uint32_t event;
-    } clicks[] = {{168, 20, 0x10143}, {168, 17, 0x10168}, {129, 30, 0x10169},
-                  {210, 60, 0x10167}, {210, 61, 0x10166}};
+    } clicks[] = {{168, 20, 0x10143},
+                  {168, 17, 0x10168},
+                  {129, 30, 0x10169},
+                  {210, 60, 0x10167},
+                  {210, 61, 0x10166}};
     for (const auto& c : clicks) {
         EXPECT_TRUE(panel.session->click(c.x, c.y));
-        EXPECT_EQ(panel.session->events_since_last_check(), (std::vector<uint32_t>{c.event})) << c.x << "," << c.y;
+        EXPECT_EQ(panel.session->events_since_last_check(), (std::vector<uint32_t>{c.event}))
+            << c.x << "," << c.y;
     }
     EXPECT_EQ(panel.session->variable(116), 0.0);  // +1 then -1
     EXPECT_EQ(panel.session->variable(120), 0.0);  // -100 then +100

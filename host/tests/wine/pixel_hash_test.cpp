@@ -54,7 +54,8 @@ double moving_value(int cycle, size_t k) {
 }
 
 TEST(PixelHash, SixteenShippedGaugesOverAThousandMovingCycles) {
-    const std::vector<std::string> modules = {"climb", "engine", "modepanel", "talvik", "throttlearm"};
+    const std::vector<std::string> modules = {"climb", "engine", "modepanel", "talvik",
+                                              "throttlearm"};
     ShippedModule panel(modules[0]);
     host::Session& s = *panel.session;
     std::vector<host::ModuleId> ids = {panel.module};
@@ -71,7 +72,8 @@ TEST(PixelHash, SixteenShippedGaugesOverAThousandMovingCycles) {
     std::vector<uint32_t> variables;
     for (host::GaugeId g : gauges) {
         for (uint32_t id : s.variable_ids(g)) {
-            if (std::find(variables.begin(), variables.end(), id) == variables.end()) variables.push_back(id);
+            if (std::find(variables.begin(), variables.end(), id) == variables.end())
+                variables.push_back(id);
         }
     }
     ASSERT_GT(variables.size(), 16u);
@@ -80,7 +82,8 @@ TEST(PixelHash, SixteenShippedGaugesOverAThousandMovingCycles) {
     size_t changed_cycles = 0;
     std::vector<host::Image> last(gauges.size());
     for (int cycle = 0; cycle < CYCLES; ++cycle) {
-        for (size_t k = 0; k < variables.size(); ++k) s.set_variable(variables[k], moving_value(cycle, k));
+        for (size_t k = 0; k < variables.size(); ++k)
+            s.set_variable(variables[k], moving_value(cycle, k));
         s.run_cycles(1);
         bool any_changed = false;
         for (size_t i = 0; i < gauges.size(); ++i) {

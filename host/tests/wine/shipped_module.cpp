@@ -77,7 +77,8 @@ host::Image shipped_bitmap(ShippedModule& m, const std::string& name, int32_t id
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s DIST_DIR TEST_DLL_DIR SCRATCH_DIR [gtest flags]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIST_DIR TEST_DLL_DIR SCRATCH_DIR [gtest flags]\n",
+                     argv[0]);
         return 2;
     }
     host_test::dist = argv[1];

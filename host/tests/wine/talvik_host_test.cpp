@@ -71,7 +71,7 @@ struct ModeWord {
 };
 
 const ModeWord MODE_WORDS[] = {
-    {103, {50, 16}, " AP"}, {105, {106, 42}, "NAV"}, {106, {50, 42}, "HDG"},
+    {103, {50, 16}, " AP"},  {105, {106, 42}, "NAV"}, {106, {50, 42}, "HDG"},
     {108, {160, 15}, "ALT"}, {112, {160, 34}, "APR"}, {113, {106, 16}, " BC"},
 };
 
@@ -96,7 +96,8 @@ TEST(TalvikHost, ModeWordsAppearAtExactlyOneAndLeaveTheirBoxEmptyOtherwise) {
                 EXPECT_EQ(img.pixels, all_off.pixels);
                 for (int y = box.y; y < box.y + box.height; ++y) {
                     for (int x = box.x; x < box.x + box.width; ++x) {
-                        ASSERT_EQ(img.at(x, y), strip.background.at(x, y)) << "drawn at " << x << "," << y;
+                        ASSERT_EQ(img.at(x, y), strip.background.at(x, y))
+                            << "drawn at " << x << "," << y;
                     }
                 }
             }
@@ -137,8 +138,8 @@ bool grey_ink(host::Pixel p) {
 bool green_ink(host::Pixel p) { return p.g > 100 && p.r < 40 && p.b < 40; }
 
 struct Colours {
-    int grey = 0;   // the brightest grey glyph pixel's level, 0 none
-    int green = 0;  // the brightest green glyph pixel's green, 0 none
+    int grey = 0;           // the brightest grey glyph pixel's level, 0 none
+    int green = 0;          // the brightest green glyph pixel's green, 0 none
     bool brighter = false;  // than the strip's own pixel there
     bool darker = false;
 };
@@ -205,9 +206,9 @@ TEST(TalvikHost, TextsAreDrawnInTheirColours) {
 
 TEST(TalvikHost, EitherFailureBlanksAllTwelveTextsAndKeepsTheBackground) {
     Strip strip;
-    const std::map<uint32_t, double> everything_on = {
-        {103, 1.0}, {105, 1.0}, {106, 1.0}, {108, 1.0}, {112, 1.0}, {113, 1.0},
-        {109, 12000.0}, {120, 1500.0}, {116, 180.0}};
+    const std::map<uint32_t, double> everything_on = {{103, 1.0},     {105, 1.0},    {106, 1.0},
+                                                      {108, 1.0},     {112, 1.0},    {113, 1.0},
+                                                      {109, 12000.0}, {120, 1500.0}, {116, 180.0}};
     for (uint32_t key : {1u, 2u}) {
         SCOPED_TRACE(testing::Message() << "failure " << key);
         strip.m.session->set_failure(key, true);
@@ -217,7 +218,8 @@ TEST(TalvikHost, EitherFailureBlanksAllTwelveTextsAndKeepsTheBackground) {
         EXPECT_TRUE(elements[0].drawn);
         for (size_t i = 1; i < elements.size(); ++i) {
             EXPECT_EQ(elements[i].kind, ELEMENT_TYPE_STRING);
-            EXPECT_FALSE(elements[i].drawn) << "text at " << elements[i].position.x << "," << elements[i].position.y;
+            EXPECT_FALSE(elements[i].drawn)
+                << "text at " << elements[i].position.x << "," << elements[i].position.y;
         }
         EXPECT_EQ(strip.image().pixels, strip.background.pixels);
 

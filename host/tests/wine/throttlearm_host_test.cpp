@@ -22,8 +22,8 @@ host::Image switch_bitmap(ShippedModule& m, int32_t id) {
 }
 
 struct Pictures {
-    host::Image down;  // bitmap 100 alone
-    host::Image up;    // bitmap 200 over it, its pure black not drawn
+    host::Image down;                 // bitmap 100 alone
+    host::Image up;                   // bitmap 200 over it, its pure black not drawn
     bool down_shows_through = false;  // a pixel of 100 left in view under 200
 };
 
@@ -59,7 +59,7 @@ TEST(ThrottleArmHost, HandleIsDownWhileNotArmedAndUpOtherwise) {
     const struct {
         double arm_state;
         bool up;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0.0, false}, {1.0, true},     {-0.0, false}, {-1.0, true},
         {std::numeric_limits<double>::quiet_NaN(), false}, {1e-300, true},
@@ -81,7 +81,7 @@ TEST(ThrottleArmHost, OnlyTheChildBoxTakesClicks) {
     const struct {
         int x, y;
         bool taken;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {1, 1, true},    {26, 23, true},  {26, 1, true},   {1, 23, true},  {13, 12, true},
         {0, 12, false},  {27, 12, false}, {28, 12, false}, {13, 0, false}, {13, 24, false},
@@ -91,7 +91,8 @@ TEST(ThrottleArmHost, OnlyTheChildBoxTakesClicks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
         EXPECT_EQ(arm.session->click(c.x, c.y), c.taken);
-        const std::vector<uint32_t> want = c.taken ? std::vector<uint32_t>{ARM_EVENT} : std::vector<uint32_t>{};
+        const std::vector<uint32_t> want =
+            c.taken ? std::vector<uint32_t>{ARM_EVENT} : std::vector<uint32_t>{};
         EXPECT_EQ(arm.session->events_since_last_check(), want);
         const host::PointInfo at = arm.session->at_point(c.x, c.y);
         EXPECT_EQ(at.help_id, 0xa439u);
