@@ -4,13 +4,14 @@
 #   make dist   builds everything and the release zip, dist/<project>-<version>.zip
 #   make fuzz   builds everything, runs the callback sweep and the fuzz targets (testing/fuzz/README.md)
 #   make coverage  statement and branch coverage of the frame, the modules and the host (tools/coverage.sh)
+#   make format    formats host/ in the house style (.clang-format; make test checks it)
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)
 # The Windows tree, built from inside the native build, takes its parallelism from here.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: all demo test dist fuzz coverage setup build native win32 clean
+.PHONY: all demo test dist fuzz coverage format setup build native win32 clean
 
 all: build
 
@@ -44,6 +45,9 @@ fuzz: build
 
 coverage: build
 	@JOBS=$(JOBS) bash tools/coverage.sh
+
+format:
+	@bash tools/format.sh
 
 clean:
 	rm -rf build dist out

@@ -56,3 +56,6 @@ if(benchmark_FOUND)
     target_link_libraries(host_kernel_benchmark PRIVATE host_core benchmark::benchmark project_warnings)
     target_include_directories(host_kernel_benchmark PRIVATE tests)
 endif()
+
+# host/ stays in the house style (make format formats it).
+add_test(NAME host_sources_formatted COMMAND bash ${CMAKE_SOURCE_DIR}/tools/format.sh --check)

@@ -14,7 +14,7 @@ packages=(
     fonts-dejavu-core fonts-liberation
     imagemagick zip unzip
     xvfb xdotool x11-utils
-    bsdutils
+    bsdutils clang-format
 )
 for extra in "$@"; do
     case $extra in
