@@ -1,21 +1,15 @@
 #include "area_overlay.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "label_layout.h"
 #include "pixel_font.h"
+#include "text_format.h"
 
 namespace host {
 
 namespace {
-
-std::string hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
-    return text;
-}
 
 void put(Image& picture, const Rect& clip, int x, int y, Pixel colour) {
     if (x >= clip.x && y >= clip.y && x < clip.x + clip.width && y < clip.y + clip.height) {
@@ -29,7 +23,7 @@ std::string area_label(const MOUSERECT& record) {
     std::string label;
     if (record.rect_type == MOUSE_RECT_CHILD) {
         if (record.event_id != 0) {
-            label = hex(record.event_id);
+            label = format_hex(record.event_id);
         } else if (record.mouse_function != nullptr) {
             label = "fn";
         }
@@ -37,7 +31,7 @@ std::string area_label(const MOUSERECT& record) {
     if (record.help_id != 0) {
         if (!label.empty()) label += ' ';
         label += '?';
-        label.append(hex(record.help_id));
+        label.append(format_hex(record.help_id));
     }
     return label;
 }

@@ -21,7 +21,7 @@
 #include "panel_config.h"
 #include "png_file.h"
 #include "resample.h"
-#include "text.h"
+#include "text_format.h"
 #include "trace_player.h"
 
 namespace host {
@@ -517,7 +517,7 @@ int bench_builtin(Session& s, const BenchOptions& o) {
     const std::vector<std::string> files = module_files(o.gauges_dir);
     const std::vector<ModuleId> modules = load_all(s, files);
     std::printf("one panel cycle = update, generate, draw; %s s per figure\n\n",
-                designer::format_double(o.seconds).c_str());
+                format_double(o.seconds).c_str());
     const std::vector<ModuleId> left_out = report_each_gauge(s, files, modules, o.seconds);
     GoalFigures goals;
     const std::vector<GaugeId> gauges = place_side_by_side(s, modules, o.scale, left_out);
@@ -561,7 +561,7 @@ int bench_panel(Session& s, const BenchOptions& o) {
         }
     }
     std::printf("one panel cycle = update, generate, draw; %s s per figure\n",
-                designer::format_double(o.seconds).c_str());
+                format_double(o.seconds).c_str());
     std::printf("\n%s: %zu gauges on the session, %zu in the window\n",
                 o.panel->generic_string().c_str(), s.gauges().size(), window->gauges.size());
     GoalFigures goals;

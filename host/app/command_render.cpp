@@ -9,7 +9,7 @@
 #include "panel_config.h"
 #include "picture_limit.h"
 #include "png_file.h"
-#include "text.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -20,8 +20,7 @@ void render_gauge(Session& session, const CommandLine& c) {
     const GaugeId gauge = session.place_gauge(module, c.positional[1], 0, 0, c.scale);
     const PIXPOINT bitmap = session.gauge_size(gauge);
     check_picture_size(bitmap.x * c.scale, bitmap.y * c.scale,
-                       c.positional[1] + " at --scale " + designer::format_double(c.scale),
-                       c.positional[0]);
+                       c.positional[1] + " at --scale " + format_double(c.scale), c.positional[0]);
     session.run_cycles(c.cycles);
     Image picture = c.scale == 1.0 ? session.gauge_image(gauge) : session.draw_panel();
     const PIXPOINT size = session.gauge_size(gauge);

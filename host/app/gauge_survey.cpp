@@ -6,6 +6,7 @@
 
 #include "elements.h"
 #include "render.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -88,9 +89,9 @@ std::string shows(const ElementInfo& e) {
     if (!e.drawn) return "not drawn";
     switch (e.kind) {
         case ELEMENT_TYPE_NEEDLE:
-            return inspect::join("at ", inspect::format_real(e.degrees), " degrees");
+            return inspect::join("at ", format_double(e.degrees), " degrees");
         case ELEMENT_TYPE_STRING:
-            return inspect::quoted_text(e.text);
+            return in_quotes(e.text);
         case ELEMENT_TYPE_ICON:
             return e.picture < 0 ? std::string("no picture") : inspect::join("picture ", e.picture);
         default:
@@ -146,7 +147,7 @@ Node variable_row(const Session& session, uint32_t id, const std::string& read_b
 
 std::string what_a_click_does(const MOUSERECT& r) {
     if (r.mouse_flags == 0) return "nothing (mouse_flags 0)";
-    if (r.event_id != 0) return inspect::join("sends ", inspect::format_hex(r.event_id));
+    if (r.event_id != 0) return inspect::join("sends ", format_hex(r.event_id));
     if (r.mouse_function != nullptr) return "calls its mouse function";
     return "nothing";
 }

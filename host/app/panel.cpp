@@ -8,6 +8,7 @@
 #include "files.h"
 #include "picture_limit.h"
 #include "text.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -71,10 +72,10 @@ ModuleId Panel::module_for(const std::string& module, const std::string& source,
     // The parsers refuse such names already; a placement built any other way
     // still opens nothing outside the gauges folder.
     if (!designer::is_plain_module_name(module)) {
-        throw Error{.file = source,
-                    .line = where,
-                    .message = "expected a module name without folders, found " +
-                               designer::in_quotes(module)};
+        throw Error{
+            .file = source,
+            .line = where,
+            .message = "expected a module name without folders, found " + in_quotes(module)};
     }
     const std::filesystem::path file = designer::gauge_module_path(gauges_dir_, module);
     try {

@@ -16,7 +16,7 @@
 #include "panel.h"
 #include "picture_compare.h"
 #include "png_file.h"
-#include "text.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -59,7 +59,7 @@ public:
                        g && !cycled_gauges_.count(g->id)) {
                 session_.warn_at(
                     source_, line_,
-                    "checked before a cycles since " + designer::in_quotes(g->name) +
+                    "checked before a cycles since " + in_quotes(g->name) +
                         " was placed: it shows what install gave it, no update has run yet");
             }
         }
@@ -135,7 +135,7 @@ private:
                 out += " in window " + std::to_string(p.window);
                 break;
             case designer::PointFrame::gauge:
-                out += " in " + designer::in_quotes(p.gauge_name);
+                out += " in " + in_quotes(p.gauge_name);
                 break;
         }
         return out;
@@ -157,8 +157,7 @@ private:
             }
             if (there.gauge != g.id && there.gauge >= 0) {
                 session_.warn_at(source_, line_,
-                                 what + " reaches " +
-                                     designer::in_quotes(session_.gauge_name(there.gauge)) +
+                                 what + " reaches " + in_quotes(session_.gauge_name(there.gauge)) +
                                      ", which covers it there");
                 return;
             }
@@ -168,8 +167,7 @@ private:
         } else if (std::string_view(verb) == "click" && !there.clickable) {
             // Between a panel's buttons a click does nothing: a near miss.
             session_.warn_at(source_, line_,
-                             what + " reaches " +
-                                 designer::in_quotes(session_.gauge_name(there.gauge)) +
+                             what + " reaches " + in_quotes(session_.gauge_name(there.gauge)) +
                                  " where it has no click area");
         }
     }
@@ -184,7 +182,7 @@ private:
 
     const PlacedGauge& gauge(const std::string& name) const {
         const PlacedGauge* g = panel_.find_gauge(name);
-        if (g == nullptr) stop("no gauge " + designer::in_quotes(name) + " is placed");
+        if (g == nullptr) stop("no gauge " + in_quotes(name) + " is placed");
         return *g;
     }
 
@@ -221,8 +219,7 @@ private:
         if (p.has_root_path()) return p;
         for (const auto& part : p) {
             if (part == "..")
-                stop("snapshot " + designer::in_quotes(path) +
-                     " would leave the out folder (\"..\")");
+                stop("snapshot " + in_quotes(path) + " would leave the out folder (\"..\")");
         }
         const std::filesystem::path base = out_dir_.empty() ? folder_ : out_dir_;
         const std::filesystem::path file = base / p;
@@ -306,7 +303,7 @@ private:
         for (const ElementInfo& e : session_.elements(g.id)) {
             if (e.kind == kind && ++seen == ref.index) return e;
         }
-        stop("gauge " + designer::in_quotes(ref.gauge_name) + " has " + std::to_string(seen) + " " +
+        stop("gauge " + in_quotes(ref.gauge_name) + " has " + std::to_string(seen) + " " +
              kind_name + ", so no #" + std::to_string(ref.index));
     }
 

@@ -40,16 +40,6 @@ std::optional<uint32_t> numbered_name(std::string_view name, std::string_view pr
     return host::parse_uint32(digits);
 }
 
-std::vector<std::string_view> split_commas(std::string_view text) {
-    std::vector<std::string_view> fields;
-    while (true) {
-        size_t comma = text.find(',');
-        fields.push_back(trim(text.substr(0, comma)));
-        if (comma == std::string_view::npos) return fields;
-        text.remove_prefix(comma + 1);
-    }
-}
-
 // Levenshtein distance, for names a few letters long.
 size_t edit_distance(std::string_view a, std::string_view b) {
     std::vector<size_t> row(b.size() + 1);
@@ -186,7 +176,7 @@ private:
             return take_gauge(window, *number, entry);
         std::string key = to_lower(entry.key);
         if (key == "size_mm") {
-            std::vector<std::string_view> fields = split_commas(entry.value);
+            std::vector<std::string_view> fields = split_fields(entry.value, ',');
             std::optional<int32_t> width = host::parse_int32(fields[0]);
             std::optional<int32_t> height =
                 fields.size() == 2 ? host::parse_int32(fields[1]) : std::nullopt;
@@ -214,7 +204,7 @@ private:
     }
 
     void take_background_color(PanelWindow& window, const Line& entry) {
-        const std::vector<std::string_view> fields = split_commas(entry.value);
+        const std::vector<std::string_view> fields = split_fields(entry.value, ',');
         uint8_t channels[3] = {};
         bool good = fields.size() == 3;
         for (size_t i = 0; good && i < 3; ++i) {
@@ -241,7 +231,7 @@ private:
                             std::to_string(other.line) + ")");
             }
         }
-        std::vector<std::string_view> fields = split_commas(entry.value);
+        std::vector<std::string_view> fields = split_fields(entry.value, ',');
         size_t bang = fields[0].find('!');
         if (bang == std::string_view::npos || fields.size() < 3)
             return fail(std::string(gauge_usage));

@@ -16,16 +16,6 @@ namespace {
 
 constexpr std::string_view header_usage = "expected a header \"time,VAR,VAR...\"";
 
-std::vector<std::string_view> split_fields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    while (true) {
-        size_t comma = line.find(',');
-        fields.push_back(trim(line.substr(0, comma)));
-        if (comma == std::string_view::npos) return fields;
-        line.remove_prefix(comma + 1);
-    }
-}
-
 bool is_skipped(std::string_view line) {
     line = trim(line);
     return line.empty() || line.starts_with('#');
@@ -67,7 +57,7 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
 
     Trace trace;
     int header_line = static_cast<int>(i) + 1;
-    std::vector<std::string_view> header = split_fields(lines[i]);
+    std::vector<std::string_view> header = split_fields(lines[i], ',');
     if (!equals_ignoring_case(header[0], "time") || header.size() < 2) {
         throw error(header_line,
                     std::string(header_usage) + ", found " + in_quotes(trim(lines[i])));
@@ -125,7 +115,7 @@ Trace parse_trace(std::string_view text, std::string_view source_name) {
             trace.directives.push_back(TraceDirective{*time, 0, std::move(command)});
             continue;
         }
-        std::vector<std::string_view> fields = split_fields(lines[i]);
+        std::vector<std::string_view> fields = split_fields(lines[i], ',');
         if (fields.size() != header.size()) {
             throw error(line, "expected " + std::to_string(header.size()) +
                                   " values as in the header, found " +

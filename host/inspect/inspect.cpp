@@ -1,6 +1,7 @@
 #include "inspect.h"
 
 #include "render.h"
+#include "text_format.h"
 #include "walk.h"
 
 namespace inspect {
@@ -43,7 +44,7 @@ Node gauge(const GAUGEHDR& g, std::size_t number, const InstalledMouseLists& ins
     add(n, "version", integer(g.version));
     Node name = gauge_name(g.gauge_name, n);
     n.title = join("gauge ", number, ": ",
-                   name.kind == Node::Kind::text ? quoted_text(name.text) : "(no name)");
+                   name.kind == Node::Kind::text ? host::in_quotes(name.text) : "(no name)");
     add(n, "gauge_name", std::move(name));
     add(n, "size_x_mm", integer(g.size_x_mm));
     add(n, "reserved", integer(g.reserved));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render.h"
+#include "text_format.h"
 
 namespace inspect {
 namespace {
@@ -135,9 +136,9 @@ void write(std::string& out, const Node& n, int indent) {
         case Node::Kind::real:
             // JSON has no NaN or infinity; they travel as the words the text shows.
             if (std::isfinite(n.real)) {
-                out += format_real(n.real);
+                out += host::format_double(n.real);
             } else {
-                write_string(out, format_real(n.real));
+                write_string(out, host::format_double(n.real));
             }
             break;
         case Node::Kind::text:
@@ -145,7 +146,7 @@ void write(std::string& out, const Node& n, int indent) {
             write_string(out, n.text);
             break;
         case Node::Kind::hex:
-            write_string(out, format_hex(static_cast<uint32_t>(n.integer)));
+            write_string(out, host::format_hex(static_cast<uint32_t>(n.integer)));
             break;
         case Node::Kind::object:
             write_object(out, n, indent);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "render.h"
+#include "text_format.h"
 
 namespace inspect {
 namespace {
@@ -38,13 +39,13 @@ std::string one_line(const Node& n) {
         case Node::Kind::integer:
             return std::to_string(n.integer);
         case Node::Kind::real:
-            return format_real(n.real);
+            return host::format_double(n.real);
         case Node::Kind::text:
-            return quoted_text(n.text);
+            return host::in_quotes(n.text);
         case Node::Kind::word:
             return n.text;
         case Node::Kind::hex: {
-            std::string out = format_hex(static_cast<uint32_t>(n.integer));
+            std::string out = host::format_hex(static_cast<uint32_t>(n.integer));
             if (n.flag_names.empty()) return out;
             out += " (";
             for (std::size_t i = 0; i < n.flag_names.size(); ++i) {
@@ -171,24 +172,6 @@ void write_fields(std::string& out, const Node& object, int indent) {
 }
 
 }  // namespace
-
-std::string quoted_text(const std::string& value) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (unsigned char c : value) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7f) {
-            out += "\\x";
-            out += digits[c >> 4];
-            out += digits[c & 0xf];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + '"';
-}
 
 std::string render_text(const Node& document) {
     std::string out;

@@ -1,15 +1,10 @@
 #include "fault_text.h"
+#include "text_format.h"
 
 #include <cstdio>
 
 namespace host {
 namespace {
-
-std::string hex(uintptr_t v, int digits) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "0x%0*llX", digits, static_cast<unsigned long long>(v));
-    return buffer;
-}
 
 struct Named {
     uint32_t code;
@@ -56,12 +51,15 @@ bool is_fault_code(uint32_t code) {
 std::string describe_fault(uint32_t code, uint32_t access, uintptr_t address) {
     if (code == ACCESS_VIOLATION) {
         const char* how = access == 1 ? "writing" : access == 8 ? "executing" : "reading";
-        return std::string("access violation ") + how + " " + hex(address, 8);
+        return std::string("access violation ") + how + " " +
+               format_hex(address, HexLetters::upper, 8);
     }
     for (const Named& n : FAULTS) {
-        if (n.code == code) return std::string(n.text) + " at " + hex(address, 8);
+        if (n.code == code)
+            return std::string(n.text) + " at " + format_hex(address, HexLetters::upper, 8);
     }
-    return "exception " + hex(code, 8) + " at " + hex(address, 8);
+    return "exception " + format_hex(code, HexLetters::upper, 8) + " at " +
+           format_hex(address, HexLetters::upper, 8);
 }
 
 std::string seconds_text(double seconds) {

@@ -1,20 +1,11 @@
 #include "module_check.h"
 
-#include <cstdio>
-
 #include "error.h"
 #include "files.h"
 #include "record_check.h"
+#include "text_format.h"
 
 namespace host {
-
-namespace {
-std::string hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%X", static_cast<unsigned>(v));
-    return buf;
-}
-}  // namespace
 
 OpenedModule open_checked_module(ModulePlatform& platform, const std::string& path) {
     check_usable_file(path);
@@ -55,10 +46,12 @@ void check_module(const std::string& path, const OpenedModule& m) {
     if (m.linkage == nullptr) refuse("it does not export Linkage");
     if (m.import_table == nullptr) refuse("it does not export ImportTable");
     if (m.linkage->module_id != LINKAGE_MODULE_ID) {
-        refuse("its module id is " + hex(m.linkage->module_id) + ", not " + hex(LINKAGE_MODULE_ID));
+        refuse("its module id is " + format_hex(m.linkage->module_id, HexLetters::upper) +
+               ", not " + format_hex(LINKAGE_MODULE_ID, HexLetters::upper));
     }
     if (panels_entry(m.import_table) == nullptr) {
-        refuse("its ImportTable has no entry " + hex(IMPORT_ID_PANELS) + " for the host's table");
+        refuse("its ImportTable has no entry " + format_hex(IMPORT_ID_PANELS, HexLetters::upper) +
+               " for the host's table");
     }
 }
 

@@ -1,10 +1,10 @@
 #include "pe_image.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "error.h"
+#include "text_format.h"
 
 namespace host {
 namespace {
@@ -25,12 +25,6 @@ uint32_t u16(std::span<const uint8_t> b, uint64_t at, const char* what) {
 uint32_t u32(std::span<const uint8_t> b, uint64_t at, const char* what) {
     if (at + 4 > b.size()) damaged(std::string(what) + " lies past the end of the mapped headers");
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-std::string hex(uint32_t v) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", static_cast<unsigned>(v));
-    return buffer;
 }
 
 uint64_t round_up(uint64_t v, uint64_t to) { return to == 0 ? v : (v + to - 1) / to * to; }
@@ -146,7 +140,7 @@ std::optional<std::span<const uint8_t>> find_resource(std::span<const uint8_t> i
     const uint32_t size = dir.word(*by_language + 4ull);
     if (uint64_t{address} + size > image.size() || address < layout.headers_size) {
         damaged("resource " + std::to_string(id) + " (" + std::to_string(size) + " bytes at " +
-                hex(address) + ") lies outside the module's image");
+                format_hex(address, HexLetters::upper) + ") lies outside the module's image");
     }
     return image.subspan(address, size);
 }

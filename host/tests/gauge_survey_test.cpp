@@ -12,6 +12,7 @@
 #include "script_runner.h"
 #include "session.h"
 #include "session_fixture.h"
+#include "text_format.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(SurveyTest, ScriptWrittenFromTheSurveyPasses) {
         const std::string kind = field(row, "kind").text;
         if (kind == "string") {
             script += "expect text " + name.text + " = " +
-                      inspect::quoted_text(field(row, "text").text) + "\n";
+                      host::in_quotes(field(row, "text").text) + "\n";
         } else if (kind == "icon") {
             const Node& picture = field(row, "picture");
             script += "expect picture " + name.text + " = " +
@@ -192,9 +193,9 @@ TEST_F(SurveyTest, ScriptWrittenFromTheSurveyPasses) {
                       "\n";
         } else {
             script += "expect needle " + name.text + " = " +
-                      inspect::format_real(field(row, "value").real) + "\n";
+                      host::format_double(field(row, "value").real) + "\n";
             script += "expect angle " + name.text + " = " +
-                      inspect::format_real(field(row, "degrees").real) + "\n";
+                      host::format_double(field(row, "degrees").real) + "\n";
         }
         ++expectations;
     }

@@ -20,6 +20,7 @@ add_native_test(host_test
     tests/error_test.cpp
     tests/files_test.cpp
     tests/numbers_test.cpp
+    tests/text_format_test.cpp
     tests/image_test.cpp
     tests/resample_test.cpp
     tests/simulator_model_test.cpp

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "text.h"
+#include "text_format.h"
 #include "watched_variables.h"
 
 namespace host::view {
@@ -84,7 +84,7 @@ void ViewWindow::select_variable(uint32_t id) {
 
 void ViewWindow::show_selected_value() {
     if (const auto id = selected_variable()) {
-        const std::string text = designer::format_double(live.session().variable(*id));
+        const std::string text = format_double(live.session().variable(*id));
         SetWindowTextA(value_box, text.c_str());
     }
 }

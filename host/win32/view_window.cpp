@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "png_file.h"
-#include "text.h"
+#include "text_format.h"
 #include "view_controls.h"
 #include "view_window_state.h"
 #include "watched_variables.h"
@@ -76,9 +76,9 @@ std::string ViewWindow::error_line() const {
 
 std::string ViewWindow::status_line() const {
     if (std::string e = error_line(); !e.empty()) return e;
-    std::string s = paused ? "paused (N: one cycle)"
-                           : "running at " + designer::format_double(options.rate) + "/s";
-    s += "   zoom " + designer::format_double(zoom);
+    std::string s =
+        paused ? "paused (N: one cycle)" : "running at " + format_double(options.rate) + "/s";
+    s += "   zoom " + format_double(zoom);
     if (recorder) s += "   recording " + record_file.filename().string();
     if (!message.empty()) s += "   " + message;
     return s + "   F1: keys";
@@ -243,7 +243,7 @@ void ViewWindow::snapshot() {
 void ViewWindow::zoom_by(int direction) {
     zoom = next_zoom(zoom, direction);
     layout();
-    say("zoom " + designer::format_double(zoom));
+    say("zoom " + format_double(zoom));
 }
 
 void ViewWindow::quit() {

@@ -1,12 +1,12 @@
 #include "event_log.h"
 
-#include "text.h"
+#include "text_format.h"
 
 namespace host::view {
 
 std::string event_line(uint32_t event, const SimulatorModel& model) {
     const std::string name = model.event_name(event);
-    const std::string number = designer::format_hex(event);
+    const std::string number = format_hex(event);
     return name.empty() ? number : number + " " + name;
 }
 

@@ -5,7 +5,6 @@
 
 #include "panel_config.h"
 #include "placement.h"
-#include "text.h"
 
 namespace host::view {
 

@@ -1,6 +1,6 @@
 #include "pointer_hints.h"
 
-#include "text.h"
+#include "text_format.h"
 
 namespace host::view {
 
@@ -14,7 +14,7 @@ CursorShape cursor_shape(int32_t cursor) {
 std::string tooltip_text(uint32_t help_id, const SimulatorModel& model) {
     if (help_id == 0) return "";
     const std::string text = model.help_text(help_id);
-    const std::string number = "help " + designer::format_hex(help_id);
+    const std::string number = "help " + format_hex(help_id);
     return text.empty() ? number : number + ": " + text;
 }
 

@@ -1,6 +1,6 @@
 #include "scenario_recorder.h"
 
-#include "text.h"
+#include "text_format.h"
 
 namespace host::view {
 
@@ -14,7 +14,7 @@ void ScenarioRecorder::write_pending_cycles() {
 
 void ScenarioRecorder::set(uint32_t variable, double value) {
     write_pending_cycles();
-    lines_.push_back("set " + std::to_string(variable) + " = " + designer::format_double(value));
+    lines_.push_back("set " + std::to_string(variable) + " = " + format_double(value));
 }
 
 void ScenarioRecorder::fail(uint32_t key, bool active) {
@@ -54,8 +54,7 @@ std::vector<std::string> shown_expectations(const Session& session, const ShownG
             const std::string ref = name + "#" + std::to_string(++texts);
             const std::string text = shown ? e.text : std::string();
             if (text.find_first_of("\r\n") != std::string::npos) {
-                out.push_back("# " + ref +
-                              " shows a text over several lines: " + designer::in_quotes(text));
+                out.push_back("# " + ref + " shows a text over several lines: " + in_quotes(text));
             } else {
                 out.push_back("expect text " + ref + " = " + script_quoted(text));
             }
@@ -66,7 +65,7 @@ std::vector<std::string> shown_expectations(const Session& session, const ShownG
                           (pictured ? std::to_string(e.picture) : "none"));
         } else if (e.kind == ELEMENT_TYPE_NEEDLE) {
             const std::string ref = name + "#" + std::to_string(++needles);
-            out.push_back("expect needle " + ref + " = " + designer::format_double(e.value));
+            out.push_back("expect needle " + ref + " = " + format_double(e.value));
         }
     }
     return out;

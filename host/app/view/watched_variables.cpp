@@ -4,7 +4,7 @@
 #include <set>
 
 #include "numbers.h"
-#include "text.h"
+#include "text_format.h"
 
 namespace host::view {
 
@@ -29,13 +29,13 @@ double nudged(double value, int direction, bool large_step) {
 }
 
 std::optional<VariableEdit> parse_variable_edit(const std::string& typed) {
-    const std::string_view text = designer::trim(typed);
+    const std::string_view text = trim(typed);
     VariableEdit edit;
     std::string_view value_text = text;
     if (const size_t eq = text.find('='); eq != std::string_view::npos) {
-        edit.id = parse_uint32(designer::trim(text.substr(0, eq)));
+        edit.id = parse_uint32(trim(text.substr(0, eq)));
         if (!edit.id) return std::nullopt;
-        value_text = designer::trim(text.substr(eq + 1));
+        value_text = trim(text.substr(eq + 1));
     }
     const std::optional<double> value = parse_double(value_text);
     if (!value) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<VariableEdit> parse_variable_edit(const std::string& typed) {
 }
 
 std::string variable_line(uint32_t id, double value, const SimulatorModel& model) {
-    std::string line = std::to_string(id) + " = " + designer::format_double(value);
+    std::string line = std::to_string(id) + " = " + format_double(value);
     if (const VariableName* n = model.variable_name(id)) {
         line += "   " + n->name;
         if (!n->unit.empty()) line += ", " + n->unit;

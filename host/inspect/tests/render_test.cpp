@@ -106,13 +106,5 @@ TEST(InspectRender, TextAlignsKeysIndentsRowsAndHidesJsonOnlyFields) {
     EXPECT_EQ(render_text(sample()), expected);
 }
 
-TEST(InspectRender, NumbersReadBackExactly) {
-    for (double v : {0.1, -6000.0, 1e-300, 2.5e17, -0.001}) {
-        EXPECT_EQ(std::stod(format_real(v)), v) << format_real(v);
-    }
-    EXPECT_EQ(format_hex(0), "0x0");
-    EXPECT_EQ(format_hex(0xFFFFFFFFu), "0xffffffff");
-}
-
 }  // namespace
 }  // namespace inspect

@@ -1,0 +1,36 @@
+#pragma once
+
+// The host's one way to show a number or a user's text in a message, and to cut
+// a line of comma-separated fields: every command, parser and report uses
+// these, so a value reads the same wherever it is shown.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+enum class HexLetters { lower, upper };
+
+// "0x" and the digits, at least `min_digits` of them (zeros in front):
+// "0x10106" as ids and events are written; upper case and eight digits as
+// addresses and exception codes read in a debugger ("0x0040A1C0").
+std::string format_hex(uint64_t value, HexLetters letters = HexLetters::lower, int min_digits = 1);
+
+// The shortest form that reads back as the same double; "nan", "inf", "-inf"
+// as the number parser reads them.
+std::string format_double(double value);
+
+// A user's text in double quotes, with \" \\ and \xNN for bytes outside
+// printable ASCII, so that a message shows exactly which characters were found.
+std::string in_quotes(std::string_view text);
+
+// Without the blanks (space, tab, line ends, vertical tab, form feed) at either end.
+std::string_view trim(std::string_view text);
+
+// The fields between the separators, each trimmed: "a, b,,c" is a, b, "" and c;
+// an empty text is one empty field.
+std::vector<std::string_view> split_fields(std::string_view text, char separator);
+
+}  // namespace host
