@@ -4,6 +4,7 @@
 
 #include "error.h"
 #include "text.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -141,7 +142,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         return c;
     }
     const Command* command = find_command(args[0]);
-    if (!command) wrong_command_line("unknown command '" + args[0] + "' (" + command_list() + ")");
+    if (!command)
+        wrong_command_line("unknown command " + in_quotes(args[0]) + " (" + command_list() + ")");
     c.command = args[0];
     if (c.help) return c;
     std::vector<const OptionUse*> given;

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "numbers.h"
 #include "text.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -20,21 +21,22 @@ void store_set(CommandLine& c, const std::string& v) {
     const std::optional<uint32_t> id = parse_uint32(std::string_view(v).substr(0, eq));
     const std::optional<double> d =
         eq == std::string::npos ? std::nullopt : parse_double(std::string_view(v).substr(eq + 1));
-    if (!id || !d) wrong_command_line("--set wants ID=VALUE, got '" + v + "'");
+    if (!id || !d) wrong_command_line("--set wants ID=VALUE, got " + in_quotes(v));
     c.variables.emplace_back(*id, *d);
 }
 
 void store_fail(CommandLine& c, const std::string& v) {
     const std::optional<uint32_t> key = parse_uint32(v);
     if (!key || *key == 0)
-        wrong_command_line("--fail wants a failure key above 0, got '" + v + "'");
+        wrong_command_line("--fail wants a failure key above 0, got " + in_quotes(v));
     c.failures.push_back(*key);
 }
 
 void store_cycles(CommandLine& c, const std::string& v) {
     const std::optional<uint32_t> n = parse_uint32(v);
     if (!n || *n > 100000000u)
-        wrong_command_line("--cycles wants a whole number from 0 to 100000000, got '" + v + "'");
+        wrong_command_line("--cycles wants a whole number from 0 to 100000000, got " +
+                           in_quotes(v));
     c.cycles = static_cast<int>(*n);
 }
 
@@ -42,7 +44,7 @@ void store_cycles(CommandLine& c, const std::string& v) {
 double positive(const std::string& option, const std::string& v) {
     const std::optional<double> d = parse_double(v);
     if (!d || !(*d > 0) || !std::isfinite(*d) || *d > 1000) {
-        wrong_command_line(option + " wants a number above 0, got '" + v + "'");
+        wrong_command_line(option + " wants a number above 0, got " + in_quotes(v));
     }
     return *d;
 }
@@ -54,7 +56,8 @@ void store_rate(CommandLine& c, const std::string& v) {
     const std::optional<double> d = parse_double(v);
     if (!d || !(*d > 0) || !std::isfinite(*d) || *d > 1000) {
         wrong_command_line(
-            "--rate wants a number of cycles per second above 0, at most 1000, got '" + v + "'");
+            "--rate wants a number of cycles per second above 0, at most 1000, got " +
+            in_quotes(v));
     }
     c.rate = *d;
 }
@@ -62,19 +65,20 @@ void store_rate(CommandLine& c, const std::string& v) {
 void store_call_timeout(CommandLine& c, const std::string& v) {
     const std::optional<double> d = parse_double(v);
     if (!d || !(*d > 0) || *d > 3600)
-        wrong_command_line("--call-timeout wants seconds above 0, at most 3600, got '" + v + "'");
+        wrong_command_line("--call-timeout wants seconds above 0, at most 3600, got " +
+                           in_quotes(v));
     c.call_timeout = *d;
 }
 
 void store_window(CommandLine& c, const std::string& v) {
     const std::optional<uint32_t> n = parse_uint32(v);
-    if (!n) wrong_command_line("--window wants a window number, got '" + v + "'");
+    if (!n) wrong_command_line("--window wants a window number, got " + in_quotes(v));
     c.window = *n;
 }
 
 void store_rate_limit(CommandLine& c, const std::string& v) {
     if (v != "on" && v != "off")
-        wrong_command_line("--rate-limit wants on or off, got '" + v + "'");
+        wrong_command_line("--rate-limit wants on or off, got " + in_quotes(v));
     c.rate_limit = v == "on";
 }
 

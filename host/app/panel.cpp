@@ -85,10 +85,10 @@ ModuleId Panel::module_for(const std::string& module, const std::string& source,
     } catch (const Error& e) {
         std::error_code ec;
         if (!device_name(file.generic_string()) && !std::filesystem::exists(file, ec)) {
-            throw Error{
-                .file = source,
-                .line = where,
-                .message = "unknown module '" + module + "': there is no " + file.generic_string()};
+            throw Error{.file = source,
+                        .line = where,
+                        .message = "unknown module " + in_quotes(module) + ": there is no " +
+                                   file.generic_string()};
         }
         throw at_line(source, line, e);
     }
@@ -170,7 +170,7 @@ const PanelWindow& Panel::window_of(const PlacedGauge& gauge) const {
             if (&g == &gauge) return w;
         }
     }
-    throw Error{.message = "gauge \"" + gauge.name + "\" is on no window"};
+    throw Error{.message = "gauge " + in_quotes(gauge.name) + " is on no window"};
 }
 
 designer::PixelSize Panel::image_size(const PanelWindow& window) const {

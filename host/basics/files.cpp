@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "error.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -31,7 +32,7 @@ std::string last_part(const std::string& path) {
 [[noreturn]] void refuse_device(const std::string& path, const std::string& device) {
     throw Error{
         .file = path,
-        .message = "\"" + device + "\" is a device on Windows, not a file: rename the file"};
+        .message = in_quotes(device) + " is a device on Windows, not a file: rename the file"};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "picture_limit.h"
 #include "record_check.h"
 #include "resample.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -358,8 +359,8 @@ bool usable_placement(double x, double y, double scale_x, double scale_y) {
 void Session::set_placement(GaugeId gauge, double x, double y, double scale_x, double scale_y) {
     Gauge& g = gauge_ref(gauge);
     if (!usable_placement(x, y, scale_x, scale_y)) {
-        throw Error{.message = "gauge \"" + g.name +
-                               "\": position and scale must be finite, scale above 0"};
+        throw Error{.message = "gauge " + in_quotes(g.name) +
+                               ": position and scale must be finite, scale above 0"};
     }
     g.x = x;
     g.y = y;
@@ -374,8 +375,8 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
     if (h == nullptr) throw Error{.message = unknown_gauge_message(m.path, m.opened.linkage, name)};
     if (gauge_of(h) != nullptr) {
         throw Error{.file = m.path,
-                    .message = "gauge \"" + name +
-                               "\" is already placed (its records exist once per loaded module)"};
+                    .message = "gauge " + in_quotes(name) +
+                               " is already placed (its records exist once per loaded module)"};
     }
     try {
         check_gauge_records(platform_.memory(m.opened.handle), h);
@@ -383,10 +384,10 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
         throw Error{.file = m.path, .message = name + ": " + e.message};
     }
     if (own_root(h) == nullptr)
-        throw Error{.file = m.path, .message = "gauge \"" + name + "\" has no root element"};
+        throw Error{.file = m.path, .message = "gauge " + in_quotes(name) + " has no root element"};
     if (!usable_placement(x, y, scale_x, scale_y)) {
-        throw Error{.message =
-                        "gauge \"" + name + "\": position and scale must be finite, scale above 0"};
+        throw Error{.message = "gauge " + in_quotes(name) +
+                               ": position and scale must be finite, scale above 0"};
     }
     if (h->version != GAUGE_HEADER_VERSION_610 && h->version != GAUGE_HEADER_VERSION_700) {
         warn(name + ": header version " + std::to_string(h->version) + " is driven as version 610");
@@ -794,7 +795,7 @@ std::vector<uint32_t> Session::looked_up_variables(GaugeId gauge) const {
 ElementInfo Session::element(GaugeId gauge, size_t index) const {
     auto all = elements(gauge);
     if (index >= all.size()) {
-        throw Error{.message = "gauge \"" + gauge_ref(gauge).name + "\" has no element " +
+        throw Error{.message = "gauge " + in_quotes(gauge_ref(gauge).name) + " has no element " +
                                std::to_string(index) + " (it has " + std::to_string(all.size()) +
                                ")"};
     }

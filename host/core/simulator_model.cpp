@@ -8,6 +8,7 @@
 #include "error.h"
 #include "files.h"
 #include "numbers.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -145,16 +146,16 @@ void parse_model(const std::string& text, const std::string& file_name, Simulato
         if (w[0] == "variable") {
             if (w.size() != 3) throw fail("expected: variable ID VALUE");
             const std::optional<uint32_t> id = parse_uint32(w[1]);
-            if (!id) throw fail("bad variable id '" + w[1] + "'");
+            if (!id) throw fail("bad variable id " + in_quotes(w[1]));
             const std::optional<double> value = finite_number(w[2]);
-            if (!value) throw fail("bad value '" + w[2] + "'");
+            if (!value) throw fail("bad value " + in_quotes(w[2]));
             model.set_variable(*id, *value);
         } else if (w[0] == "event") {
             if (w.size() < 4) throw fail("expected: event EVENT toggle|add|set ID [NUMBER]");
             const std::optional<uint32_t> event = parse_uint32(w[1]);
-            if (!event) throw fail("bad event number '" + w[1] + "'");
+            if (!event) throw fail("bad event number " + in_quotes(w[1]));
             const std::optional<uint32_t> variable = parse_uint32(w[3]);
-            if (!variable) throw fail("bad variable id '" + w[3] + "'");
+            if (!variable) throw fail("bad variable id " + in_quotes(w[3]));
             EventAction a;
             a.variable = *variable;
             if (w[2] == "toggle") {
@@ -163,11 +164,11 @@ void parse_model(const std::string& text, const std::string& file_name, Simulato
             } else if (w[2] == "add" || w[2] == "set") {
                 if (w.size() != 5) throw fail(w[2] + " takes a variable id and a number");
                 const std::optional<double> amount = finite_number(w[4]);
-                if (!amount) throw fail("bad number '" + w[4] + "'");
+                if (!amount) throw fail("bad number " + in_quotes(w[4]));
                 a.amount = *amount;
                 a.kind = w[2] == "add" ? EventAction::Kind::add : EventAction::Kind::set;
             } else {
-                throw fail("unknown action '" + w[2] + "' (toggle, add or set)");
+                throw fail("unknown action " + in_quotes(w[2]) + " (toggle, add or set)");
             }
             model.add_action(*event, a);
         } else if (w[0] == "help" || w[0] == "name") {
@@ -176,7 +177,7 @@ void parse_model(const std::string& text, const std::string& file_name, Simulato
                 throw fail("expected: " + w[0] + (w[0] == "help" ? " HELP_ID" : " EVENT") +
                            " \"text\"");
             const std::optional<uint32_t> id = parse_uint32(w[1]);
-            if (!id) throw fail(std::string("bad ") + what + " '" + w[1] + "'");
+            if (!id) throw fail(std::string("bad ") + what + " " + in_quotes(w[1]));
             const size_t after_id = line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size();
             const std::optional<std::string> label = quoted_text(line.substr(after_id));
             if (!label) throw fail("expected a text in double quotes after " + w[1]);
@@ -188,7 +189,7 @@ void parse_model(const std::string& text, const std::string& file_name, Simulato
         } else if (w[0] == "describe") {
             if (w.size() < 4) throw fail("expected: describe ID UNIT \"text\"");
             const std::optional<uint32_t> id = parse_uint32(w[1]);
-            if (!id) throw fail("bad variable id '" + w[1] + "'");
+            if (!id) throw fail("bad variable id " + in_quotes(w[1]));
             VariableName n;
             n.unit = w[2];
             const size_t after_unit =
@@ -199,7 +200,8 @@ void parse_model(const std::string& text, const std::string& file_name, Simulato
             n.name = *name;
             model.name_variable(*id, std::move(n));
         } else {
-            throw fail("unknown line '" + w[0] + "' (variable, event, help, name or describe)");
+            throw fail("unknown line " + in_quotes(w[0]) +
+                       " (variable, event, help, name or describe)");
         }
     }
 }

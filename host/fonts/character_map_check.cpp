@@ -17,7 +17,7 @@ namespace {
 struct CmapBytes {
     std::span<const uint8_t> b;
     uint32_t u8(uint64_t at) const {
-        if (at >= b.size()) broken("reads past the end of the table 'cmap'");
+        if (at >= b.size()) broken("reads past the end of the table \"cmap\"");
         return b[at];
     }
     uint32_t u16(uint64_t at) const { return u8(at) << 8 | u8(at + 1); }
@@ -79,7 +79,7 @@ uint64_t glyph_for(const CmapBytes& t, uint64_t map, uint32_t code) {
     if (format == 12 || format == 13) {
         const uint64_t groups = t.u32(map + 12);
         if (map + 16 + 12 * groups > t.b.size())
-            broken("counts more groups than the table 'cmap' holds");
+            broken("counts more groups than the table \"cmap\" holds");
         uint64_t low = 0, high = groups;
         while (low < high) {
             const uint64_t mid = low + (high - low) / 2;

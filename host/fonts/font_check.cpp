@@ -9,6 +9,7 @@
 #include "error.h"
 #include "glyph_check.h"
 #include "pair_kerning_check.h"
+#include "text_format.h"
 
 namespace host {
 namespace {
@@ -54,7 +55,8 @@ void check_font_tables(std::span<const uint8_t> file) {
             if (std::memcmp(file.data() + record, tag, 4) != 0) continue;
             const Table t{f.u32(record + 8), f.u32(record + 12)};
             if (t.offset + t.length > file.size()) {
-                broken(std::string("the table '") + tag + "' reaches past the end of the file");
+                broken(std::string("the table ") + in_quotes(tag) +
+                       " reaches past the end of the file");
             }
             return t;
         }
@@ -62,8 +64,9 @@ void check_font_tables(std::span<const uint8_t> file) {
     };
     auto need = [&](const char* tag, uint64_t at_least) {
         const std::optional<Table> t = find(tag);
-        if (!t) broken(std::string("it has no '") + tag + "' table");
-        if (t->length < at_least) broken(std::string("the table '") + tag + "' is too short");
+        if (!t) broken(std::string("it has no ") + in_quotes(tag) + " table");
+        if (t->length < at_least)
+            broken(std::string("the table ") + in_quotes(tag) + " is too short");
         return *t;
     };
     const Table head = need("head", 54);
@@ -77,39 +80,39 @@ void check_font_tables(std::span<const uint8_t> file) {
     const uint32_t glyphs = f.u16(maxp.offset + 4);
     const uint32_t metrics = f.u16(hhea.offset + 34);
     if (metrics == 0 || metrics > glyphs)
-        broken("the table 'hhea' counts " + std::to_string(metrics) + " metrics");
+        broken("the table \"hhea\" counts " + std::to_string(metrics) + " metrics");
     if (4ull * metrics + 2ull * (glyphs - metrics) > hmtx.length)
-        broken("the table 'hmtx' is too short");
+        broken("the table \"hmtx\" is too short");
     // Text is sized by the face's line, ascent to descent: a face without one
     // would be scaled by a division by zero.
     const int32_t ascent = static_cast<int16_t>(f.u16(hhea.offset + 4));
     const int32_t descent = static_cast<int16_t>(f.u16(hhea.offset + 6));
     if (ascent - descent <= 0) {
-        broken("the table 'hhea' gives the face no line height (ascent " + std::to_string(ascent) +
-               ", descent " + std::to_string(descent) + ")");
+        broken("the table \"hhea\" gives the face no line height (ascent " +
+               std::to_string(ascent) + ", descent " + std::to_string(descent) + ")");
     }
 
     const uint32_t long_offsets = f.u16(head.offset + 50);
-    if (long_offsets > 1) broken("the table 'head' names an unknown glyph offset format");
+    if (long_offsets > 1) broken("the table \"head\" names an unknown glyph offset format");
     const uint64_t entry = long_offsets ? 4 : 2;
-    if ((glyphs + 1ull) * entry > loca.length) broken("the table 'loca' is too short");
+    if ((glyphs + 1ull) * entry > loca.length) broken("the table \"loca\" is too short");
     std::vector<uint64_t> glyph_offsets;
     glyph_offsets.reserve(glyphs + 1ull);
     for (uint64_t g = 0; g <= glyphs; ++g) {
         const uint64_t at = loca.offset + g * entry;
         const uint64_t offset = long_offsets ? f.u32(at) : 2ull * f.u16(at);
         if (offset < (glyph_offsets.empty() ? 0 : glyph_offsets.back()) || offset > glyf.length) {
-            broken("glyph " + std::to_string(g) + " lies outside the table 'glyf'");
+            broken("glyph " + std::to_string(g) + " lies outside the table \"glyf\"");
         }
         glyph_offsets.push_back(offset);
     }
 
     const uint32_t subtables = f.u16(cmap.offset + 2);
     if (4ull + 8ull * subtables > cmap.length)
-        broken("the table 'cmap' is too short for its subtables");
+        broken("the table \"cmap\" is too short for its subtables");
     for (uint32_t i = 0; i < subtables; ++i) {
         const uint64_t offset = f.u32(cmap.offset + 4 + 8ull * i + 4);
-        if (offset + 4 > cmap.length) broken("a subtable of 'cmap' lies past the table's end");
+        if (offset + 4 > cmap.length) broken("a subtable of \"cmap\" lies past the table's end");
     }
     const std::vector<uint32_t> drawn =
         check_character_map(file.subspan(cmap.offset, cmap.length), glyphs);
@@ -117,7 +120,7 @@ void check_font_tables(std::span<const uint8_t> file) {
     const std::optional<Table> kern = find("kern");
     if (kern && kern->length >= 18) {
         const uint64_t pairs = f.u16(kern->offset + 10);
-        if (18 + 6 * pairs > kern->length) broken("the table 'kern' is too short for its pairs");
+        if (18 + 6 * pairs > kern->length) broken("the table \"kern\" is too short for its pairs");
     }
     auto bytes_of = [&](const std::optional<Table>& t) -> std::optional<std::span<const uint8_t>> {
         if (!t) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "error.h"
+#include "text_format.h"
 
 namespace host {
 namespace {
@@ -14,8 +15,8 @@ struct TableBytes {
     const char* tag;
     void need(uint64_t at, uint64_t bytes) const {
         if (at + bytes > b.size()) {
-            throw Error{.message = std::string("the table '") + tag +
-                                   "' is read past its end by its pair kerning"};
+            throw Error{.message = std::string("the table ") + in_quotes(tag) +
+                                   " is read past its end by its pair kerning"};
         }
     }
     uint32_t u16(uint64_t at) const {

@@ -80,10 +80,11 @@ std::string unknown_gauge_message(const std::string& path, const LINKAGE_VIEW* l
                                   const std::string& name) {
     std::string names;
     for (const std::string& n : gauge_names(linkage)) {
-        names += (names.empty() ? "\"" : ", \"") + n + "\"";
+        names += (names.empty() ? "" : ", ") + in_quotes(n);
     }
-    if (names.empty()) return path + " has no gauge \"" + name + "\"; it has no gauges at all";
-    return path + " has no gauge \"" + name + "\"; its gauges are " + names;
+    if (names.empty())
+        return path + " has no gauge " + in_quotes(name) + "; it has no gauges at all";
+    return path + " has no gauge " + in_quotes(name) + "; its gauges are " + names;
 }
 
 }  // namespace host

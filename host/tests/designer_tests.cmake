@@ -77,7 +77,7 @@ panelhost_wine_test(panelhost_panel_unknown_gauge STATUS 1
     ERROR "scripts/bad-gauge\\.cfg:4: .*talvik\\.gau has no gauge \"Talvik\"; its gauges are \"talvik\"$"
     ARGS run Z:${scripts}/bad-gauge.script --out-dir Z:${designer_out}/bad-gauge)
 panelhost_wine_test(panelhost_panel_unknown_module STATUS 1
-    ERROR "climb\\.cfg:6: unknown module 'climb': there is no .*/nowhere/climb\\.gau$"
+    ERROR "climb\\.cfg:6: unknown module \"climb\": there is no .*/nowhere/climb\\.gau$"
     ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --gauges Z:${designer_out}/nowhere
          --out-dir Z:${designer_out}/unused)
 panelhost_wine_test(panelhost_window_too_large STATUS 1
@@ -152,7 +152,7 @@ panelhost_wine_test(panelhost_numbers_never_octal_fails STATUS 1
 # (exit 2); a picture name for another format than PNG is the user's mistake
 # too; a module written with ".gau" is the module itself.
 panelhost_wine_test(panelhost_model_syntax_error STATUS 2
-    ERROR "scripts/bad-model\\.txt:3: unknown action 'flip' \\(toggle, add or set\\)$"
+    ERROR "scripts/bad-model\\.txt:3: unknown action \"flip\" \\(toggle, add or set\\)$"
     ARGS render Z:${climb_gau} "ZEL CLIMB" --model Z:${scripts}/bad-model.txt --out Z:${designer_out}/unused.png)
 panelhost_wine_test(panelhost_out_not_png STATUS 2
     ERROR "/climb\\.jpg: pictures are written as PNG: name the file FILE\\.png$"

@@ -22,8 +22,8 @@ TEST(Error, FormatNamesFileAndLineWhereThereAreSome) {
         {{.file = "C:/gauges/climb.gau", .line = 0, .message = "not a gauge module"},
          "C:/gauges/climb.gau: not a gauge module"},
         {{.file = "a.script", .line = 4294967295u, .message = "m"}, "a.script:4294967295: m"},
-        {{.file = "a.script", .line = 2, .message = "panel.cfg:4: unknown module 'x'"},
-         "a.script:2: panel.cfg:4: unknown module 'x'"},
+        {{.file = "a.script", .line = 2, .message = "panel.cfg:4: unknown module \"x\""},
+         "a.script:2: panel.cfg:4: unknown module \"x\""},
     };
     for (const auto& c : cases) EXPECT_EQ(host::format_error(c.error), c.shown);
 }

@@ -72,27 +72,27 @@ TEST(FontCheck, DamagedTablesAreRefusedWithWhatIsWrong) {
         {"directory past the end", [](Bytes& b) { put16(b, 4, 0xFFFF); },
          "its table directory reaches past the end of the file"},
         {"a table past the end", [](Bytes& b) { put32(b, record_of(b, "loca") + 8, 0x7FFFFFF0u); },
-         "the table 'loca' reaches past the end of the file"},
+         "the table \"loca\" reaches past the end of the file"},
         {"a table's length past the end",
          [](Bytes& b) { put32(b, record_of(b, "glyf") + 12, 0x7FFFFFF0u); },
-         "the table 'glyf' reaches past the end of the file"},
+         "the table \"glyf\" reaches past the end of the file"},
         {"no cmap", [](Bytes& b) { std::memcpy(b.data() + record_of(b, "cmap"), "xxxx", 4); },
-         "it has no 'cmap' table"},
+         "it has no \"cmap\" table"},
         {"no metrics", [](Bytes& b) { put16(b, table_of(b, "hhea") + 34, 0); },
-         "the table 'hhea' counts 0 metrics"},
+         "the table \"hhea\" counts 0 metrics"},
         {"more glyphs than loca holds", [](Bytes& b) { put16(b, table_of(b, "maxp") + 4, 0xFFFF); },
-         "the table 'hmtx' is too short"},
+         "the table \"hmtx\" is too short"},
         {"a glyph outside glyf", [](Bytes& b) { put32(b, record_of(b, "glyf") + 12, 16); },
-         "glyph 1 lies outside the table 'glyf'"},
+         "glyph 1 lies outside the table \"glyf\""},
         {"unknown offset format", [](Bytes& b) { put16(b, table_of(b, "head") + 50, 7); },
-         "the table 'head' names an unknown glyph offset format"},
+         "the table \"head\" names an unknown glyph offset format"},
         {"no line height", [](Bytes& b) { put32(b, table_of(b, "hhea") + 4, 0); },
-         "the table 'hhea' gives the face no line height (ascent 0, descent 0)"},
+         "the table \"hhea\" gives the face no line height (ascent 0, descent 0)"},
         {"a line of one unit", [](Bytes& b) { put32(b, table_of(b, "hhea") + 4, 0x00010000u); },
          "glyph 0 is larger than 16 lines of the face"},
         {"cmap subtable past its table",
          [](Bytes& b) { put32(b, table_of(b, "cmap") + 8, 0x00FFFFFFu); },
-         "a subtable of 'cmap' lies past the table's end"},
+         "a subtable of \"cmap\" lies past the table's end"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,10 +118,10 @@ TEST(FontCheck, ABrokenFileIsReportedAndTheNextCandidateUsed) {
     const host::FontFace* face = library.face_for("MS Serif");
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->path(), GOOD_FONT);
-    EXPECT_EQ(
-        library.broken_files(),
-        std::vector<std::string>{
-            broken_path + ": broken font file: the table 'loca' reaches past the end of the file"});
+    EXPECT_EQ(library.broken_files(),
+              std::vector<std::string>{
+                  broken_path +
+                  ": broken font file: the table \"loca\" reaches past the end of the file"});
     try {
         host::FontFace::load(broken_path);
         ADD_FAILURE() << "loaded";

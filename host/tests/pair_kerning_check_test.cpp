@@ -85,7 +85,7 @@ double kerning_of(const Bytes& font) {
 
 TEST(PairKerningCheck, DamagedKerningIsRefusedWithWhatIsWrong) {
     const std::vector<Bytes> glyphs(3, simple_glyph(SQUARE));
-    const std::string past_gpos = "the table 'GPOS' is read past its end by its pair kerning";
+    const std::string past_gpos = "the table \"GPOS\" is read past its end by its pair kerning";
     struct Case {
         const char* name;
         Table table;
@@ -112,7 +112,7 @@ TEST(PairKerningCheck, DamagedKerningIsRefusedWithWhatIsWrong) {
          past_gpos},
         {"a kern table too short for its header",
          {"kern", Bytes{0, 0, 0}},
-         "the table 'kern' is read past its end by its pair kerning"},
+         "the table \"kern\" is read past its end by its pair kerning"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,7 +134,7 @@ TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
         FAIL() << "no error";
     } catch (const host::Error& e) {
         EXPECT_EQ(host::format_error(e),
-                  "panel.cfg:2: unknown module 'nope': there is no nope.gau");
+                  "panel.cfg:2: unknown module \"nope\": there is no nope.gau");
     }
 }
 

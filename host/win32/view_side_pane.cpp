@@ -101,7 +101,7 @@ void ViewWindow::apply_value_box() {
     const std::string typed = window_text(value_box);
     const auto edit = parse_variable_edit(typed);
     if (!edit) {
-        say("not a value: '" + typed + "' (VALUE, or ID=VALUE)");
+        say("not a value: " + in_quotes(typed) + " (VALUE, or ID=VALUE)");
         return;
     }
     const std::optional<uint32_t> id = edit->id ? edit->id : selected_variable();
