@@ -23,7 +23,9 @@ constexpr MarkedTable MARKED_TABLES[] = {
 
 constexpr uint32_t PE_SIGNATURE = 0x00004550;
 constexpr uint16_t PE32_MAGIC = 0x010B;
+constexpr uint16_t RELOCATIONS_STRIPPED = 0x0001;
 constexpr uint16_t LOCAL_SYMBOLS_STRIPPED = 0x0008;
+constexpr unsigned RELOCATION_DIRECTORY = 5;
 constexpr std::size_t SECTION_HEADER_SIZE = 40;
 constexpr std::size_t SYMBOL_SIZE = 18;
 
@@ -146,7 +148,15 @@ void finish_module(std::vector<uint8_t>& file) {
     file.resize(end_of_sections(file, layout));
     set_u32(file, layout.coff + 8, 0);
     set_u32(file, layout.coff + 12, 0);
-    set_u16(file, layout.coff + 18, get_u16(file, layout.coff + 18) | LOCAL_SYMBOLS_STRIPPED);
+    // The linker marks the relocations stripped when it finds no section of
+    // their name; a loader then refuses to move the module once its preferred
+    // address is taken. The flag follows the table the directory now points at.
+    uint16_t characteristics = get_u16(file, layout.coff + 18) | LOCAL_SYMBOLS_STRIPPED;
+    if (get_u32(file, directories + 8 * RELOCATION_DIRECTORY + 4) != 0)
+        characteristics &= static_cast<uint16_t>(~RELOCATIONS_STRIPPED);
+    else
+        characteristics |= RELOCATIONS_STRIPPED;
+    set_u16(file, layout.coff + 18, characteristics);
     const uint32_t checksum_offset = static_cast<uint32_t>(layout.optional + 64);
     set_u32(file, checksum_offset, image_checksum(file, checksum_offset));
 }

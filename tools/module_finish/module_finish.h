@@ -5,8 +5,9 @@
 // behind the resources, and marks where each table starts and ends with a
 // symbol; the linker itself only finds those tables in sections of their own
 // name. finish_module points the header's data directories at the marked
-// tables, drops the symbol table and the string table behind it, and sets the
-// header checksum of the bytes that remain.
+// tables, marks the relocations present exactly when there are some, drops the
+// symbol table and the string table behind it, and sets the header checksum of
+// the bytes that remain.
 
 #include <cstdint>
 #include <stdexcept>

@@ -53,7 +53,7 @@ Bytes linked_image(const std::vector<Symbol>& symbols) {
     put16(file, COFF, 0x014C);
     put16(file, COFF + 2, 2);
     put16(file, COFF + 16, 224);
-    put16(file, COFF + 18, 0x2102);
+    put16(file, COFF + 18, 0x2103);  // relocations stripped, as the linker marks a merged table
     put16(file, OPTIONAL, 0x010B);
     put32(file, OPTIONAL + 92, 16);
     const uint32_t section_rvas[] = {0x1000, 0x2000};
@@ -125,6 +125,7 @@ TEST(ModuleFinish, PointsTheDirectoriesAtTheMarkedTablesAndDropsTheSymbols) {
     EXPECT_EQ(get32(file, COFF + 8), 0u);
     EXPECT_EQ(get32(file, COFF + 12), 0u);
     EXPECT_EQ(file[COFF + 18] & 0x08, 0x08) << "marked as without local symbols";
+    EXPECT_EQ(file[COFF + 18] & 0x01, 0x00) << "still marked as without relocations";
     EXPECT_EQ(get32(file, CHECKSUM), image_checksum(file, CHECKSUM));
     EXPECT_NE(get32(file, CHECKSUM), 0u);
 }
@@ -133,9 +134,11 @@ TEST(ModuleFinish, AnEmptyTableGetsNoDirectoryEntry) {
     std::vector<Symbol> symbols = marked_tables();
     symbols[9].value = 0x180;  // no relocations
     Bytes file = linked_image(symbols);
+    put16(file, COFF + 18, 0x2102);
     finish_module(file);
     EXPECT_EQ(get32(file, DIRECTORIES + 8 * 5), 0u);
     EXPECT_EQ(get32(file, DIRECTORIES + 8 * 5 + 4), 0u);
+    EXPECT_EQ(file[COFF + 18] & 0x01, 0x01) << "an image without relocations cannot move";
 }
 
 struct RefusedCase {
