@@ -16,14 +16,38 @@
 
 set(GAUGE_MODULE_LINKER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/gauge_module.ld)
 
-# A module's preferred load address, from its name alone: the linker's own choice
-# hashes the output path, so two build folders gave two different files. Bases
-# 1 MiB apart between 0x60000000 and 0x6FF00000; a module that finds its address
-# taken is relocated, as any DLL can be.
+# Each module's preferred load address. A loader that finds it taken moves the
+# module (its base relocations say how), so these only decide how often that
+# happens. They are distinct, so that the five never push each other aside, and
+# lie in one band of 1 MiB slots, each larger than its module's image, clear of
+# where a process's other modules usually sit: the program at 0x00400000, the
+# DLLs linked without a base of their own at 0x10000000, the system and runtime
+# DLLs of the NT line of Windows from about 0x50000000 up to 2 GiB, and those of
+# Windows 9x above 2 GiB. Fixed here rather than taken from the linker, whose own
+# choice hashes the output path, so that two build folders give the same files.
+# A file test holds the shipped modules to this band and to their slots.
+set(GAUGE_MODULE_BASES
+    # module       preferred base
+    climb          0x3A100000
+    engine         0x3A200000
+    modepanel      0x3A300000
+    talvik         0x3A400000
+    throttlearm    0x3A500000)
+set(GAUGE_MODULE_BASE_BAND 0x3A000000 0x3B000000)
+set(GAUGE_MODULE_SLOT_SIZE 0x100000)
+
+# How far a second link of every module lies from its preferred base, for the
+# proof that its relocation table is complete (testing/pe_file): both high
+# bytes of every address in the image differ between the two links.
+set(GAUGE_MODULE_OTHER_BASE_DELTA 0x12340000)
+
 function(gauge_module_image_base name out_var)
-    string(SHA256 digest "${name}")
-    string(SUBSTRING "${digest}" 0 2 slot)
-    math(EXPR base "0x60000000 + 0x${slot} * 0x100000" OUTPUT_FORMAT HEXADECIMAL)
+    list(FIND GAUGE_MODULE_BASES ${name} at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "Module ${name} has no preferred base in GAUGE_MODULE_BASES (cmake/gauge_module.cmake)")
+    endif()
+    math(EXPR at "${at} + 1")
+    list(GET GAUGE_MODULE_BASES ${at} base)
     set(${out_var} ${base} PARENT_SCOPE)
 endfunction()
 
@@ -47,6 +71,23 @@ if(GAUGE_TARGET STREQUAL "win32")
         -Wl,-T,${GAUGE_MODULE_LINKER_SCRIPT})
     target_link_libraries(gauge_module_flags INTERFACE kernel32 user32 gcc)
 endif()
+
+# Links TARGET from the module's sources (the caller's GM_ arguments) as
+# OUTPUT_DIR/NAME.gau with its preferred load address at BASE, and finishes it.
+function(link_gauge_module target name base output_dir)
+    add_library(${target} SHARED ${GM_SOURCES} ${FRAME_EXPORTS} ${GM_RC})
+    target_link_libraries(${target} PRIVATE frame gauge_module_flags project_warnings)
+    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${art_dir} ${version_dir})
+    set_target_properties(${target} PROPERTIES
+        PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${name} ARCHIVE_OUTPUT_NAME ${target}
+        RUNTIME_OUTPUT_DIRECTORY "${output_dir}"
+        LINK_DEPENDS "${GAUGE_MODULE_LINKER_SCRIPT};${GAUGE_TOOL_DIR}/module_finish")
+    target_link_options(${target} PRIVATE -Wl,--disable-auto-image-base -Wl,--image-base,${base})
+    # Points the data directories at the merged tables and drops the symbols.
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${GAUGE_TOOL_DIR}/module_finish $<TARGET_FILE:${target}>
+        VERBATIM)
+endfunction()
 
 function(add_gauge_module name)
     cmake_parse_arguments(GM "" "RC;DESCRIPTION" "SOURCES;ARTWORK;NATIVE_TESTS;FILE_TESTS;WINE_TESTS"
@@ -88,33 +129,27 @@ function(add_gauge_module name)
             gtest_discover_tests(${name}_file_test DISCOVERY_MODE PRE_TEST)
         endif()
         if(GM_WINE_TESTS)
+            # At its preferred base, and moved: the program takes that base first.
             add_wine_test(${name}_wine ${name}/${name}_wine_test.exe ${module_file})
+            add_wine_test(${name}_wine_moved ${name}/${name}_wine_test.exe ${module_file} --away-from-home)
         endif()
     else()
-        add_library(${name} SHARED ${GM_SOURCES} ${FRAME_EXPORTS} ${GM_RC})
-        target_link_libraries(${name} PRIVATE frame gauge_module_flags project_warnings)
         set(version_dir "${CMAKE_CURRENT_BINARY_DIR}/version")
         configure_file(${PROJECT_SOURCE_DIR}/cmake/version_info.rc.in
                        ${version_dir}/version_info.rc @ONLY)
-        target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${art_dir}
-                                   ${version_dir})
-        set_target_properties(${name} PROPERTIES
-            PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${name}
-            RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}/gauges"
-            LINK_DEPENDS "${GAUGE_MODULE_LINKER_SCRIPT};${GAUGE_TOOL_DIR}/module_finish")
         gauge_module_image_base(${name} image_base)
-        target_link_options(${name} PRIVATE
-            -Wl,--disable-auto-image-base -Wl,--image-base,${image_base})
-        # Points the data directories at the merged tables and drops the symbols.
-        add_custom_command(TARGET ${name} POST_BUILD
-            COMMAND ${GAUGE_TOOL_DIR}/module_finish $<TARGET_FILE:${name}>
-            VERBATIM)
+        math(EXPR other_base "${image_base} + ${GAUGE_MODULE_OTHER_BASE_DELTA}" OUTPUT_FORMAT HEXADECIMAL)
+        # The shipped module, and the same sources linked at another base, whose
+        # image every relocated word tells apart from the shipped one's.
+        link_gauge_module(${name} ${name} ${image_base} "${GAUGE_DIST_DIR}/gauges")
+        link_gauge_module(${name}_at_other_base ${name} ${other_base}
+                          "${CMAKE_CURRENT_BINARY_DIR}/other-base")
         if(GM_RC)
             set_source_files_properties(${GM_RC} PROPERTIES OBJECT_DEPENDS ${art_stamp})
         endif()
         if(GM_WINE_TESTS)
             add_windows_test(${name}_wine_test ${GM_WINE_TESTS})
-            target_link_libraries(${name}_wine_test PRIVATE frame_headers wine_support)
+            target_link_libraries(${name}_wine_test PRIVATE frame_headers wine_support placement_tests)
             target_include_directories(${name}_wine_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
         endif()
     endif()
