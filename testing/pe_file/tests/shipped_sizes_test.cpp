@@ -69,3 +69,27 @@ INSTANTIATE_TEST_SUITE_P(Each, ShippedFile, testing::ValuesIn(SHIPPED_FILES),
                          });
 
 }  // namespace
+
+namespace {
+
+// Each module at its own preferred base, inside the band cmake/gauge_module.cmake
+// gives them, one slot each and its whole image inside its slot: no module
+// takes another's place, so none is moved for another.
+TEST(ShippedModuleBases, AreDistinctSlotsInsideTheirBand) {
+    std::vector<uint64_t> slots;
+    for (const char* module : SHIPPED_MODULES) {
+        const PeFile pe = load_pe_file(std::string(MODULE_DIR) + "/" + module + ".gau");
+        const uint64_t base = pe.image_base;
+        const uint64_t image_size = pe.sections.empty() ? 0 : pe.sections.back().virtual_address +
+                                                              pe.sections.back().virtual_size;
+        EXPECT_GE(base, uint64_t{MODULE_BASE_BAND_START}) << module;
+        EXPECT_LT(base, uint64_t{MODULE_BASE_BAND_END}) << module;
+        EXPECT_EQ(base % MODULE_SLOT_SIZE, 0u) << module << " at " << hex(base);
+        EXPECT_LE(image_size, uint64_t{MODULE_SLOT_SIZE}) << module << "'s image outgrows its slot";
+        slots.push_back(base / MODULE_SLOT_SIZE);
+    }
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end()) << "two modules share a slot";
+}
+
+}  // namespace
