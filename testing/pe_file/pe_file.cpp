@@ -8,17 +8,12 @@
 
 namespace {
 
-constexpr uint16_t DOS_SIGNATURE = 0x5A4D;      // "MZ"
-constexpr uint32_t PE_SIGNATURE = 0x00004550;   // "PE\0\0"
-constexpr uint16_t PE32_MAGIC = 0x010B;
 constexpr uint16_t PE32_PLUS_MAGIC = 0x020B;
 constexpr unsigned EXPORT_DIRECTORY = 0;
 constexpr unsigned IMPORT_DIRECTORY = 1;
 constexpr unsigned RESOURCE_DIRECTORY = 2;
 constexpr unsigned BASE_RELOCATION_DIRECTORY = 5;
 constexpr unsigned TLS_DIRECTORY = 9;
-constexpr unsigned DIRECTORY_SLOTS = 16;
-constexpr uint64_t SECTION_HEADER_SIZE = 40;
 constexpr uint64_t SYMBOL_SIZE = 18;
 
 struct CoffHeader {

@@ -13,6 +13,11 @@
 
 #include "byte_reader.h"
 
+constexpr uint16_t DOS_SIGNATURE = 0x5A4D;     // "MZ"
+constexpr uint32_t PE_SIGNATURE = 0x00004550;  // "PE\0\0"
+constexpr uint16_t PE32_MAGIC = 0x010B;
+constexpr unsigned DIRECTORY_SLOTS = 16;
+constexpr uint64_t SECTION_HEADER_SIZE = 40;
 constexpr uint16_t PE_MACHINE_I386 = 0x014C;
 constexpr uint16_t PE_MACHINE_AMD64 = 0x8664;
 constexpr uint16_t PE_FILE_DLL = 0x2000;

@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr uint16_t DOS_SIGNATURE = 0x5A4D;     // "MZ"
-constexpr uint32_t PE_SIGNATURE = 0x00004550;  // "PE\0\0"
-constexpr uint16_t PE32_MAGIC = 0x010B;
-constexpr uint64_t SECTION_HEADER_SIZE = 40;
-constexpr uint32_t DIRECTORY_SLOTS = 16;
-
-}  // namespace
-
 PeHeaders read_pe_headers(ByteSpan file) {
     if (read_u16(file, 0, "DOS header") != DOS_SIGNATURE) throw_format_error("DOS header", "no MZ signature");
     PeHeaders pe{};
@@ -33,7 +23,7 @@ PeHeaders read_pe_headers(ByteSpan file) {
     pe.file_alignment = read_u32(optional, 36, "optional header");
     pe.image_size = read_u32(optional, 56, "optional header");
     pe.headers_size = read_u32(optional, 60, "optional header");
-    const uint32_t directory_count = std::min(read_u32(optional, 92, "optional header"), DIRECTORY_SLOTS);
+    const uint32_t directory_count = std::min<uint32_t>(read_u32(optional, 92, "optional header"), DIRECTORY_SLOTS);
     for (uint32_t i = 0; i < directory_count; ++i)
         pe.directories[i] = {read_u32(optional, 96 + 8 * i, "data directories"),
                              read_u32(optional, 100 + 8 * i, "data directories")};
