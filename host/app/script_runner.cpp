@@ -231,6 +231,7 @@ private:
     void execute(const designer::Snapshot& c) {
         const PanelWindow& w = window(c.window);
         const std::string file = snapshot_file(c.path, true).generic_string();
+        snapshots_taken_.insert(snapshot_key(c.path));
         if (!writer_) {
             write_png(file, panel_.draw(w, c.show_areas));
             return;
@@ -251,7 +252,19 @@ private:
             line);
     }
 
+    // The same file however its path was written ("a.png", "./a.png").
+    std::string snapshot_key(const std::string& path) const {
+        return snapshot_file(path, false).lexically_normal().generic_string();
+    }
+
     void execute(const designer::ExpectSnapshot& c) {
+        // A picture left in the folder by an earlier run, or by another script,
+        // shows nothing of this run: comparing it would pass on a stale picture.
+        if (!snapshots_taken_.count(snapshot_key(c.file))) {
+            stop("no snapshot " + in_quotes(c.file) +
+                 " was taken before this line (a picture left from an earlier run is not "
+                 "compared)");
+        }
         finish_snapshots();
         const std::filesystem::path file = snapshot_file(c.file, false);
         const std::filesystem::path reference = beside_script(c.reference);
@@ -259,9 +272,12 @@ private:
                           shown_reference = reference.generic_string();
         {
             // A picture that cannot be read or written is an error naming its file.
-            const RgbaPicture found = read_png_file(file.string());
+            const RgbaPicture found = read_png_file(shown_file);
             if (refresh_references_) {
-                write_png_file(reference.string(), found);
+                std::error_code ec;
+                if (reference.has_parent_path())
+                    std::filesystem::create_directories(reference.parent_path(), ec);
+                write_png_file(shown_reference, found);
                 session_.warn_at(source_, line_,
                                  "reference " + shown_reference + " refreshed from " + shown_file +
                                      "; nothing compared");
@@ -271,13 +287,13 @@ private:
                 stop("no reference picture " + shown_reference +
                      " (run with --refresh-references to make it from " + shown_file + ")");
             }
-            const RgbaPicture expected = read_png_file(reference.string());
+            const RgbaPicture expected = read_png_file(shown_reference);
             const PictureDifference d =
                 compare_pictures(found, expected, static_cast<int>(c.tolerance));
             if (d.matches()) return;
             std::filesystem::path diff = file;
             diff.replace_extension(".diff.png");
-            write_png_file(diff.string(),
+            write_png_file(diff.generic_string(),
                            difference_picture(found, expected, static_cast<int>(c.tolerance)));
             const std::string what =
                 "expected snapshot " + shown_file + " to match " + shown_reference;
@@ -349,10 +365,11 @@ private:
     bool refresh_references_ = false;
     std::optional<size_t> own_window_;
     int line_ = 0;
-    bool cycled_ = false;                  // a cycle has run: the gauges show an update
-    std::set<GaugeId> cycled_gauges_;      // those placed before a cycle ran
-    std::unique_ptr<FrameWriter> writer_;  // none: snapshots are written at once
-    std::set<std::string> given_paths_;    // handed to the workers since the last finish
+    bool cycled_ = false;                    // a cycle has run: the gauges show an update
+    std::set<GaugeId> cycled_gauges_;        // those placed before a cycle ran
+    std::unique_ptr<FrameWriter> writer_;    // none: snapshots are written at once
+    std::set<std::string> given_paths_;      // handed to the workers since the last finish
+    std::set<std::string> snapshots_taken_;  // by snapshot_key, every snapshot of this run
 };
 
 }  // namespace

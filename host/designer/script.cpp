@@ -519,8 +519,9 @@ constexpr Verb VERBS[] = {
     {"expect cursor",    "POINT = N|none",                             "the cursor shown at the point",
                                                                                          &LineParser::expect_cursor},
     {"expect snapshot",  "FILE matches REF [within N]",
-     "the picture an earlier `snapshot FILE` wrote equals the reference picture REF (a PNG, relative to the "
-     "script's folder) pixel by pixel, each of red, green, blue and alpha within N (0-255, default 0)",
+     "the picture an earlier `snapshot FILE` of this run wrote equals the reference picture REF (a PNG, "
+     "relative to the script's folder) pixel by pixel, each of red, green, blue and alpha within N (0-255, "
+     "default 0); refused at its line when this run took no snapshot FILE",
                                                                                          &LineParser::expect_snapshot},
 };
 // clang-format on

@@ -131,7 +131,7 @@ struct ExpectHelp {
 };
 
 // expect snapshot FILE matches REFERENCE [within N]: the picture an earlier
-// snapshot wrote to FILE against a reference picture, pixel by pixel, each of
+// snapshot of the same run wrote to FILE against a reference picture, pixel by pixel, each of
 // red, green, blue and alpha within N (0-255) of the reference's.
 struct ExpectSnapshot {
     std::string file;       // as a snapshot names it

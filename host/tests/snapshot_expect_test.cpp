@@ -61,7 +61,9 @@ TEST_F(SnapshotExpectTest, MatchesItselfAndFailsWithADifferencePicture) {
         {"expect snapshot moved.png matches ref.png within 255\n", ""},
         {"expect snapshot moved.png matches ref.png\n", "t.script:7: expected snapshot "},
         {"expect snapshot moved.png matches missing.png\n", "t.script:7: no reference picture "},
-        {"expect snapshot never.png matches ref.png\n", "t.script:7: "},
+        {"expect snapshot never.png matches ref.png\n",
+         "t.script:7: no snapshot \"never.png\" was taken before this line"},
+        {"expect snapshot ./moved.png matches ref.png within 255\n", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expectation);
@@ -85,18 +87,40 @@ TEST_F(SnapshotExpectTest, MatchesItselfAndFailsWithADifferencePicture) {
     EXPECT_TRUE(fs::exists(folder / "moved.diff.png"));
 }
 
+// A picture an earlier run left in the folder is never compared, nor taken
+// as a reference: the check is refused at its line, refreshing or not.
+TEST_F(SnapshotExpectTest, APictureThisRunDidNotTakeIsRefused) {
+    ASSERT_EQ(
+        run(std::string(DIAL_TWICE) + "expect snapshot moved.png matches ref.png within 255\n")
+            .error,
+        "");
+    ASSERT_TRUE(fs::exists(folder / "moved.png"));
+    const std::string stale =
+        "gauge dial!Dial at 0,0\ncycles 1\nexpect snapshot moved.png matches ref.png within 255\n";
+    for (bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh);
+        const Outcome r = run(stale, refresh);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(
+            r.error,
+            "t.script:3: no snapshot \"moved.png\" was taken before this line (a picture left "
+            "from an earlier run is not compared)");
+    }
+    EXPECT_TRUE(session->warnings().empty());
+}
+
 TEST_F(SnapshotExpectTest, RefreshMakesTheReferenceFromTheSnapshot) {
+    // The reference's folders do not exist yet: refreshing makes them.
     const std::string script =
-        std::string(DIAL_TWICE) + "expect snapshot moved.png matches made/ref-moved.png\n";
-    fs::create_directories(folder / "made");
+        std::string(DIAL_TWICE) + "expect snapshot moved.png matches made/deeper/ref-moved.png\n";
     const Outcome refreshed = run(script, true);
     EXPECT_EQ(refreshed.exit_code, 0) << refreshed.error;
-    EXPECT_TRUE(fs::exists(folder / "made" / "ref-moved.png"));
+    EXPECT_TRUE(fs::exists(folder / "made" / "deeper" / "ref-moved.png"));
     // One "file:line: warning: ..." line, as every warning about a line of a script.
-    EXPECT_EQ(
-        session->warnings(),
-        std::vector<std::string>{"t.script:7: warning: reference " + at("made/ref-moved.png") +
-                                 " refreshed from " + at("moved.png") + "; nothing compared"});
+    EXPECT_EQ(session->warnings(),
+              std::vector<std::string>{"t.script:7: warning: reference " +
+                                       at("made/deeper/ref-moved.png") + " refreshed from " +
+                                       at("moved.png") + "; nothing compared"});
     const Outcome compared = run(script);
     EXPECT_EQ(compared.exit_code, 0) << compared.error;
 }
