@@ -194,6 +194,31 @@ TEST_F(PanelTest, ScriptErrorsOfUseNameTheLine) {
     }
 }
 
+// A text that is not drawn shows nothing, whether its element is hidden or a
+// failure blanks it: a check for its words must fail on either.
+TEST_F(PanelTest, ATextNotDrawnShowsNothing) {
+    const struct {
+        const char* how;
+        bool hidden;
+        const char* failure;  // a script line, or ""
+        const char* error;    // "" passes
+    } cases[] = {
+        {"drawn", false, "", ""},
+        {"hidden", true, "", "t.script:3: expected text \"AB\", found \"\""},
+        {"blanked by failure 6", false, "fail 6 on\n",
+         "t.script:4: expected text \"AB\", found \"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        fresh();
+        if (c.hidden) fixture::dial_text.header.image_flags |= IMAGE_HIDDEN;
+        EXPECT_EQ(run(std::string("gauge dial!Dial at 0,0\n") + c.failure +
+                      "cycles 1\nexpect text Dial#1 = \"AB\"\n")
+                      .error,
+                  c.error);
+    }
+}
+
 TEST(AreaOverlay, LabelsAndOutlinesFollowTheScale) {
     EXPECT_EQ(host::area_label(fixture::dial_mouse[1]), "0x10106");
     EXPECT_EQ(host::area_label(fixture::dial_mouse[2]), "fn");

@@ -74,6 +74,8 @@ TEST(Expectations, NeedleValuesWithinTolerance) {
 const NumberCase angle_cases[] = {
     {90, 1, 90.9, "holds"},
     {90, 1, 91.5, "expected needle angle 90 within 1, found 91.5"},
+    {90, 1, 88.5, "expected needle angle 90 within 1, found 88.5"},  // low as well as high
+    {1, 2, 357, "expected needle angle 1 within 2, found 357"},
     {1, 2, 359, "holds"},  // round the circle, not 358 apart
     {-179, 2, 180, "holds"},
     {0, 0, 360, "holds"},
