@@ -1,8 +1,9 @@
 // The window pictures drawn from each gauge's kept, resampled picture are the
 // pictures drawn from scratch, whatever changed the gauges' images in between:
 // random runs of cycles, variable and failure changes, clicks, new texts and
-// modules loaded again, drawn at scales 1, 2 and 3 at random moments. Also what
-// a gauge's image tells about its changes.
+// modules loaded again (their gauges put back, moved, resized or left off),
+// drawn at scales 1, 2 and 3 at random moments. Also what a gauge's image
+// tells about its changes.
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,9 @@ TEST_F(KeptPictureTest, KeptPicturesComposeTheWindowDrawnFromScratchAfterAnyChan
     std::mt19937 random(13);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     bool failing[2] = {false, false};
+    std::vector<host::TakenOffGauge> taken_off;  // off the panel until their module's next load
     host::Image drawn;
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 600; ++step) {
         const host::PanelWindow& w = panel.windows().front();
         std::string what;
         switch (pick(8)) {
@@ -95,17 +97,40 @@ TEST_F(KeptPictureTest, KeptPicturesComposeTheWindowDrawnFromScratchAfterAnyChan
             }
             case 4: {
                 const designer::PixelSize size = panel.image_size(w);
+                if (size.width == 0 || size.height == 0) break;  // every gauge is off
                 const auto [x, y] = panel.session_point(w, {pick(size.width), pick(size.height)});
                 session->click(x, y);
                 what = "click";
                 break;
             }
             case 5: {
+                // As a hot reload does: the module's gauges come back where they
+                // were, elsewhere, at another size, or not until a later step.
                 const std::string module = pick(2) == 0 ? "dial" : "shared";
-                for (const host::TakenOffGauge& t : panel.take_off_module(module)) {
+                std::vector<host::TakenOffGauge> taken = panel.take_off_module(module);
+                for (const host::TakenOffGauge& t : taken_off) {
+                    if (t.placement.module == module) taken.push_back(t);
+                }
+                std::erase_if(taken_off, [&](const host::TakenOffGauge& t) {
+                    return t.placement.module == module;
+                });
+                const int how = pick(4);
+                static const char* const HOW[] = {"in place", "moved", "resized", "removed"};
+                what = "module " + module + " loaded again, its gauges " + HOW[how];
+                if (how == 3) {
+                    taken_off.insert(taken_off.end(), taken.begin(), taken.end());
+                    break;
+                }
+                for (host::TakenOffGauge t : taken) {
+                    if (how == 1) {
+                        t.placement.x += pick(21) - 10;
+                        t.placement.y += pick(21) - 10;
+                    } else if (how == 2) {
+                        t.placement.width = 10 + pick(50);
+                        if (pick(2) == 0) t.placement.height = 10 + pick(50);
+                    }
                     panel.place(t.window, t.placement, "panel.cfg", t.index);
                 }
-                what = "module " + module + " loaded again";
                 break;
             }
             case 6:
