@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "error.h"
-#include "text.h"
 #include "text_format.h"
 
 namespace host {
@@ -22,7 +21,7 @@ constexpr const char* EXIT_CODES =
 std::string command_list() {
     std::vector<std::string_view> names;
     for (const Command& c : commands()) names.push_back(c.name);
-    return designer::listed(names, " or ");
+    return listed(names, " or ");
 }
 
 const OptionUse* use_of(const Command& command, std::string_view option) {
@@ -38,7 +37,7 @@ std::string option_elsewhere(std::string_view option) {
     for (const Command& c : commands()) {
         if (use_of(c, option)) takers.push_back(c.name);
     }
-    return std::string(option) + " is for " + designer::listed(takers, " and ") +
+    return std::string(option) + " is for " + listed(takers, " and ") +
            (takers.size() == 1 ? " only" : "");
 }
 

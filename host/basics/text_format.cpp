@@ -48,6 +48,15 @@ std::string in_quotes(std::string_view text) {
     return out + "\"";
 }
 
+std::string listed(const std::vector<std::string_view>& words, std::string_view last_joint) {
+    std::string out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) out += i + 1 == words.size() ? last_joint : std::string_view(", ");
+        out += words[i];
+    }
+    return out;
+}
+
 namespace {
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';

@@ -26,6 +26,10 @@ std::string format_double(double value);
 // printable ASCII, so that a message shows exactly which characters were found.
 std::string in_quotes(std::string_view text);
 
+// "a, b or c" with `last_joint` " or ": the words with ", " between them, and
+// `last_joint` before the last.
+std::string listed(const std::vector<std::string_view>& words, std::string_view last_joint);
+
 // Without the blanks (space, tab, line ends, vertical tab, form feed) at either end.
 std::string_view trim(std::string_view text);
 

@@ -127,82 +127,129 @@ std::optional<std::string> quoted_text(const std::string& rest) {
     return out;
 }
 
+// One line of the model file: its text without the comment, its words, and
+// where it stands for an error.
+struct ModelLine {
+    const std::string& text;
+    const std::vector<std::string>& words;
+    const std::string& file_name;
+    uint32_t number;
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw Error{.file = file_name, .line = number, .message = what, .exit_code = EXIT_USAGE};
+    }
+    uint32_t id(size_t word, const char* what) const {
+        const std::optional<uint32_t> id = parse_uint32(words[word]);
+        if (!id) fail(std::string("bad ") + what + " " + in_quotes(words[word]));
+        return *id;
+    }
+    double number_at(size_t word, const char* what) const {
+        const std::optional<double> value = finite_number(words[word]);
+        if (!value) fail(std::string("bad ") + what + " " + in_quotes(words[word]));
+        return *value;
+    }
+    // The text in double quotes that ends the line after word `word`.
+    std::string text_after(size_t word) const {
+        size_t end = 0;
+        for (size_t i = 0; i <= word; ++i) end = text.find(words[i], end) + words[i].size();
+        const std::optional<std::string> quoted = quoted_text(text.substr(end));
+        if (!quoted) fail("expected a text in double quotes after " + words[word]);
+        return *quoted;
+    }
+};
+
+void read_variable(const ModelLine& line, SimulatorModel& model) {
+    const uint32_t id = line.id(1, "variable id");
+    model.set_variable(id, line.number_at(2, "value"));
+}
+
+void read_event(const ModelLine& line, SimulatorModel& model) {
+    const std::vector<std::string>& w = line.words;
+    const uint32_t event = line.id(1, "event number");
+    EventAction a;
+    a.variable = line.id(3, "variable id");
+    if (w[2] == "toggle") {
+        if (w.size() != 4) line.fail("toggle takes a variable id only");
+        a.kind = EventAction::Kind::toggle;
+    } else if (w[2] == "add" || w[2] == "set") {
+        if (w.size() != 5) line.fail(w[2] + " takes a variable id and a number");
+        a.amount = line.number_at(4, "number");
+        a.kind = w[2] == "add" ? EventAction::Kind::add : EventAction::Kind::set;
+    } else {
+        line.fail("unknown action " + in_quotes(w[2]) + " (toggle, add or set)");
+    }
+    model.add_action(event, a);
+}
+
+void read_help(const ModelLine& line, SimulatorModel& model) {
+    const uint32_t id = line.id(1, "help number");
+    model.set_help_text(id, line.text_after(1));
+}
+
+void read_name(const ModelLine& line, SimulatorModel& model) {
+    const uint32_t id = line.id(1, "event number");
+    model.set_event_name(id, line.text_after(1));
+}
+
+void read_describe(const ModelLine& line, SimulatorModel& model) {
+    const uint32_t id = line.id(1, "variable id");
+    VariableName n;
+    n.unit = line.words[2];
+    n.name = line.text_after(2);
+    model.name_variable(id, std::move(n));
+}
+
+struct Directive {
+    std::string_view word;       // the line's first word
+    std::string_view arguments;  // as an error shows the line's form
+    size_t fewest_words;         // the first word among them
+    size_t most_words;           // 0: any number (a text may hold blanks)
+    void (*read)(const ModelLine&, SimulatorModel&);
+};
+
+// clang-format off
+constexpr Directive DIRECTIVES[] = {
+    // word        arguments                              words   read
+    {"variable",   "ID VALUE",                            3, 3,   read_variable},
+    {"event",      "EVENT toggle|add|set ID [NUMBER]",    4, 0,   read_event},
+    {"help",       "HELP_ID \"text\"",                    3, 0,   read_help},
+    {"name",       "EVENT \"text\"",                      3, 0,   read_name},
+    {"describe",   "ID UNIT \"text\"",                    4, 0,   read_describe},
+};
+// clang-format on
+
+std::string directive_words() {
+    std::vector<std::string_view> words;
+    for (const Directive& d : DIRECTIVES) words.push_back(d.word);
+    return listed(words, " or ");
+}
+
 }  // namespace
 
 void parse_model(const std::string& text, const std::string& file_name, SimulatorModel& model) {
     std::istringstream lines(text);
-    std::string line;
+    std::string raw;
     uint32_t number = 0;
-    auto fail = [&](const std::string& what) {
-        return Error{.file = file_name, .line = number, .message = what, .exit_code = EXIT_USAGE};
-    };
-    while (std::getline(lines, line)) {
+    while (std::getline(lines, raw)) {
         ++number;
-        line = without_comment(line);
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
-        if (w.empty()) continue;
-        if (w[0] == "variable") {
-            if (w.size() != 3) throw fail("expected: variable ID VALUE");
-            const std::optional<uint32_t> id = parse_uint32(w[1]);
-            if (!id) throw fail("bad variable id " + in_quotes(w[1]));
-            const std::optional<double> value = finite_number(w[2]);
-            if (!value) throw fail("bad value " + in_quotes(w[2]));
-            model.set_variable(*id, *value);
-        } else if (w[0] == "event") {
-            if (w.size() < 4) throw fail("expected: event EVENT toggle|add|set ID [NUMBER]");
-            const std::optional<uint32_t> event = parse_uint32(w[1]);
-            if (!event) throw fail("bad event number " + in_quotes(w[1]));
-            const std::optional<uint32_t> variable = parse_uint32(w[3]);
-            if (!variable) throw fail("bad variable id " + in_quotes(w[3]));
-            EventAction a;
-            a.variable = *variable;
-            if (w[2] == "toggle") {
-                if (w.size() != 4) throw fail("toggle takes a variable id only");
-                a.kind = EventAction::Kind::toggle;
-            } else if (w[2] == "add" || w[2] == "set") {
-                if (w.size() != 5) throw fail(w[2] + " takes a variable id and a number");
-                const std::optional<double> amount = finite_number(w[4]);
-                if (!amount) throw fail("bad number " + in_quotes(w[4]));
-                a.amount = *amount;
-                a.kind = w[2] == "add" ? EventAction::Kind::add : EventAction::Kind::set;
-            } else {
-                throw fail("unknown action " + in_quotes(w[2]) + " (toggle, add or set)");
-            }
-            model.add_action(*event, a);
-        } else if (w[0] == "help" || w[0] == "name") {
-            const char* what = w[0] == "help" ? "help number" : "event number";
-            if (w.size() < 3)
-                throw fail("expected: " + w[0] + (w[0] == "help" ? " HELP_ID" : " EVENT") +
-                           " \"text\"");
-            const std::optional<uint32_t> id = parse_uint32(w[1]);
-            if (!id) throw fail(std::string("bad ") + what + " " + in_quotes(w[1]));
-            const size_t after_id = line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size();
-            const std::optional<std::string> label = quoted_text(line.substr(after_id));
-            if (!label) throw fail("expected a text in double quotes after " + w[1]);
-            if (w[0] == "help") {
-                model.set_help_text(*id, *label);
-            } else {
-                model.set_event_name(*id, *label);
-            }
-        } else if (w[0] == "describe") {
-            if (w.size() < 4) throw fail("expected: describe ID UNIT \"text\"");
-            const std::optional<uint32_t> id = parse_uint32(w[1]);
-            if (!id) throw fail("bad variable id " + in_quotes(w[1]));
-            VariableName n;
-            n.unit = w[2];
-            const size_t after_unit =
-                line.find(w[2], line.find(w[1], line.find(w[0]) + w[0].size()) + w[1].size()) +
-                w[2].size();
-            const std::optional<std::string> name = quoted_text(line.substr(after_unit));
-            if (!name) throw fail("expected a text in double quotes after " + w[2]);
-            n.name = *name;
-            model.name_variable(*id, std::move(n));
-        } else {
-            throw fail("unknown line " + in_quotes(w[0]) +
-                       " (variable, event, help, name or describe)");
+        const std::string line = without_comment(raw);
+        std::istringstream split(line);
+        std::vector<std::string> words;
+        for (std::string s; split >> s;) words.push_back(s);
+        if (words.empty()) continue;
+        const ModelLine at{line, words, file_name, number};
+        const Directive* directive = nullptr;
+        for (const Directive& d : DIRECTIVES) {
+            if (words[0] == d.word) directive = &d;
         }
+        if (directive == nullptr) {
+            at.fail("unknown line " + in_quotes(words[0]) + " (" + directive_words() + ")");
+        }
+        if (words.size() < directive->fewest_words ||
+            (directive->most_words != 0 && words.size() > directive->most_words)) {
+            at.fail("expected: " + words[0] + " " + std::string(directive->arguments));
+        }
+        directive->read(at, model);
     }
 }
 

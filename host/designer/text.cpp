@@ -42,13 +42,4 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     return lines;
 }
 
-std::string listed(const std::vector<std::string_view>& words, std::string_view last_joint) {
-    std::string out;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) out += i + 1 == words.size() ? last_joint : std::string_view(", ");
-        out += words[i];
-    }
-    return out;
-}
-
 }  // namespace designer

@@ -14,6 +14,7 @@ namespace designer {
 using host::format_double;
 using host::format_hex;
 using host::in_quotes;
+using host::listed;
 using host::split_fields;
 using host::trim;
 
@@ -24,9 +25,5 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
 // The lines of a file without their line ends (LF or CRLF) and without a leading
 // UTF-8 byte order mark; line i of the result is file line i + 1.
 std::vector<std::string_view> split_lines(std::string_view text);
-
-// "a, b or c" with `last_joint` " or ": the words with ", " between them, and
-// `last_joint` before the last.
-std::string listed(const std::vector<std::string_view>& words, std::string_view last_joint);
 
 }  // namespace designer

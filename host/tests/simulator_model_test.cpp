@@ -135,6 +135,9 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         const char* error;
     } bad[] = {
         {"variable 1\n", "m.txt:1: expected: variable ID VALUE"},
+        {"variable 1 2 3\n", "m.txt:1: expected: variable ID VALUE"},
+        {"event 0x1 toggle\n", "m.txt:1: expected: event EVENT toggle|add|set ID [NUMBER]"},
+        {"name 7\n", "m.txt:1: expected: name EVENT \"text\""},
         {"# ok\nvariable x 1\n", "m.txt:2: bad variable id \"x\""},
         {"variable 1 nan\n", "m.txt:1: bad value \"nan\""},
         {"\n\nevent 0x1 flip 3\n", "m.txt:3: unknown action \"flip\" (toggle, add or set)"},
