@@ -1,6 +1,6 @@
 #include "fake_panels.h"
 
-#include <memory>
+#include <cstring>
 
 #include "element_walk.h"
 
@@ -8,15 +8,14 @@ namespace fake {
 namespace {
 
 Host state;
-std::vector<std::unique_ptr<INSTALLED_IMAGE>> images;
-std::vector<std::unique_ptr<char[]>> texts;
 
 void record(const char* operation, const void* first, const void* second = nullptr,
             uint32_t value = 0) {
-    state.calls.push_back({operation, first, second, value, {0, 0}});
+    if (state.record_calls) state.calls.push_back({operation, first, second, value, {0, 0}});
 }
 
 double value_of(uint32_t id) {
+    if (state.value_source) return state.value_source(id);
     auto it = state.variables.find(id);
     return it == state.variables.end() ? 0.0 : it->second;
 }
@@ -28,8 +27,20 @@ void refresh(MODULE_VAR& var) {
 }
 
 INSTALLED_IMAGE* new_image() {
-    images.push_back(std::make_unique<INSTALLED_IMAGE>(INSTALLED_IMAGE{state.installed_size}));
-    return images.back().get();
+    state.images.push_back(std::make_unique<INSTALLED_IMAGE>(INSTALLED_IMAGE{state.installed_size}));
+    return state.images.back().get();
+}
+
+void install_text(ELEMENT_STRING* s) {
+    if (s->max_chars > LONGEST_TEXT) return;  // the host refuses it too
+    TextBuffer buffer;
+    buffer.element = s;
+    buffer.max_chars = s->max_chars;
+    buffer.guard = state.text_guard;
+    buffer.bytes = std::make_unique<unsigned char[]>(2 * buffer.guard + s->max_chars + 1);
+    buffer.restore_guards();
+    s->text = buffer.text();
+    state.texts.push_back(std::move(buffer));
 }
 
 void install_element(ELEMENT_HEADER* e) {
@@ -37,34 +48,23 @@ void install_element(ELEMENT_HEADER* e) {
         case ELEMENT_TYPE_STATIC_IMAGE: as_static_image(e)->image_data = new_image(); break;
         case ELEMENT_TYPE_NEEDLE: as_needle(e)->image_data = new_image(); break;
         case ELEMENT_TYPE_ICON: as_icon(e)->image_data = new_image(); break;
-        case ELEMENT_TYPE_STRING: {
-            ELEMENT_STRING* s = as_string(e);
-            texts.push_back(std::make_unique<char[]>(s->max_chars + 1));
-            s->text = texts.back().get();
-            break;
-        }
+        case ELEMENT_TYPE_STRING: install_text(as_string(e)); break;
         default: break;
     }
 }
 
 void update_element(ELEMENT_HEADER* e) {
-    const bool v700 = e->gauge_header->version == GAUGE_HEADER_VERSION_700;
     switch (e->element_type) {
         case ELEMENT_TYPE_NEEDLE: {
             ELEMENT_NEEDLE* n = as_needle(e);
             refresh(n->source_var);
-            double v = n->source_var.var_value;
-            if (v700 && n->element_callback) v = n->element_callback(e);
-            if (!v700 && n->value_callback) v = n->value_callback(&n->source_var);
-            n->needle_value = v;
+            n->needle_value = callback_value(e, n->source_var.var_value);
             break;
         }
         case ELEMENT_TYPE_ICON: {
             ELEMENT_ICON* i = as_icon(e);
             refresh(i->source_var);
-            double v = i->source_var.var_value;
-            if (v700 && i->element_callback) v = i->element_callback(e);
-            if (!v700 && i->value_callback) v = i->value_callback(&i->source_var);
+            const double v = callback_value(e, i->source_var.var_value);
             const bool shown = v >= 0.0 && v < static_cast<double>(i->picture_count);
             i->picture = shown ? static_cast<int32_t>(v) : -1;
             break;
@@ -72,10 +72,8 @@ void update_element(ELEMENT_HEADER* e) {
         case ELEMENT_TYPE_STRING: {
             ELEMENT_STRING* s = as_string(e);
             for (MODULE_VAR& var : s->source_var) refresh(var);
-            double v = s->source_var[0].var_value;
-            if (v700 && s->element_callback) v = s->element_callback(e);
-            if (!v700 && s->value_callback) v = s->value_callback(s->source_var[0].id ? v : 0.0);
-            s->string_value = v;
+            const double v = s->source_var[0].id != 0 ? s->source_var[0].var_value : 0.0;
+            s->string_value = callback_value(e, v);
             break;
         }
         default: break;
@@ -115,7 +113,8 @@ int32_t GAUGE_CALL kill(ELEMENT_HEADER* root) {
 }
 int32_t GAUGE_CALL mouse_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size) {
     record("mouse_list_install", list, gauge);
-    state.calls.back().size = *size;
+    if (state.record_calls && size != nullptr) state.calls.back().size = *size;
+    state.mouse_lists.push_back(list);
     return 0;
 }
 int32_t GAUGE_CALL mouse_register(MOUSERECT* list, GAUGEHDR* gauge) {
@@ -150,6 +149,29 @@ constinit PANELS table = {
 
 }  // namespace
 
+void TextBuffer::refill() const {
+    std::memset(text(), 'X', max_chars);
+    text()[max_chars] = '\0';
+}
+
+bool TextBuffer::guards_intact() const {
+    const unsigned char* before = bytes.get();
+    const unsigned char* after = before + guard + max_chars + 1;
+    for (size_t i = 0; i < guard; ++i) {
+        if (before[i] != GUARD_BYTE || after[i] != GUARD_BYTE) return false;
+    }
+    return true;
+}
+
+void TextBuffer::restore_guards() const {
+    std::memset(bytes.get(), GUARD_BYTE, guard);
+    std::memset(bytes.get() + guard + max_chars + 1, GUARD_BYTE, guard);
+}
+
+bool TextBuffer::ends_inside() const {
+    return std::memchr(text(), '\0', max_chars + 1) != nullptr;
+}
+
 std::vector<std::string> Host::operations() const {
     std::vector<std::string> names;
     for (const Call& c : calls) names.push_back(c.operation);
@@ -159,12 +181,16 @@ std::vector<std::string> Host::operations() const {
 PANELS* reset(PIXPOINT installed_size) {
     state = Host{};
     state.installed_size = installed_size;
-    images.clear();
-    texts.clear();
     return &table;
 }
 
 Host& host() { return state; }
+
+void release_installed() {
+    state.texts.clear();
+    state.images.clear();
+    state.mouse_lists.clear();
+}
 
 void run_lifecycle(GAUGEHDR& gauge, RESOURCE_HANDLE resources, uint32_t generate_value) {
     gauge.query_routine();

@@ -64,10 +64,10 @@ std::vector<MouseCallback> mouse_functions(const std::vector<MOUSERECT*>& lists)
 // Counts what the last call left in every text buffer of the gauge, and puts
 // the buffers right for the next call.
 void check_texts(CallbackCount& count) {
-    for (const TextBuffer& buffer : host_state().texts) {
-        if (!buffer.canaries_intact()) {
+    for (const fake::TextBuffer& buffer : fake::host().texts) {
+        if (!buffer.guards_intact()) {
             ++count.overruns;
-            buffer.restore_canaries();
+            buffer.restore_guards();
         }
         if (!buffer.ends_inside()) {
             ++count.overlong;
@@ -76,8 +76,8 @@ void check_texts(CallbackCount& count) {
     }
 }
 
-TextBuffer* buffer_of(ELEMENT_HEADER* e) {
-    for (TextBuffer& buffer : host_state().texts) {
+fake::TextBuffer* buffer_of(ELEMENT_HEADER* e) {
+    for (fake::TextBuffer& buffer : fake::host().texts) {
         if (&buffer.element->header == e) return &buffer;
     }
     return nullptr;
@@ -112,7 +112,7 @@ void sweep_gauge(GAUGEHDR& gauge, GAUGESIMPORT& import_table, const Options& opt
     if (gauge.query_routine) gauge.query_routine();
     if (gauge.install_routine) gauge.install_routine(nullptr);
     if (gauge.initialize_routine) gauge.initialize_routine();
-    std::vector<MOUSERECT*> lists = host.mouse_lists;
+    std::vector<MOUSERECT*> lists = fake::host().mouse_lists;
     if (gauge.version == GAUGE_HEADER_VERSION_700 && gauge.mouse_rect != nullptr) {
         lists.push_back(gauge.mouse_rect);
     }
@@ -128,7 +128,7 @@ void sweep_gauge(GAUGEHDR& gauge, GAUGESIMPORT& import_table, const Options& opt
         CallbackCount count;
         count.name = gauge_name + ": " + kind_name(e->element_type) + " " + std::to_string(i) +
                      " " + slot;
-        TextBuffer* own = buffer_of(e);
+        fake::TextBuffer* own = buffer_of(e);
         host.use_fixed = false;
         sweep_values(count, specials, options, [&](double v) {
             if (own != nullptr) own->refill();
@@ -174,7 +174,7 @@ void sweep_gauge(GAUGEHDR& gauge, GAUGESIMPORT& import_table, const Options& opt
     if (gauge.generate_routine) gauge.generate_routine(0);
     if (gauge.draw_routine) gauge.draw_routine();
     if (gauge.kill_routine) gauge.kill_routine();
-    release_installed();
+    fake::release_installed();
 }
 
 }  // namespace
