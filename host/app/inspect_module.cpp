@@ -7,7 +7,6 @@
 #include "module_check.h"
 #include "panels.h"
 #include "record_check.h"
-#include "render.h"
 #include "session.h"
 
 namespace host {
@@ -64,11 +63,6 @@ constinit PANELS recorder = {
 };
 
 }  // namespace
-
-std::string inspect_module_file(ModulePlatform& platform, const std::string& path, bool json) {
-    const inspect::Node document = inspect_module_document(platform, path);
-    return json ? inspect::render_json(document) : inspect::render_text(document);
-}
 
 inspect::Node inspect_module_document(ModulePlatform& platform, const std::string& path) {
     const OpenedModule module = open_checked_module(platform, path);

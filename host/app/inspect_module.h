@@ -10,10 +10,9 @@
 
 namespace host {
 
-// Loads and checks the file, inspects it and lets it go. Throws Error with
-// one message naming the file when it is not a module the host can drive.
-std::string inspect_module_file(ModulePlatform& platform, const std::string& path, bool json);
-// The same as a document, for callers that add to it before rendering.
+// Loads and checks the file, inspects it and lets it go, as a document its
+// callers add to before rendering. Throws Error with one message naming the
+// file when it is not a module the host can drive.
 inspect::Node inspect_module_document(ModulePlatform& platform, const std::string& path);
 
 }  // namespace host

@@ -657,7 +657,6 @@ void GaugeTree::plot(const TreeServices& services) {
             }
         }
     }
-    ++frames_drawn_;
 }
 
 void GaugeTree::run_callbacks(const TreeServices& services) {

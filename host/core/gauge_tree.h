@@ -145,7 +145,6 @@ public:
     ELEMENT_HEADER* root() const { return root_; }
     PIXPOINT size() const;  // the root bitmap's pixel size
     const Image& image() const { return image_; }
-    uint64_t frames_drawn() const { return frames_drawn_; }
     // Pixels redrawn by every plot so far (the changed area of each).
     uint64_t pixels_drawn() const { return pixels_drawn_; }
     // Every change of image() gets a number of its own, unique in the process,
@@ -189,7 +188,6 @@ private:
     uint64_t generation_ = 0;
     uint64_t oldest_generation_ = 0;    // the state before changes_[0]
     std::vector<ImageChange> changes_;  // the recent ones, oldest first
-    uint64_t frames_drawn_ = 0;
     uint64_t pixels_drawn_ = 0;
 };
 

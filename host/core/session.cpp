@@ -534,8 +534,6 @@ void Session::run_stage(Gauge& g, int stage) {
     }
 }
 
-void Session::run_gauge_cycle(GaugeId gauge) { run_cycle(gauge_ref(gauge)); }
-
 void Session::run_cycle(Gauge& g) {
     run_routine(g, UPDATE);
     run_routine(g, GENERATE);

@@ -105,7 +105,6 @@ public:
     void run_callbacks(bool guarded = true);
     // Pixels the placed gauges redrew so far (the changed areas).
     uint64_t pixels_drawn() const;
-    void run_gauge_cycle(GaugeId gauge);
 
     SimulatorModel& model() { return model_; }
     const SimulatorModel& model() const { return model_; }

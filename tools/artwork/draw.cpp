@@ -149,17 +149,6 @@ void fill_rounded_rect(cairo_t* cr, double x, double y, double width, double hei
     cairo_fill(cr);
 }
 
-void stroke_rounded_rect(cairo_t* cr, double x, double y, double width, double height,
-                         double radius, double line_width, Rgb colour) {
-    cairo_save(cr);
-    set_colour(cr, colour);
-    cairo_set_line_width(cr, line_width);
-    cairo_new_path(cr);
-    rounded_rect_path(cr, x, y, width, height, radius);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-}
-
 void text_centred(cairo_t* cr, const char* text, Point centre, const Font& font, Rgb colour) {
     cairo_save(cr);
     select_font(cr, font);

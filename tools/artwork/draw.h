@@ -63,9 +63,6 @@ void needle(cairo_t* cr, Point pivot, double degrees, const NeedleShape& shape, 
 void rounded_rect_path(cairo_t* cr, double x, double y, double width, double height, double radius);
 void fill_rounded_rect(cairo_t* cr, double x, double y, double width, double height, double radius,
                        Rgb colour);
-// Outline whose line is centred on the rectangle's edge.
-void stroke_rounded_rect(cairo_t* cr, double x, double y, double width, double height,
-                         double radius, double line_width, Rgb colour);
 
 // A face installed on the build machine, e.g. "DejaVu Sans", "Liberation Sans",
 // "DejaVu Serif", "Liberation Mono", at size pixels (the em).
