@@ -11,6 +11,7 @@
 #include "needle_draw.h"
 #include "needle_motion.h"
 #include "needle_scale.h"
+#include "record_check.h"
 #include "text_layout.h"
 
 namespace host {
@@ -42,10 +43,6 @@ void refresh(MODULE_VAR& var, const SimulatorModel& model, VariableSlot& slot) {
     if (var.id == 0) return;
     var.var_old = var.var_value;
     var.var_value = model.variable(var.id, slot);
-}
-
-bool is_version_700(const ELEMENT_HEADER* e) {
-    return e->gauge_header != nullptr && e->gauge_header->version == GAUGE_HEADER_VERSION_700;
 }
 
 }  // namespace
@@ -82,9 +79,9 @@ namespace {
 
 // The host-owned image_data word of the kinds that have a bitmap. The records
 // hold a pointer to INSTALLED_IMAGE; the host's record begins with one.
-void set_image_data(ELEMENT_HEADER* e, InstalledBitmap* b) {
+void set_image_data(ELEMENT_HEADER* e, uint32_t kind, InstalledBitmap* b) {
     INSTALLED_IMAGE* info = b ? &b->info : nullptr;
-    switch (e->element_type) {
+    switch (kind) {
         case ELEMENT_TYPE_STATIC_IMAGE:
             as_static_image(e)->image_data = info;
             break;
@@ -155,10 +152,11 @@ double source_callback_value(Element* element, ELEMENT_HEADER* e, bool v700, siz
 // Calls the element's callback by its header's version, as module code: its
 // result, or `value` (the element's variable) when it has none. A string's
 // value callback is given `value`.
-double element_callback_value(ELEMENT_HEADER* e, size_t number, double value,
+double element_callback_value(const ElementNode& n, size_t number, double value,
                               const TreeServices& services) {
-    const bool v700 = is_version_700(e);
-    switch (e->element_type) {
+    ELEMENT_HEADER* e = n.element;
+    const bool v700 = n.version_700;
+    switch (n.kind) {
         case ELEMENT_TYPE_NEEDLE:
             return source_callback_value(as_needle(e), e, v700, number, value, services);
         case ELEMENT_TYPE_ICON:
@@ -194,11 +192,23 @@ void GaugeTree::install(ELEMENT_HEADER* root, void* resources, const TreeService
 void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources,
                                 const TreeServices& services) {
     if (root_ != nullptr) kill();
+    // The module's install routine ran just before: what it left is checked
+    // now, and nothing of the module runs again until install is done.
+    if (services.memory != nullptr) check_element_records(*services.memory, root);
+    ++makeup_;
     root_ = root;
     order_ = unique_elements(root);
     for (ELEMENT_HEADER* e : order_) {
         ElementNode& n = nodes_[e];
         n.element = e;
+        n.kind = e->element_type;
+        n.version_700 =
+            e->gauge_header != nullptr && e->gauge_header->version == GAUGE_HEADER_VERSION_700;
+        if (const FAILURE_RECORD* f = e->failure_systems) {
+            for (int i = 0; i < MAX_FAILURE_ENTRIES && f[i].key != 0; ++i)
+                n.failures.push_back(f[i]);
+            n.failures.push_back(FAILURE_RECORD{});
+        }
         e->previous_position = {0, 0};
         auto add_picture = [&](int32_t id) {
             n.images.push_back(load_bitmap(resources, id, e == root, services));
@@ -207,15 +217,15 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources,
             n.installed.push_back(std::make_unique<InstalledBitmap>(
                 InstalledBitmap{{{img->width, img->height}}, img}));
         };
-        switch (e->element_type) {
+        switch (n.kind) {
             case ELEMENT_TYPE_STATIC_IMAGE:
                 add_picture(e->resource_id);
-                set_image_data(e, n.installed[0].get());
+                set_image_data(e, n.kind, n.installed[0].get());
                 break;
             case ELEMENT_TYPE_NEEDLE: {
                 ELEMENT_NEEDLE* needle = as_needle(e);
                 add_picture(e->resource_id);
-                set_image_data(e, n.installed[0].get());
+                set_image_data(e, n.kind, n.installed[0].get());
                 n.shape = needle_shape(*n.images[0]);
                 const uint32_t size =
                     std::min(needle->scale ? needle->scale_size : 0u, MAX_SCALE_ENTRIES);
@@ -254,7 +264,7 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources,
                 break;
             }
             default:
-                services.warn("element of unknown kind " + std::to_string(e->element_type) +
+                services.warn("element of unknown kind " + std::to_string(n.kind) +
                               " is not drawn");
                 break;
         }
@@ -338,6 +348,15 @@ const ElementNode* GaugeTree::node(const ELEMENT_HEADER* e) const {
     return it == nodes_.end() ? nullptr : &it->second;
 }
 
+bool GaugeTree::installed_size(const PIXPOINT* size) const {
+    for (const auto& [record, node] : nodes_) {
+        for (const auto& b : node.installed) {
+            if (&b->info.size == size) return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // Asks for the nodes and records a cycle reads next, two and one elements
@@ -355,21 +374,28 @@ void prefetch_ahead(const std::vector<ElementNode*>& nodes, size_t index) {
 
 }  // namespace
 
+GaugeTree::Walk::~Walk() {
+    if (--tree.walking_ == 0) tree.retired_.clear();
+}
+
 void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failures,
                        const TreeServices& services) {
+    const Walk walk(*this);
     for (size_t index = 0; index < order_nodes_.size(); ++index) {
         prefetch_ahead(order_nodes_, index);
         ElementNode& n = *order_nodes_[index];
         const size_t number = index + 1;
         ELEMENT_HEADER* e = n.element;
-        n.effect =
-            failures.empty() ? FailureEffect::none : failure_effect(e->failure_systems, failures);
-        switch (e->element_type) {
+        n.effect = failures.empty() || n.failures.empty()
+                       ? FailureEffect::none
+                       : failure_effect(n.failures.data(), failures);
+        switch (n.kind) {
             case ELEMENT_TYPE_NEEDLE: {
                 ELEMENT_NEEDLE* needle = as_needle(e);
                 refresh(needle->source_var, model, n.variable_slots[0]);
                 double v = needle->source_var.id != 0 ? needle->source_var.var_value : 0.0;
-                v = element_callback_value(e, number, v, services);
+                v = element_callback_value(n, number, v, services);
+                if (walk.changed()) return;
                 const auto size = static_cast<uint32_t>(n.scale.size());
                 if (n.effect == FailureEffect::dead) v = scale_rest_value(n.scale.data(), size);
                 // Compared bit for bit: a not-a-number value is worked out once too.
@@ -400,7 +426,8 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                 ELEMENT_ICON* icon = as_icon(e);
                 refresh(icon->source_var, model, n.variable_slots[0]);
                 double v = icon->source_var.id != 0 ? icon->source_var.var_value : 0.0;
-                v = element_callback_value(e, number, v, services);
+                v = element_callback_value(n, number, v, services);
+                if (walk.changed()) return;
                 n.value = v;
                 n.picture = n.effect == FailureEffect::dead
                                 ? -1
@@ -415,7 +442,8 @@ void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failur
                     refresh(s->source_var[k], model, n.variable_slots[k]);
                 }
                 double v = s->source_var[0].id != 0 ? s->source_var[0].var_value : 0.0;
-                v = element_callback_value(e, number, v, services);
+                v = element_callback_value(n, number, v, services);
+                if (walk.changed()) return;
                 // A callback that wrote no terminator still ends inside the buffer.
                 if (n.text) n.text[n.text_size - 1] = '\0';
                 n.value = v;
@@ -483,8 +511,8 @@ namespace {
 DrawItem::Source source_of(const ElementNode& n) {
     const ELEMENT_HEADER* e = n.element;
     DrawItem::Source source{
-        .kind = e->element_type, .effect = n.effect, .x = e->position.x, .y = e->position.y};
-    switch (e->element_type) {
+        .kind = n.kind, .effect = n.effect, .x = e->position.x, .y = e->position.y};
+    switch (n.kind) {
         case ELEMENT_TYPE_NEEDLE:
             std::memcpy(&source.degrees_bits, &n.degrees, sizeof n.degrees);
             source.ofs_x = e->ofs.x;
@@ -530,7 +558,7 @@ void GaugeTree::compose() {
         const ELEMENT_HEADER* e = n.element;
         DrawItem& item = composed_[i];
         const DrawItem::Source source = source_of(n);
-        if (e->element_type == ELEMENT_TYPE_STRING) {
+        if (n.kind == ELEMENT_TYPE_STRING) {
             if (take_text(n, item.text)) item.changed = true;
         }
         if (item.node == &n && source == item.source) continue;
@@ -542,7 +570,7 @@ void GaugeTree::compose() {
         item.runs = nullptr;
         item.degrees = 0;
         item.bounds = {};
-        switch (e->element_type) {
+        switch (n.kind) {
             case ELEMENT_TYPE_STATIC_IMAGE:
                 item.image = n.images.empty() ? nullptr : n.images[0].get();
                 item.runs = n.images.empty() ? nullptr : &n.runs[0];
@@ -568,11 +596,11 @@ void GaugeTree::compose() {
                 item.drawable = false;
                 break;
         }
-        if (e->element_type == ELEMENT_TYPE_STATIC_IMAGE || e->element_type == ELEMENT_TYPE_ICON) {
+        if (n.kind == ELEMENT_TYPE_STATIC_IMAGE || n.kind == ELEMENT_TYPE_ICON) {
             if (item.image)
                 item.bounds = {e->position.x, e->position.y, item.image->width, item.image->height};
         }
-        if (e->element_type != ELEMENT_TYPE_STRING && item.image == nullptr) item.drawable = false;
+        if (n.kind != ELEMENT_TYPE_STRING && item.image == nullptr) item.drawable = false;
     }
     composed_valid_ = true;
 }
@@ -633,7 +661,7 @@ void GaugeTree::plot(const TreeServices& services) {
         for (const DrawItem& item : items) {
             if (!item.visible || intersect(item.bounds, dirty).empty()) continue;
             const ELEMENT_HEADER* e = item.node->element;
-            switch (e->element_type) {
+            switch (item.node->kind) {
                 case ELEMENT_TYPE_NEEDLE:
                     draw_needle(image_, *item.image, item.node->shape, e->position, e->ofs,
                                 item.degrees, dirty);
@@ -660,22 +688,32 @@ void GaugeTree::plot(const TreeServices& services) {
 }
 
 void GaugeTree::run_callbacks(const TreeServices& services) {
+    const Walk walk(*this);
     for (size_t index = 0; index < order_nodes_.size(); ++index) {
         ElementNode* node = order_nodes_[index];
         ELEMENT_HEADER* e = node->element;
-        const double given =
-            e->element_type == ELEMENT_TYPE_STRING ? as_string(e)->source_var[0].var_value : 0.0;
-        element_callback_value(e, index + 1, given, services);
-        if (e->element_type == ELEMENT_TYPE_STRING && node->text)
-            node->text[node->text_size - 1] = '\0';
+        const bool is_string = node->kind == ELEMENT_TYPE_STRING;
+        const double given = is_string ? as_string(e)->source_var[0].var_value : 0.0;
+        element_callback_value(*node, index + 1, given, services);
+        if (walk.changed()) return;
+        if (is_string && node->text) node->text[node->text_size - 1] = '\0';
     }
 }
 
 void GaugeTree::kill() {
-    for (ELEMENT_HEADER* e : order_) {
-        set_image_data(e, nullptr);
+    // What install set, by the kinds install found: the records may say
+    // something else by now.
+    for (auto& [record, node] : nodes_) {
+        ELEMENT_HEADER* e = node.element;
+        set_image_data(e, node.kind, nullptr);
         e->previous_element = nullptr;
-        if (e->element_type == ELEMENT_TYPE_STRING) as_string(e)->text = nullptr;
+        if (node.kind == ELEMENT_TYPE_STRING) as_string(e)->text = nullptr;
+    }
+    ++makeup_;
+    // Killed from a callback while the tree walks its nodes: the walk still
+    // holds them.
+    if (walking_ > 0) {
+        retired_.push_back(std::move(nodes_));
     }
     nodes_.clear();
     order_.clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,12 @@ constexpr uint64_t MAX_TEXT_BUFFER = 1u << 20;
 
 struct ElementNode {
     ELEMENT_HEADER* element = nullptr;
+    // What install found in the record, for everything the host does with it
+    // later: module code runs between the cycles and may change the record,
+    // and a kind read again could make the host write past its end.
+    uint32_t kind = 0;
+    bool version_700 = false;                    // its gauge header's version
+    std::vector<FAILURE_RECORD> failures;        // its failure list, ended by a zero key
     std::vector<std::unique_ptr<Image>> images;  // decoded bitmaps; icons: one per picture
     std::vector<PictureRuns> runs;               // per image: its rows as runs, for drawing it
     std::vector<std::unique_ptr<InstalledBitmap>> installed;
@@ -109,6 +116,9 @@ struct DrawItem {
 
 // Who the tree asks for bitmaps, fonts and variables, and where it reports.
 struct TreeServices {
+    // Where the module's records may lie: the tree is checked against it at
+    // install, after the module's code ran. Null: not checked.
+    const ModuleMemory* memory = nullptr;
     std::function<std::optional<std::span<const uint8_t>>(void* resources, int32_t id)> bitmap;
     std::function<void(const std::string&)> warn;
     FontLibrary* fonts = nullptr;
@@ -161,6 +171,9 @@ public:
     // Element records in tree order, each once.
     const std::vector<ELEMENT_HEADER*>& order() const { return order_; }
     const ElementNode* node(const ELEMENT_HEADER* e) const;
+    // Whether `size` is the pixel size of a bitmap the tree installed (what a
+    // module hands to mouse_list_install).
+    bool installed_size(const PIXPOINT* size) const;
     bool drawn_at_last_plot(const ELEMENT_HEADER* e) const;
 
     // Needles follow their value at their rate_limit (needle_motion.h) instead
@@ -169,6 +182,19 @@ public:
 
 private:
     void install_records(ELEMENT_HEADER* root, void* resources, const TreeServices& services);
+    // A callback may kill or install its own tree while the tree walks its
+    // elements: the nodes it walks are kept until the walk ends, and the walk
+    // stops when the tree's make-up changed under it.
+    struct Walk {
+        GaugeTree& tree;
+        uint64_t makeup;
+        explicit Walk(GaugeTree& t) : tree(t), makeup(t.makeup_) { ++t.walking_; }
+        ~Walk();
+        bool changed() const { return tree.makeup_ != makeup; }
+    };
+    uint64_t makeup_ = 0;  // counts the kills and installs
+    int walking_ = 0;
+    std::list<std::map<const ELEMENT_HEADER*, ElementNode>> retired_;
     bool rate_limited_ = false;
     ELEMENT_HEADER* root_ = nullptr;
     std::map<const ELEMENT_HEADER*, ElementNode> nodes_;

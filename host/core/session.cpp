@@ -19,6 +19,7 @@ struct Session::Module {
     ModuleId id = 0;
     std::string path;
     OpenedModule opened;
+    ModuleMemory memory = ModuleMemory::anywhere();  // where its records may lie
     // Its code faulted or hung: it is not called again, its gauges are gone.
     bool stopped = false;
 };
@@ -33,7 +34,11 @@ struct Session::Gauge {
     double scale_x = 1;
     double scale_y = 1;
     GaugeTree tree;
-    MOUSERECT* mouse_list = nullptr;
+    MOUSERECT* mouse_list = nullptr;  // the list as the module names it
+    // What the host hit-tests: the list as it was checked at install, with its
+    // end record. The modules never change a list, and one that did could
+    // change it to anything.
+    std::vector<MOUSERECT> mouse_records;
     PIXPOINT mouse_size{0, 0};
     bool mouse_registered = false;
     unsigned reached = 0;   // the stages the current routine reached, one bit each
@@ -60,6 +65,15 @@ constexpr const char* STAGE_NAMES[] = {"query",    "install", "initialize", "upd
 constexpr const char* ROUTINE_NAMES[] = {"query_routine",  "install_routine",  "initialize_routine",
                                          "update_routine", "generate_routine", "draw_routine",
                                          "kill_routine"};
+// The steps the host does itself for a routine that did not do them, named as
+// calls: they read and write the module's records, under the same guard.
+constexpr const char* HOST_STEP_NAMES[] = {"",
+                                           "the host's install step",
+                                           "",
+                                           "the host's update step",
+                                           "the host's generate step",
+                                           "the host's draw step",
+                                           "the host's kill step"};
 constexpr unsigned bit(int stage) { return 1u << stage; }
 
 Session* the_session = nullptr;
@@ -141,6 +155,18 @@ ELEMENT_HEADER* own_root(const GAUGEHDR* h) {
     return h->elements_list != nullptr ? h->elements_list[0] : nullptr;
 }
 
+// The records of a mouse list up to its end record, which is copied too.
+std::vector<MOUSERECT> copy_mouse_list(const ModuleMemory& memory, const MOUSERECT* list) {
+    check_mouse_records(memory, list);
+    std::vector<MOUSERECT> copy;
+    for (int i = 0; i < MAX_MOUSE_RECORDS; ++i) {
+        copy.push_back(list[i]);
+        if (list[i].rect_type == MOUSE_RECT_EOL) return copy;
+    }
+    copy.push_back(MOUSERECT{.rect_type = MOUSE_RECT_EOL});
+    return copy;
+}
+
 }  // namespace
 
 PANELS* Session::table() { return &host_table; }
@@ -195,7 +221,26 @@ Session::Gauge* Session::gauge_of(const ELEMENT_HEADER* element) const {
     return element == nullptr ? nullptr : gauge_of(element->gauge_header);
 }
 
+// A record the module hands to the host, checked against the module whose
+// code is calling before the host reads it.
+template <typename T>
+void Session::check_given(const T* record, const char* what, bool written) const {
+    if (calling_ == nullptr || record == nullptr) return;
+    const ModuleMemory& memory = calling_->memory;
+    if (written ? memory.writable(record, sizeof(T)) : memory.readable(record, sizeof(T))) return;
+    try {
+        if (written) {
+            memory.check_writable(record, sizeof(T), what);
+        } else {
+            memory.check_readable(record, sizeof(T), what);
+        }
+    } catch (const Error& e) {
+        throw Error{.file = calling_->path, .message = e.message};
+    }
+}
+
 Session::Gauge* Session::served(const GAUGEHDR* header) const {
+    check_given(header, "the gauge header given to the host", false);
     // The running gauge is placed (dropping it clears running_): no lookup
     // among the placed ones for the operations of its own routines.
     if (running_ != nullptr && header != nullptr && header->host_data == running_) return running_;
@@ -204,6 +249,7 @@ Session::Gauge* Session::served(const GAUGEHDR* header) const {
 }
 
 Session::Gauge* Session::served(const ELEMENT_HEADER* element) const {
+    check_given(element, "the element given to the host", false);
     return element == nullptr ? nullptr : served(element->gauge_header);
 }
 
@@ -213,6 +259,7 @@ ModuleId Session::load_module(const std::string& path) {
     m->id = next_module_++;
     m->path = path;
     m->opened = opened;
+    m->memory = platform_.memory(opened.handle);
     panels_entry(m->opened.import_table)->import_ptr = table();
     modules_.push_back(std::move(m));
     Module& loaded = *modules_.back();
@@ -298,15 +345,19 @@ void Session::call_module(Module& m, const Gauge* g, const char* routine, size_t
                           .routine = routine,
                           .element = element,
                           .element_kind = element_kind};
+    Module* const outer = calling_;
+    calling_ = &m;
     try {
         platform_.call_module(call, body, context);
     } catch (const Error&) {
+        calling_ = outer;
         // Ended by the host (abandoning_) the module did nothing wrong; ended by
         // the guard, its code faulted or hung.
         if (!abandoning_) m.stopped = true;
         abandoning_ = false;
         throw;
     }
+    calling_ = outer;
 }
 
 void Session::abandon_routine(const Error& error) {
@@ -322,7 +373,19 @@ Error Session::gauge_error(const Gauge& g, const Error& e) const {
 }
 
 std::vector<std::string> Session::gauge_names(ModuleId module) const {
-    return host::gauge_names(module_ref(module).opened.linkage);
+    const Module& m = checked_records(module_ref(module));
+    return host::gauge_names(m.opened.linkage);
+}
+
+// module_init, and every routine since, may have changed the gauge table:
+// checked again before the host reads it.
+const Session::Module& Session::checked_records(const Module& m) const {
+    try {
+        check_module_records(m.memory, m.opened.linkage, m.opened.import_table);
+    } catch (const Error& e) {
+        throw Error{.file = m.path, .message = e.message};
+    }
+    return m;
 }
 
 void Session::call_element_callback(void* gauge, const char* callback, size_t element,
@@ -339,6 +402,7 @@ const TreeServices& Session::services(Gauge& g) {
         s.fonts = &fonts_;
         s.call = &Session::call_element_callback;
         s.call_host = &g;
+        s.memory = &g.module->memory;
         g.services_ready = true;
     }
     return g.services;
@@ -371,6 +435,7 @@ void Session::set_placement(GaugeId gauge, double x, double y, double scale_x, d
 GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x, double y,
                              double scale_x, double scale_y) {
     Module& m = module_ref(module);
+    checked_records(m);
     GAUGEHDR* h = find_gauge(m.opened.linkage, name);
     if (h == nullptr) throw Error{.message = unknown_gauge_message(m.path, m.opened.linkage, name)};
     if (gauge_of(h) != nullptr) {
@@ -379,7 +444,7 @@ GaugeId Session::place_gauge(ModuleId module, const std::string& name, double x,
                                " is already placed (its records exist once per loaded module)"};
     }
     try {
-        check_gauge_records(platform_.memory(m.opened.handle), h);
+        check_gauge_records(m.memory, h);
     } catch (const Error& e) {
         throw Error{.file = m.path, .message = name + ": " + e.message};
     }
@@ -417,6 +482,7 @@ void Session::kill_gauge(Gauge& g) {
     g.tree.kill();
     g.mouse_registered = false;
     g.mouse_list = nullptr;
+    g.mouse_records.clear();
 }
 
 void Session::remove_gauge(GaugeId id) {
@@ -497,12 +563,41 @@ void Session::run_stage(Gauge& g, int stage) {
     if (host_work && (g.reached & bit(stage)) == 0) {
         warn(g.name + ": its " + STAGE_NAMES[stage] +
              " routine did not reach the host for this gauge; the host did that step itself");
-        ELEMENT_HEADER* root = own_root(h);
+        host_step(g, stage);
+    }
+    // A version-700 header names its mouse list; the host installs it itself,
+    // as the install routine left it.
+    if (h->version == GAUGE_HEADER_VERSION_700) {
+        if (stage == INSTALL && h->mouse_rect != nullptr) {
+            take_mouse_list(g, h->mouse_rect, g.tree.size());
+            g.mouse_registered = true;
+        } else if (stage == KILL) {
+            g.mouse_registered = false;
+        }
+    }
+}
+
+void Session::take_mouse_list(Gauge& g, MOUSERECT* list, PIXPOINT size) {
+    try {
+        g.mouse_records = copy_mouse_list(g.module->memory, list);
+    } catch (const Error& e) {
+        throw gauge_error(g, e);
+    }
+    g.mouse_list = list;
+    g.mouse_size = size;
+}
+
+void Session::host_step(Gauge& g, int stage) {
+    std::optional<Error> refused;  // the host refused the gauge: not a fault of the module
+    call_module(*g.module, &g, HOST_STEP_NAMES[stage], 0, [&] {
         try {
             switch (stage) {
-                case INSTALL:
-                    g.tree.install(root, g.module->opened.handle, services(g));
+                case INSTALL: {
+                    const GAUGEHDR& h = g.module->memory.read(g.header, "the gauge header");
+                    check_gauge_records(g.module->memory, &h);
+                    g.tree.install(own_root(&h), g.module->opened.handle, services(g));
                     break;
+                }
                 case UPDATE:
                     g.tree.update(model_, failures_, services(g));
                     break;
@@ -519,19 +614,10 @@ void Session::run_stage(Gauge& g, int stage) {
                     break;
             }
         } catch (const Error& e) {
-            throw gauge_error(g, e);
+            refused = gauge_error(g, e);
         }
-    }
-    // A version-700 header names its mouse list; the host installs it itself.
-    if (h->version == GAUGE_HEADER_VERSION_700) {
-        if (stage == INSTALL && h->mouse_rect != nullptr) {
-            g.mouse_list = h->mouse_rect;
-            g.mouse_size = g.tree.size();
-            g.mouse_registered = true;
-        } else if (stage == KILL) {
-            g.mouse_registered = false;
-        }
-    }
+    });
+    if (refused) throw *refused;
 }
 
 void Session::run_cycle(Gauge& g) {
@@ -629,27 +715,36 @@ void Session::op_kill(ELEMENT_HEADER* root) {
 void Session::op_mouse_install(MOUSERECT* list, GAUGEHDR* header, PIXPOINT* size) {
     Gauge* g = served(header);
     if (g == nullptr) return;
-    try {
-        check_mouse_records(platform_.memory(g->module->opened.handle), list);
-    } catch (const Error& e) {
-        throw gauge_error(*g, e);
+    PIXPOINT installed_size = g->tree.size();
+    if (size != nullptr && g->tree.installed_size(size)) {
+        installed_size = *size;
+    } else if (size != nullptr) {
+        try {
+            installed_size = g->module->memory.read(size, "the size given with the mouse list");
+        } catch (const Error& e) {
+            throw gauge_error(*g, e);
+        }
     }
-    g->mouse_list = list;
-    g->mouse_size = size != nullptr ? *size : g->tree.size();
+    take_mouse_list(*g, list, installed_size);
 }
 
 void Session::op_mouse_register(MOUSERECT* list, GAUGEHDR* header, bool registered) {
     Gauge* g = served(header);
     if (g == nullptr) return;
-    if (registered && g->mouse_list == nullptr) {
-        g->mouse_list = list;  // registered without install: sized by the background
-        g->mouse_size = g->tree.size();
+    if (list != g->mouse_list || g->mouse_list == nullptr) {
+        // Only a list the host checked and took at install takes clicks.
+        if (registered) {
+            warn(g->name + ": mouse_list_register: the list at " + address_text(list) +
+                 " was never installed (mouse_list_install); it takes no clicks");
+        }
+        return;
     }
-    if (list == g->mouse_list) g->mouse_registered = registered;
+    g->mouse_registered = registered;
 }
 
 void Session::op_lookup_var(MODULE_VAR* var) {
     if (var == nullptr) return;
+    check_given(var, "the variable given to lookup_var", true);
     var->var_old = var->var_value;
     var->var_value = var->id == 0 ? 0.0 : model_.variable(var->id);
     if (var->id == 0) return;
@@ -688,7 +783,8 @@ PointInfo Session::at_point(double x, double y) const {
     info.x = gx;
     info.y = gy;
     if (!g->mouse_registered) return info;
-    const MouseHit hit = hit_test(g->mouse_list, g->mouse_size.x, g->mouse_size.y, gx, gy);
+    const MouseHit hit =
+        hit_test(g->mouse_records.data(), g->mouse_size.x, g->mouse_size.y, gx, gy);
     info.cursor = hit.cursor;
     info.help_id = hit.help_id;
     info.clickable = hit.child != nullptr && hit.child->mouse_flags != 0;
@@ -699,14 +795,15 @@ bool Session::click(double x, double y) {
     int gx = 0, gy = 0;
     const Gauge* g = gauge_at(x, y, gx, gy);
     if (g == nullptr || !g->mouse_registered) return false;
-    const MouseHit hit = hit_test(g->mouse_list, g->mouse_size.x, g->mouse_size.y, gx, gy);
+    const MouseHit hit =
+        hit_test(g->mouse_records.data(), g->mouse_size.x, g->mouse_size.y, gx, gy);
     if (hit.child == nullptr || hit.child->mouse_flags == 0) return false;
     if (hit.child->event_id != 0) {
         model_.send(hit.child->event_id);
     } else if (auto function = hit.child->mouse_function) {
         Gauge& target = const_cast<Gauge&>(*g);
         Module* const m = target.module;
-        const auto record = static_cast<size_t>(hit.child - target.mouse_list) + 1;
+        const auto record = static_cast<size_t>(hit.child - target.mouse_records.data()) + 1;
         try {
             call_module(
                 *m, &target, "mouse_function", record, [&] { function(gx, gy); }, "mouse record");
@@ -721,7 +818,7 @@ bool Session::click(double x, double y) {
 std::vector<MouseArea> Session::mouse_areas(GaugeId gauge) const {
     const Gauge& g = gauge_ref(gauge);
     if (!g.mouse_registered) return {};
-    return host::mouse_areas(g.mouse_list, g.mouse_size.x, g.mouse_size.y);
+    return host::mouse_areas(g.mouse_records.data(), g.mouse_size.x, g.mouse_size.y);
 }
 
 std::vector<ElementInfo> Session::elements(GaugeId gauge) const {
@@ -733,7 +830,7 @@ std::vector<ElementInfo> Session::elements(GaugeId gauge) const {
         const ElementNode* n = g.tree.node(e);
         ElementInfo info;
         info.index = i;
-        info.kind = e->element_type;
+        info.kind = n != nullptr ? n->kind : e->element_type;
         info.resource_id = e->resource_id;
         info.position = e->position;
         if (n != nullptr) {
@@ -751,9 +848,11 @@ std::vector<ElementInfo> Session::elements(GaugeId gauge) const {
 
 std::vector<uint32_t> Session::failure_keys(GaugeId gauge) const {
     std::vector<uint32_t> keys;
-    for (ELEMENT_HEADER* e : gauge_ref(gauge).tree.order()) {
-        for (const FAILURE_RECORD* f = e->failure_systems; f != nullptr && f->key != 0; ++f) {
-            if (std::find(keys.begin(), keys.end(), f->key) == keys.end()) keys.push_back(f->key);
+    const GaugeTree& tree = gauge_ref(gauge).tree;
+    for (ELEMENT_HEADER* e : tree.order()) {
+        for (const FAILURE_RECORD& f : tree.node(e)->failures) {
+            if (f.key != 0 && std::find(keys.begin(), keys.end(), f.key) == keys.end())
+                keys.push_back(f.key);
         }
     }
     return keys;
@@ -764,8 +863,9 @@ std::vector<uint32_t> Session::variable_ids(GaugeId gauge) const {
     auto add = [&](const MODULE_VAR& v) {
         if (v.id != 0 && std::find(ids.begin(), ids.end(), v.id) == ids.end()) ids.push_back(v.id);
     };
-    for (ELEMENT_HEADER* e : gauge_ref(gauge).tree.order()) {
-        switch (e->element_type) {
+    const GaugeTree& tree = gauge_ref(gauge).tree;
+    for (ELEMENT_HEADER* e : tree.order()) {
+        switch (tree.node(e)->kind) {
             case ELEMENT_TYPE_NEEDLE:
                 add(as_needle(e)->source_var);
                 break;

@@ -191,6 +191,8 @@ private:
     // on the first one's root; that gauge is left alone).
     Gauge* served(const ELEMENT_HEADER* element) const;
     Gauge* served(const GAUGEHDR* header) const;
+    template <typename T>
+    void check_given(const T* record, const char* what, bool written) const;
     Gauge& gauge_ref(GaugeId id) const;
     Module& module_ref(ModuleId id) const;
     const TreeServices& services(Gauge& g);
@@ -198,6 +200,11 @@ private:
     static void call_element_callback(void* gauge, const char* callback, size_t element,
                                       void (*body)(void*), void* context);
     void run_routine(Gauge& g, int stage);
+    // The step of a stage the gauge's routine did not do, done by the host.
+    void host_step(Gauge& g, int stage);
+    // Checks the list and keeps a copy of it to hit-test.
+    void take_mouse_list(Gauge& g, MOUSERECT* list, PIXPOINT size);
+    const Module& checked_records(const Module& m) const;
     void run_stage(Gauge& g, int stage);
     // Every call into a module's code: under the platform's guard; a fault or
     // a hang in it stops the module.
@@ -221,8 +228,9 @@ private:
     std::vector<std::unique_ptr<Module>> modules_;
     std::vector<std::unique_ptr<Gauge>> gauges_;
     std::set<const Gauge*> live_;
-    Gauge* running_ = nullptr;  // the gauge whose routine is running, if any
-    bool abandoning_ = false;   // the host is ending the running routine itself
+    Gauge* running_ = nullptr;   // the gauge whose routine is running, if any
+    Module* calling_ = nullptr;  // the module whose code is running, if any
+    bool abandoning_ = false;    // the host is ending the running routine itself
     std::vector<std::string> warnings_;
     std::set<std::string> warned_;
     std::set<uint32_t> looked_up_;

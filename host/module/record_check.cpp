@@ -110,6 +110,12 @@ void check_gauge_records(const ModuleMemory& memory, const GAUGEHDR* header) {
         check_mouse_records(memory, h.mouse_rect);
 }
 
+void check_element_records(const ModuleMemory& memory, ELEMENT_HEADER* root) {
+    if (root == nullptr) return;
+    TreeCheck tree{memory, {}, {}};
+    tree.element(root, 1);
+}
+
 void check_mouse_records(const ModuleMemory& memory, const MOUSERECT* list) {
     if (list == nullptr) return;
     walk_list(

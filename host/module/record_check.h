@@ -24,6 +24,10 @@ void check_module_records(const ModuleMemory& memory, const LINKAGE_VIEW* linkag
 // One gauge's element tree and, for a version-700 header, its mouse list.
 void check_gauge_records(const ModuleMemory& memory, const GAUGEHDR* header);
 
+// The element tree below `root` (an element the module names to the host), as
+// the tree's install reads it.
+void check_element_records(const ModuleMemory& memory, ELEMENT_HEADER* root);
+
 // A mouse list a gauge hands to the host, to its end record.
 void check_mouse_records(const ModuleMemory& memory, const MOUSERECT* list);
 

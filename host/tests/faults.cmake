@@ -23,7 +23,10 @@ set(fault_cases
     "update_faults|update_faults|Misbehaving: update_routine: access violation reading 0x00000033"
     "update_hangs|update_hangs|Misbehaving: update_routine: did not return within 1 s"
     "callback_faults|callback_faults|Misbehaving: value_callback of element #2: access violation writing 0x00000010"
-    "callback_hangs|callback_hangs|Misbehaving: value_callback of element #2: did not return within 1 s")
+    "callback_hangs|callback_hangs|Misbehaving: value_callback of element #2: did not return within 1 s"
+    "table_changed|table_changed|the header of gauge 1 at 0x00000100 lies outside the module"
+    "children_changed|children_changed|Misbehaving: the child list of element #1 at 0x00000100 lies outside the module"
+    "mouse_rect_changed|mouse_rect_changed|Misbehaving: the mouse list at 0x00000100 lies outside the module")
 foreach(case ${fault_cases})
     table_row("${case}" name module message)
     string(REGEX REPLACE "([.#()])" "\\\\\\1" message_re "${message}")
@@ -31,6 +34,23 @@ foreach(case ${fault_cases})
         ERROR "^panelhost: Z:.*/${module}\\.gau: ${message_re}$"
         ARGS render Z:${misbehaving_dir}/${module}.gau Misbehaving --call-timeout 1
              --out Z:${faults_out}/${name}.png)
+endforeach()
+
+# Modules that change a record after the host checked it, or leave something
+# behind: each ends with the line named among its output and the exit status.
+# module | exit status | a line of its output (a regular expression)
+set(contained_cases
+    "elements_changed|1|^panelhost: Z:.*/elements_changed\\.gau: Misbehaving: the elements list at 0x00000100 lies outside the module$"
+    "register_uninstalled|0|^panelhost: warning: Misbehaving: mouse_list_register: the list at 0x[0-9A-F]{8} was never installed \\(mouse_list_install\\). it takes no clicks$")
+foreach(case ${contained_cases})
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 module)
+    list(GET fields 1 status)
+    list(GET fields 2 line_re)
+    panelhost_wine_test(panelhost_module_${module} STATUS ${status}
+        EXPECT "${line_re}"
+        ARGS render Z:${misbehaving_dir}/${module}.gau Misbehaving --call-timeout 1
+             --out Z:${faults_out}/${module}.png)
 endforeach()
 
 # One module that faults among good ones: the benchmark leaves it out and goes on.

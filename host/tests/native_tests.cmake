@@ -29,6 +29,7 @@ add_native_test(host_test
     tests/module_check_test.cpp
     tests/session_test.cpp
     tests/module_fault_test.cpp
+    tests/changed_records_test.cpp
     tests/session_drawing_test.cpp
     tests/needle_motion_test.cpp
     tests/needle_draw_test.cpp

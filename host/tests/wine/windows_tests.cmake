@@ -46,7 +46,9 @@ add_custom_command(TARGET view_other_throttlearm POST_BUILD
 # Modules whose code faults or hangs in one chosen place, for the fault guard
 # and the watchdog (tests/faults.cmake runs panelhost.exe on them).
 set(misbehaviours init_faults init_hangs update_faults update_hangs callback_faults callback_hangs
-    entry_faults)
+    entry_faults table_changed elements_changed children_changed mouse_rect_changed
+    register_uninstalled direction_flag float_state stack_overflows detach_hangs text_overrun
+    huge_mouse_boxes)
 set(misbehaviour_number 1)
 foreach(behaviour ${misbehaviours})
     add_library(host_${behaviour} SHARED tests/wine/misbehaving_module.cpp tests/wine/misbehaving_module.rc
