@@ -135,6 +135,7 @@ int32_t GAUGE_CALL t_lookup_var(MODULE_VAR* v) {
     return guarded("lookup_var", [&](Session& s) { s.op_lookup_var(v); });
 }
 
+// The host's side of the contract written in panels.h.
 constinit PANELS host_table = {
     .element_list_query = t_query,
     .element_list_install = t_install,
