@@ -2,7 +2,11 @@
 
 // The command line of panelhost: one table of commands and one of options
 // (command_table.cpp). The parser, the usage and every command's --help are
-// made from the tables, so that a new command or option is one entry.
+// made from the tables. A new option is a field of CommandLine below, a row of
+// OPTIONS with the function that stores its value, its name in the option list
+// of each command that takes it, and the code in that command (command_*.cpp)
+// that uses the field; host/README.md's usage block, which a test compares
+// with the usage panelhost prints, gains its line.
 
 #include <cstdint>
 #include <optional>
