@@ -47,6 +47,29 @@ std::string SimulatorModel::event_name(uint32_t event) const {
     return it == event_names_.end() ? std::string() : it->second;
 }
 
+std::optional<uint32_t> SimulatorModel::variable_named(std::string_view alias) const {
+    auto it = aliases_.find(alias);
+    if (it == aliases_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool SimulatorModel::knows(uint32_t id) const {
+    return variables_.count(id) != 0 || variable_names_.count(id) != 0 || aliased_.count(id) != 0;
+}
+
+bool is_variable_alias(std::string_view word) {
+    if (word.empty() || word.size() > MAX_ALIAS_LENGTH || word == "seq") return false;
+    auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!letter(word[0])) return false;
+    for (char c : word) {
+        if (!letter(c) && !digit(c) && c != '.') return false;
+    }
+    return true;
+}
+
 const VariableName* SimulatorModel::variable_name(uint32_t id) const {
     auto it = variable_names_.find(id);
     return it == variable_names_.end() ? nullptr : &it->second;
@@ -199,6 +222,19 @@ void read_describe(const ModelLine& line, SimulatorModel& model) {
     model.name_variable(id, std::move(n));
 }
 
+void read_alias(const ModelLine& line, SimulatorModel& model) {
+    const uint32_t id = line.id(1, "variable id");
+    const std::string& alias = line.words[2];
+    if (!is_variable_alias(alias)) {
+        line.fail("bad alias " + in_quotes(alias) +
+                  " (a letter or _ first, then letters, digits, _ or ., at most 32; not seq)");
+    }
+    if (const std::optional<uint32_t> before = model.variable_named(alias); before && *before != id)
+        line.fail("alias " + in_quotes(alias) + " already names variable " +
+                  std::to_string(*before));
+    model.set_alias(id, alias);
+}
+
 struct Directive {
     std::string_view word;       // the line's first word
     std::string_view arguments;  // as an error shows the line's form
@@ -215,6 +251,7 @@ constexpr Directive DIRECTIVES[] = {
     {"help",       "HELP_ID \"text\"",                    3, 0,   read_help},
     {"name",       "EVENT \"text\"",                      3, 0,   read_name},
     {"describe",   "ID UNIT \"text\"",                    4, 0,   read_describe},
+    {"alias",      "ID NAME",                             3, 3,   read_alias},
 };
 // clang-format on
 

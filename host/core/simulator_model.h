@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,11 +64,20 @@ public:
 
     void name_variable(uint32_t id, VariableName name) { variable_names_[id] = std::move(name); }
     const VariableName* variable_name(uint32_t id) const;  // null when the file names none
+    // A short name a feed datagram may give variable `id` by (is_variable_alias).
+    void set_alias(uint32_t id, std::string alias) {
+        aliased_.insert(id);
+        aliases_[std::move(alias)] = id;
+    }
+    std::optional<uint32_t> variable_named(std::string_view alias) const;
+    // The model holds a value for the variable, describes it or gives it an alias:
+    // a feed sets only such variables, so that no sender can grow the model.
+    bool knows(uint32_t id) const;
     // No variable, event, name, help text or description: what an empty model
     // file (or one of comments only) gives.
     bool holds_nothing() const {
         return variables_.empty() && events_.empty() && help_texts_.empty() &&
-               event_names_.empty() && variable_names_.empty();
+               event_names_.empty() && variable_names_.empty() && aliases_.empty();
     }
 
     void add_action(uint32_t event, EventAction action);
@@ -105,8 +117,15 @@ private:
     std::map<uint32_t, std::string> help_texts_;
     std::map<uint32_t, std::string> event_names_;
     std::map<uint32_t, VariableName> variable_names_;
+    std::map<std::string, uint32_t, std::less<>> aliases_;
+    std::set<uint32_t> aliased_;
     std::vector<uint32_t> sent_;
 };
+
+constexpr size_t MAX_ALIAS_LENGTH = 32;
+// A letter or _, then letters, digits, _ or ., at most MAX_ALIAS_LENGTH; never
+// "seq", which a feed datagram's first pair may be.
+bool is_variable_alias(std::string_view word);
 
 // Applies one action: toggle sets 1.0 if the variable is 0.0, else 0.0; add adds
 // the step; set stores the value.
@@ -121,6 +140,7 @@ void apply(SimulatorModel& model, const EventAction& action);
 //   help HELP_ID "text"          the tooltip text of a help number
 //   name EVENT "text"            what the event is called in the event log
 //   describe ID UNIT "text"      what variable ID is, in which unit (one word)
+//   alias ID NAME                a short name feed datagrams may use for ID
 // IDs and events are decimal or 0x hexadecimal; values are finite numbers. An
 // event may have several lines; its actions apply in file order. A text is in
 // double quotes, where \" is a quote and \\ a backslash, and may hold '#'. A

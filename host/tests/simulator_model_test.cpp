@@ -111,6 +111,7 @@ TEST(SimulatorModel, AFileOfCommentsOnlyHoldsNothing) {
         {"describe 65 ft/min \"climb\"\n", false},
         {"help 7 \"text\"\n", false},
         {"name 7 \"HDG\"\n", false},
+        {"alias 65 climb\n", false},
     };
     for (const auto& c : cases) {
         SimulatorModel m;
@@ -118,6 +119,11 @@ TEST(SimulatorModel, AFileOfCommentsOnlyHoldsNothing) {
         EXPECT_EQ(m.holds_nothing(), c.nothing) << c.text;
     }
 }
+
+#define ALIAS_RULE(name)                                         \
+    "m.txt:1: bad alias \"" name                                 \
+    "\" (a letter or _ first, then letters, digits, _ or ., at " \
+    "most 32; not seq)"
 
 TEST(SimulatorModel, FormatAndItsErrors) {
     SimulatorModel m;
@@ -148,7 +154,17 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         {"event 0x-1 toggle 3\n", "m.txt:1: bad event number \"0x-1\""},
         {"variable 09z 1\n", "m.txt:1: bad variable id \"09z\""},
         {"variable 4294967296 1\n", "m.txt:1: bad variable id \"4294967296\""},
-        {"set 1 2\n", "m.txt:1: unknown line \"set\" (variable, event, help, name or describe)"},
+        {"set 1 2\n",
+         "m.txt:1: unknown line \"set\" (variable, event, help, name, describe or alias)"},
+        {"alias 65\n", "m.txt:1: expected: alias ID NAME"},
+        {"alias 65 a b\n", "m.txt:1: expected: alias ID NAME"},
+        {"alias x climb\n", "m.txt:1: bad variable id \"x\""},
+        {"alias 65 seq\n", ALIAS_RULE("seq")},
+        {"alias 65 1climb\n", ALIAS_RULE("1climb")},
+        {"alias 65 climb=\n", ALIAS_RULE("climb=")},
+        {"alias 65 a23456789012345678901234567890123\n",
+         ALIAS_RULE("a23456789012345678901234567890123")},
+        {"alias 65 climb\nalias 66 climb\n", "m.txt:2: alias \"climb\" already names variable 65"},
         {"describe 65 ft/min\n", "m.txt:1: expected: describe ID UNIT \"text\""},
         {"describe x ft/min \"climb\"\n", "m.txt:1: bad variable id \"x\""},
         {"describe 65 ft/min climb rate\n",
@@ -182,6 +198,20 @@ TEST(SimulatorModel, FormatAndItsErrors) {
     EXPECT_EQ(named.help_text(7), "");
     EXPECT_EQ(named.help_text(8), "");        // not named
     EXPECT_EQ(named.event_name(0xa439), "");  // help numbers and events are apart
+
+    // Aliases: a variable may have several; the model then knows it, as it
+    // knows a variable it describes or holds a value for, and none else.
+    SimulatorModel aliased;
+    host::parse_model(
+        "alias 65 vertical_speed\nalias 65 vs.fpm\nalias 0x10 _x\nalias 65 vertical_speed\n"
+        "describe 7 - \"seven\"\nvariable 8 0\n",
+        "m.txt", aliased);
+    EXPECT_EQ(aliased.variable_named("vertical_speed"), 65u);
+    EXPECT_EQ(aliased.variable_named("vs.fpm"), 65u);
+    EXPECT_EQ(aliased.variable_named("_x"), 16u);
+    EXPECT_EQ(aliased.variable_named("Vertical_speed"), std::nullopt);  // names are exact
+    for (uint32_t id : {65u, 16u, 7u, 8u}) EXPECT_TRUE(aliased.knows(id)) << id;
+    for (uint32_t id : {0u, 9u, 66u}) EXPECT_FALSE(aliased.knows(id)) << id;
 
     SimulatorModel missing;
     try {
