@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "feed_address.h"
+
 namespace host {
 
 struct CommandHost;
@@ -38,6 +40,8 @@ struct CommandLine {
     std::string out_dir;                                 // --out-dir DIR
     std::optional<uint32_t> window;                      // --window N
     std::optional<bool> rate_limit;                      // --rate-limit on|off
+    std::optional<feed::FeedAddress> feed;               // --feed udp:[ADDR:]PORT
+    std::optional<uint32_t> feed_from;                   // --feed-from ADDR
     bool refresh_references = false;                     // --refresh-references
     bool areas = false;                                  // --areas
     bool json = false;                                   // --json

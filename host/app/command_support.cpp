@@ -63,6 +63,26 @@ void print_warnings(const Session& s) {
     }
 }
 
+std::unique_ptr<feed::Feed> open_feed(const CommandLine& c, const CommandHost& host) {
+    if (!c.feed) {
+        if (c.feed_from) wrong_command_line("--feed-from goes with --feed");
+        return nullptr;
+    }
+    if (host.open_datagram_socket == nullptr)
+        throw Error{.message = "--feed: this build of panelhost has no sockets"};
+    auto fed =
+        std::make_unique<feed::Feed>(host.open_datagram_socket(*c.feed),
+                                     feed::FeedOptions{.bind = *c.feed, .only_from = c.feed_from});
+    std::fprintf(stderr, "panelhost: feed: listening on udp:%s%s\n",
+                 feed::address_text(*c.feed).c_str(),
+                 c.feed_from ? (" for " + feed::ipv4_text(*c.feed_from) + " only").c_str() : "");
+    return fed;
+}
+
+void print_feed_note(const std::string& note) {
+    std::fprintf(stderr, "panelhost: %s\n", note.c_str());
+}
+
 bool progress_wanted(const CommandHost& host) {
     return host.is_terminal && host.is_terminal(stderr);
 }

@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "feed.h"
 #include "session.h"
 
 namespace host {
@@ -34,6 +35,11 @@ struct CommandSession {
 CommandSession open_session(const CommandLine& line, const CommandHost& host);
 
 void print_warnings(const Session& session);
+
+// The live feed of --feed, listening (said on standard error); null without --feed.
+std::unique_ptr<feed::Feed> open_feed(const CommandLine& line, const CommandHost& host);
+// A note of the feed's on standard error, as "panelhost: NOTE".
+void print_feed_note(const std::string& note);
 
 // Whether standard error is a terminal, so that a progress line may go there.
 bool progress_wanted(const CommandHost& host);

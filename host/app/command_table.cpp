@@ -82,6 +82,19 @@ void store_rate_limit(CommandLine& c, const std::string& v) {
     c.rate_limit = v == "on";
 }
 
+void store_feed(CommandLine& c, const std::string& v) {
+    c.feed = feed::parse_feed_spec(v);
+    if (!c.feed) {
+        wrong_command_line("--feed wants udp:PORT or udp:ADDR:PORT (IPv4, port 1-65535), got " +
+                           in_quotes(v));
+    }
+}
+
+void store_feed_from(CommandLine& c, const std::string& v) {
+    c.feed_from = feed::parse_ipv4(v);
+    if (!c.feed_from) wrong_command_line("--feed-from wants an IPv4 address, got " + in_quotes(v));
+}
+
 void store_font_dir(CommandLine& c, const std::string& v) { c.font_dirs.push_back(v); }
 void store_model(CommandLine& c, const std::string& v) { c.model_file = v; }
 void store_out(CommandLine& c, const std::string& v) { c.out_file = v; }
@@ -121,6 +134,9 @@ constexpr Option OPTIONS[] = {
     {"--model",            "FILE",        false,   "the simulator model (default: simulator-model.txt beside panelhost)",
                                                                                                             store_model},
     {"--font-dir",         "DIR",         true,    "looks for font files in DIR first",                     store_font_dir},
+    {"--feed",             "udp:[ADDR:]PORT", false, "takes simulator variables from a live feed's UDP datagrams on\n"
+                                                   "PORT of 127.0.0.1, or of ADDR (then with --feed-from)",  store_feed},
+    {"--feed-from",        "ADDR",        false,   "takes the feed's datagrams from this sender only",      store_feed_from},
     {"--call-timeout",     "S",           false,   "how long one call into module code may take before it is\n"
                                                    "stopped as hung (default 5)",                           store_call_timeout},
 };
@@ -143,8 +159,18 @@ int check_render(const CommandLine& c) {
     return 0;
 }
 
+// A feed that listens beyond this machine hears anyone on the network: it
+// names the one sender it takes.
+void check_feed(const CommandLine& c) {
+    if (c.feed && !feed::is_loopback(c.feed->ip) && !c.feed_from) {
+        wrong_command_line("--feed " + feed::ipv4_text(c.feed->ip) +
+                           " hears the network: name the sender with --feed-from ADDR");
+    }
+}
+
 int check_run(const CommandLine& c) {
     if (c.positional.size() != 1) wrong_command_line("run wants one script file");
+    check_feed(c);
     return 0;
 }
 
@@ -158,6 +184,7 @@ int check_view(const CommandLine& c) {
     if (c.positional.size() != 1 && c.positional.size() != 2) {
         wrong_command_line("view wants a panel configuration, or a module file and a gauge name");
     }
+    check_feed(c);
     return c.positional.size() == 1 ? 0 : 1;
 }
 
@@ -199,7 +226,9 @@ constexpr CommandForm RUN_FORMS[] = {{"SCRIPT", "a script"}};
 constexpr OptionUse RUN_OPTIONS[] = {
     {.name = "--gauges"},
     {.name = "--out-dir", .help = "where relative snapshot paths go (default: the script's folder)"},
-    {.name = "--rate-limit"}, {.name = "--refresh-references"}, MODULE_OPTIONS};
+    {.name = "--rate-limit"}, {.name = "--refresh-references"},
+    {.name = "--feed", .help = "the script's wait commands take the feed's datagrams"}, {.name = "--feed-from"},
+    MODULE_OPTIONS};
 constexpr std::string_view RUN_HELP =
     "Runs a scenario script: places gauges, drives them, clicks them, checks them.\n"
     "The first failed expectation stops the run (exit code 1).";
@@ -220,7 +249,9 @@ constexpr OptionUse VIEW_OPTIONS[] = {
     {.name = "--gauges", .form = 0},
     {.name = "--window", .help = "shows [WindowN] (default: the first window)", .form = 0},
     {.name = "--scale", .help = "window pixels per panel pixel at the start (+ and - change it)"},
-    {.name = "--rate"}, {.name = "--record"}, MODULE_OPTIONS};
+    {.name = "--rate"}, {.name = "--record"},
+    {.name = "--feed", .help = "each cycle takes the newest values of a live feed's datagrams"},
+    {.name = "--feed-from"}, MODULE_OPTIONS};
 constexpr std::string_view VIEW_HELP =
     "Opens a window with the panel (or the one gauge) running live: click and hover it,\n"
     "set variables and failures in the side pane; the window takes a rebuilt module\n"

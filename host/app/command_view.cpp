@@ -21,13 +21,15 @@ int view_command(const CommandLine& c, const CommandHost& host) {
         source.module_file = c.positional[0];
         source.gauge_name = c.positional[1];
     }
+    const std::unique_ptr<feed::Feed> fed = open_feed(c, host);
     const std::unique_ptr<ModulePlatform> platform = host.open_platform(c.call_timeout);
     view::LivePanel live(*platform, options_for(c), source, host.private_copies_folder());
     live.load(model, failures);
     const view::WindowOptions options{.rate = c.rate,
                                       .zoom = c.scale,
                                       .record_file = c.record_file,
-                                      .shown_file = c.positional[0]};
+                                      .shown_file = c.positional[0],
+                                      .feed = fed.get()};
     return host.run_view_window(live, options);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "datagram_socket.h"
 #include "module_platform.h"
 #include "window_options.h"
 
@@ -30,6 +31,10 @@ struct CommandHost {
     int (*run_view_window)(view::LivePanel& live, const view::WindowOptions& options);
     // Whether the stream is a terminal a person watches (for the progress line).
     bool (*is_terminal)(std::FILE* stream);
+    // A UDP socket bound to `address`, for --feed; throws Error saying why it
+    // cannot be had (the port in use, no such address here).
+    std::unique_ptr<feed::DatagramSocket> (*open_datagram_socket)(
+        const feed::FeedAddress& address) = nullptr;
 };
 
 int render_command(const CommandLine& line, const CommandHost& host);

@@ -31,7 +31,9 @@ public:
           source_(source),
           folder_(std::move(folder)),
           out_dir_(options.out_dir),
-          refresh_references_(options.refresh_references) {
+          refresh_references_(options.refresh_references),
+          feed_(options.feed),
+          feed_note_(options.feed_note) {
         if (options.snapshot_writers > 0)
             writer_ = std::make_unique<FrameWriter>(options.snapshot_writers);
     }
@@ -101,6 +103,34 @@ private:
     void execute(const designer::SendEvents& c) {
         for (uint32_t e : c.events) session_.model().send(e);
     }
+    void execute(const designer::WaitFeed& c) {
+        if (feed_ == nullptr)
+            stop("wait takes the live feed's datagrams: run the script with --feed");
+        using Until = designer::WaitFeed::Until;
+        if (c.until == Until::seconds) {
+            feed_->take_for(session_.model(), c.seconds);
+        } else {
+            const bool changes = c.until == Until::changes;
+            const uint32_t came = feed_->take_until(
+                session_.model(),
+                changes ? feed::Feed::Counted::changes : feed::Feed::Counted::datagrams, c.count,
+                c.seconds);
+            if (came < c.count) {
+                tell_feed_notes();
+                stop("waited " + format_double(c.seconds) + " s for " + std::to_string(c.count) +
+                     (changes ? " changes" : " datagrams") + ", " + std::to_string(came) +
+                     " came (" + feed_->status_line() + ")");
+            }
+        }
+        tell_feed_notes();
+    }
+
+    void tell_feed_notes() {
+        for (const std::string& note : feed_->take_notes()) {
+            if (feed_note_) feed_note_(note);
+        }
+    }
+
     void execute(const designer::RunCycles& c) {
         for (uint32_t i = 0; i < c.count; ++i) {
             session_.run_cycles(1);
@@ -363,6 +393,8 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path out_dir_;
     bool refresh_references_ = false;
+    feed::Feed* feed_ = nullptr;
+    std::function<void(const std::string&)> feed_note_;
     std::optional<size_t> own_window_;
     int line_ = 0;
     bool cycled_ = false;                    // a cycle has run: the gauges show an update

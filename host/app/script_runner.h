@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "feed.h"
 #include "script.h"
 #include "session.h"
 
@@ -27,6 +28,10 @@ struct ScriptOptions {
     // Told before each command: how many of how many have run, and the line
     // of the one that starts; none: nobody is told.
     std::function<void(size_t done, size_t total, int line)> progress;
+    // The live feed that `wait` takes datagrams from; none: `wait` stops the
+    // run. Its notes (the feed lost, a malformed datagram) go to `feed_note`.
+    feed::Feed* feed = nullptr;
+    std::function<void(const std::string&)> feed_note;
 };
 
 // `source` is what messages call the script, `folder` where its relative

@@ -97,6 +97,7 @@ public:
     std::variant<CommandBody, Failure> expect_needle() { return expect_pointer(true); }
     std::variant<CommandBody, Failure> expect_angle() { return expect_pointer(false); }
     std::variant<CommandBody, Failure> expect_variable();
+    std::variant<CommandBody, Failure> wait_feed();
     std::variant<CommandBody, Failure> expect_events();
     std::variant<CommandBody, Failure> expect_snapshot();
     std::variant<CommandBody, Failure> expect_help();
@@ -190,6 +191,15 @@ private:
     }
 
     double real(std::string_view what) { return number(what, host::parse_double).value_or(0.0); }
+
+    double seconds(std::string_view what) {
+        const double value = real(what);
+        if (!failed() && !(value > 0 && value <= WAIT_MOST_SECONDS)) {
+            --next_;
+            fail("expected seconds above 0, at most 3600");
+        }
+        return value;
+    }
 
     double tolerance() {
         if (failed() || !peek_word("within")) return 0.0;
@@ -412,6 +422,31 @@ std::variant<CommandBody, Failure> LineParser::expect_variable() {
     return finish(e);
 }
 
+std::variant<CommandBody, Failure> LineParser::wait_feed() {
+    WaitFeed w{};
+    if (peek_word("seconds", 1)) {
+        w.until = WaitFeed::Until::seconds;
+        w.seconds = seconds("a number of seconds after wait");
+        if (!failed()) ++next_;  // "seconds"
+        return finish(w);
+    }
+    w.count = whole("a number of datagrams, changes or seconds after wait", 1);
+    if (!failed() && peek_word("datagrams")) {
+        w.until = WaitFeed::Until::datagrams;
+    } else if (!failed() && peek_word("changes")) {
+        w.until = WaitFeed::Until::changes;
+    } else {
+        fail("expected \"datagrams\", \"changes\" or \"seconds\" after the number");
+    }
+    if (!failed()) ++next_;
+    w.seconds = WAIT_DEFAULT_SECONDS;
+    if (!failed() && peek_word("within")) {
+        ++next_;
+        w.seconds = seconds("a number of seconds after \"within\"");
+    }
+    return finish(w);
+}
+
 std::variant<CommandBody, Failure> LineParser::expect_events() {
     ExpectEvents e;
     if (peek_word("none")) {
@@ -494,6 +529,9 @@ constexpr Verb VERBS[] = {
      "each does)",                                                                       &LineParser::send_events},
     {"cycles",           "N",
      "runs N panel cycles (update, generate, draw every gauge), N at least 1",           &LineParser::run_cycles, false},
+    {"wait",             "N datagrams|changes [within S] | S seconds",
+     "takes the live feed's datagrams (run --feed) in the order they came: until N were applied (or N that "
+     "changed a variable), failing after S seconds (default 10), or for S seconds",       &LineParser::wait_feed, false},
     {"click",            "POINT",                                      "a click at the point", &LineParser::click},
     {"hover",            "POINT",                                      "moves the mouse to the point without clicking",
                                                                                          &LineParser::hover},

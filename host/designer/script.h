@@ -69,6 +69,22 @@ struct RunCycles {
     uint32_t count;
 };
 
+// wait N datagrams|changes [within S] / wait S seconds: takes the live feed's
+// datagrams (panelhost run --feed) one by one, in the order they came.
+struct WaitFeed {
+    enum class Until {
+        datagrams,  // N datagrams applied
+        changes,    // N datagrams applied that changed a variable
+        seconds,    // S seconds gone, whatever came
+    };
+    Until until = Until::datagrams;
+    uint32_t count = 0;
+    double seconds = 0;  // the most it waits
+};
+
+constexpr double WAIT_DEFAULT_SECONDS = 10;
+constexpr double WAIT_MOST_SECONDS = 3600;
+
 // click POINT
 struct Click {
     Point at;
@@ -148,7 +164,7 @@ struct ExpectCursor {
 using CommandBody =
     std::variant<LoadPanel, PlaceGauge, SetVariable, SetFailure, RunCycles, Click, Hover, Snapshot,
                  ExpectText, ExpectPicture, ExpectNeedle, ExpectAngle, ExpectVariable, ExpectEvents,
-                 ExpectHelp, ExpectCursor, SendEvents, ExpectSnapshot>;
+                 ExpectHelp, ExpectCursor, SendEvents, ExpectSnapshot, WaitFeed>;
 
 struct Command {
     int line;

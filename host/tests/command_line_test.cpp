@@ -88,6 +88,23 @@ TEST(CommandLine, ViewOfAPanelOrOneGauge) {
     EXPECT_EQ(gauge.positional.size(), 2u);
 }
 
+#define FEED_WANTS(spec) \
+    "--feed wants udp:PORT or udp:ADDR:PORT (IPv4, port 1-65535), got \"" spec "\""
+
+TEST(CommandLine, TheFeedListensOnLoopbackUnlessToldWhereAndWhom) {
+    const auto local = parse_command_line({"run", "s.script", "--feed", "udp:49200"});
+    EXPECT_EQ(local.feed, (host::feed::FeedAddress{.ip = 0x7F000001, .port = 49200}));
+    EXPECT_EQ(local.feed_from, std::nullopt);
+    const auto wide = parse_command_line(
+        {"view", "p.cfg", "--feed", "udp:0.0.0.0:65535", "--feed-from", "10.0.0.255"});
+    EXPECT_EQ(wide.feed, (host::feed::FeedAddress{.ip = 0, .port = 65535}));
+    EXPECT_EQ(wide.feed_from, 0x0A0000FFu);
+    EXPECT_EQ(
+        parse_command_line({"run", "s", "--feed", "udp:010.1.2.3:1", "--feed-from", "9.9.9.9"})
+            .feed->ip,
+        0x0A010203u);  // a leading zero is a zero, never octal
+}
+
 TEST(CommandLine, MistakesAreOneLineEach) {
     const struct {
         std::vector<std::string> args;
@@ -147,6 +164,26 @@ TEST(CommandLine, MistakesAreOneLineEach) {
          "--rate-limit wants on or off, got \"yes\""},
         {{"play", "p.cfg", "t.csv", "--out-dir", "d", "--rate-limit"},
          "--rate-limit needs a value"},
+        {{"play", "p.cfg", "t.csv", "--out-dir", "d", "--feed", "udp:5000"},
+         "--feed is for run and view"},
+        {{"run", "s.script", "--feed", "tcp:5000"}, FEED_WANTS("tcp:5000")},
+        {{"run", "s.script", "--feed", "udp:"}, FEED_WANTS("udp:")},
+        {{"run", "s.script", "--feed", "udp:0"}, FEED_WANTS("udp:0")},
+        {{"run", "s.script", "--feed", "udp:65536"}, FEED_WANTS("udp:65536")},
+        {{"run", "s.script", "--feed", "udp:1.2.3:5"}, FEED_WANTS("udp:1.2.3:5")},
+        {{"run", "s.script", "--feed", "udp:256.0.0.1:5"}, FEED_WANTS("udp:256.0.0.1:5")},
+        {{"run", "s.script", "--feed", "udp:localhost:5"}, FEED_WANTS("udp:localhost:5")},
+        {{"run", "s.script", "--feed", "udp:1..2.3:5"}, FEED_WANTS("udp:1..2.3:5")},
+        {{"run", "s.script", "--feed", "udp: 5"}, FEED_WANTS("udp: 5")},
+        {{"view", "p.cfg", "--feed", "udp:5", "--feed-from", "1.2.3"},
+         "--feed-from wants an IPv4 address, got \"1.2.3\""},
+        // Listening beyond this machine names the one sender it hears.
+        {{"view", "p.cfg", "--feed", "udp:0.0.0.0:5000"},
+         "--feed 0.0.0.0 hears the network: name the sender with --feed-from ADDR"},
+        {{"run", "s.script", "--feed", "udp:192.168.1.5:5000"},
+         "--feed 192.168.1.5 hears the network: name the sender with --feed-from ADDR"},
+        {{"view", "p.cfg", "--feed", "udp:0.0.0.0:5000", "--feed-from", "192.168.1.7"}, ""},
+        {{"run", "s.script", "--feed", "udp:127.0.0.2:5000"}, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(mistake(c.args), c.error);
 }

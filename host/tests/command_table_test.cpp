@@ -28,7 +28,7 @@ const struct {
     {"--window", "1"},         {"--gauges", "g"},      {"--out", "o.png"},         {"--out-dir", "d"},
     {"--areas", nullptr},      {"--rate-limit", "on"}, {"--refresh-references", nullptr}, {"--rate", "30"},
     {"--record", "r.script"},  {"--seconds", "0.05"},  {"--json", nullptr},        {"--model", "m.txt"},
-    {"--font-dir", "f"},       {"--call-timeout", "2"},
+    {"--font-dir", "f"},       {"--call-timeout", "2"},    {"--feed", "udp:49200"},    {"--feed-from", "127.0.0.1"},
 };
 // clang-format on
 

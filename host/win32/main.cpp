@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "error.h"
+#include "udp_socket.h"
 #include "view_window.h"
 #include "win32_platform.h"
 
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
                                   .open_platform = open_win32_platform,
                                   .private_copies_folder = view::private_copies_folder,
                                   .run_view_window = view::run_view_window,
-                                  .is_terminal = is_console};
+                                  .is_terminal = is_console,
+                                  .open_datagram_socket = open_udp_socket};
         return find_command(c.command)->run(c, windows);
     } catch (const Error& e) {
         print_error(e);

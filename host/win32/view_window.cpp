@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "feed.h"
 #include "png_file.h"
 #include "text_format.h"
 #include "view_controls.h"
@@ -80,6 +81,7 @@ std::string ViewWindow::status_line() const {
         paused ? "paused (N: one cycle)" : "running at " + format_double(options.rate) + "/s";
     s += "   zoom " + format_double(zoom);
     if (recorder) s += "   recording " + record_file.filename().string();
+    if (options.feed) s += "   " + options.feed->status_line();
     if (!message.empty()) s += "   " + message;
     return s + "   F1: keys";
 }
@@ -201,8 +203,18 @@ void ViewWindow::reload_by_hand() {
     reloaded("R");
 }
 
+// The feed is taken even while paused, so that its status stays true; the
+// values then wait in the model for the next cycle.
+void ViewWindow::take_feed() {
+    if (options.feed == nullptr) return;
+    options.feed->poll(live.session().model());
+    for (const std::string& note : options.feed->take_notes()) say(note);
+    if (paused) invalidate_status();
+}
+
 void ViewWindow::tick() {
     ++ticks;
+    take_feed();
     if (!paused) cycle();
     if (ticks % POLL_EVERY_TICKS != 0) return;
     const std::vector<std::filesystem::path> changed = live.take_changes();

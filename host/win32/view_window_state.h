@@ -117,6 +117,7 @@ struct ViewWindow {
     void switch_failure(size_t index);
 
     // Running
+    void take_feed();
     void redraw_if_changed();
 
     // A warning of the host (a missing bitmap or font, a routine that did not

@@ -4,6 +4,10 @@
 
 #include <filesystem>
 
+namespace host::feed {
+class Feed;
+}
+
 namespace host::view {
 
 struct WindowOptions {
@@ -11,6 +15,7 @@ struct WindowOptions {
     double zoom = 1;                    // window pixels per panel pixel
     std::filesystem::path record_file;  // record from the start into this script; empty: not
     std::filesystem::path shown_file;   // the panel or module file: the title, snapshots beside it
+    feed::Feed* feed = nullptr;         // polled every tick, before the cycle; none: no feed
 };
 
 }  // namespace host::view

@@ -109,6 +109,25 @@ TEST(Script, GaugeLinesPlaceGaugesByModuleAndName) {
     EXPECT_EQ(body<PlaceGauge>(script, 4).placement.module, "Climb");
 }
 
+TEST(Script, WaitForTheFeed) {
+    const Script script = parsed(
+        "wait 3 datagrams\n"
+        "wait 1 CHANGES within 60\n"
+        "wait 0.5 seconds\n");
+    using Until = WaitFeed::Until;
+    const WaitFeed& datagrams = body<WaitFeed>(script, 0);
+    EXPECT_EQ(datagrams.until, Until::datagrams);
+    EXPECT_EQ(datagrams.count, 3u);
+    EXPECT_EQ(datagrams.seconds, WAIT_DEFAULT_SECONDS);
+    const WaitFeed& changes = body<WaitFeed>(script, 1);
+    EXPECT_EQ(changes.until, Until::changes);
+    EXPECT_EQ(changes.count, 1u);
+    EXPECT_EQ(changes.seconds, 60);
+    const WaitFeed& seconds = body<WaitFeed>(script, 2);
+    EXPECT_EQ(seconds.until, Until::seconds);
+    EXPECT_EQ(seconds.seconds, 0.5);
+}
+
 TEST(Script, EveryOtherCommand) {
     Script script = parsed(
         "fail 20 on\n"
@@ -206,9 +225,28 @@ const BadScript bad_scripts[] = {
     {"fail x on\n", "hdg.script:1: expected a failure key after fail, found \"x\""},
     {"fail 0 on\n", "hdg.script:1: expected a failure key after fail from 1, found \"0\""},
     {"clik 1,2\n",
-     "hdg.script:1: expected a command (panel, gauge, set, fail, event, cycles, click, hover, "
-     "snapshot, "
-     "expect), found \"clik\""},
+     "hdg.script:1: expected a command (panel, gauge, set, fail, event, cycles, wait, click, "
+     "hover, snapshot, expect), found \"clik\""},
+    {"wait\n",
+     "hdg.script:1: expected a number of datagrams, changes or seconds after wait, found end of "
+     "line"},
+    {"wait 0 datagrams\n",
+     "hdg.script:1: expected a number of datagrams, changes or seconds after wait from 1, found "
+     "\"0\""},
+    {"wait 3\n",
+     "hdg.script:1: expected \"datagrams\", \"changes\" or \"seconds\" after the number, found "
+     "end of line"},
+    {"wait 3 pings\n",
+     "hdg.script:1: expected \"datagrams\", \"changes\" or \"seconds\" after the number, found "
+     "\"pings\""},
+    {"wait 3 datagrams within 0\n",
+     "hdg.script:1: expected seconds above 0, at most 3600, found \"0\""},
+    {"wait 3 changes within\n",
+     "hdg.script:1: expected a number of seconds after \"within\", found end of line"},
+    {"wait 0 seconds\n", "hdg.script:1: expected seconds above 0, at most 3600, found \"0\""},
+    {"wait 3601 seconds\n", "hdg.script:1: expected seconds above 0, at most 3600, found \"3601\""},
+    {"wait nan seconds\n", "hdg.script:1: expected seconds above 0, at most 3600, found \"nan\""},
+    {"wait 2 seconds within 3\n", "hdg.script:1: expected end of line, found \"within\""},
     {"set 65 256\n", "hdg.script:1: expected \"=\" after set VAR, found \"256\""},
     {"event\n", "hdg.script:1: expected an event number after event, found end of line"},
     {"expect snapshot a.png\n",

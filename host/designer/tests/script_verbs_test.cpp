@@ -32,6 +32,7 @@ const struct {
     {"fail", "fail 20 on", variant_index<SetFailure>()},
     {"event", "event 0x10106 0x10107", variant_index<SendEvents>()},
     {"cycles", "cycles 3", variant_index<RunCycles>()},
+    {"wait", "wait 3 changes within 2.5", variant_index<WaitFeed>()},
     {"click", "click 1,2 in window 1", variant_index<Click>()},
     {"hover", "hover 1,2", variant_index<Hover>()},
     {"snapshot", "snapshot a.png window 1 areas", variant_index<Snapshot>()},

@@ -54,9 +54,8 @@ const BadTrace bad_traces[] = {
     {"time,65\n0,1\n@1\n", "t.csv:3: expected a command after @1"},
     {"time,65\n0,1\n@1 # a note\n", "t.csv:3: expected a command after @1, found only a comment"},
     {"time,65\n0,1\n@0 clik 1,1\n",
-     "t.csv:3: expected a command (panel, gauge, set, fail, event, cycles, click, hover, snapshot, "
-     "expect), "
-     "found \"clik\""},
+     "t.csv:3: expected a command (panel, gauge, set, fail, event, cycles, wait, click, hover, "
+     "snapshot, expect), found \"clik\""},
     {"time,65\n0,1\n  @0 cycles 2\n",
      "t.csv:3: expected set, fail, event, click, hover, snapshot or expect after @0 (the trace "
      "runs the cycles and "

@@ -1,0 +1,8 @@
+# The live feed under Wine: panelhost fed on loopback by a native sender.
+add_executable(feed_sender tests/feed/feed_sender.cpp)
+target_link_libraries(feed_sender PRIVATE project_warnings)
+add_test(NAME panelhost_feed_receive
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/feed/feed-receive-test.sh
+        ${GAUGE_DIST_DIR}/panelhost.exe ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX}
+        $<TARGET_FILE:feed_sender> ${CMAKE_CURRENT_BINARY_DIR}/feed-receive)
+set_tests_properties(panelhost_feed_receive PROPERTIES LABELS wine TIMEOUT 600)
