@@ -82,11 +82,19 @@ void ViewWindow::select_variable(uint32_t id) {
     SendMessageA(variables, LB_SETCURSEL, static_cast<WPARAM>(it - variable_ids.begin()), 0);
 }
 
+// One rule for the caret, whether a value was nudged, a variable selected or
+// the box reached by Tab: the box's whole text is selected, so that what is
+// typed next replaces it instead of running into it.
+void ViewWindow::put_in_value_box(const std::string& text) {
+    SetWindowTextA(value_box, text.c_str());
+    select_value_box();
+}
+
+void ViewWindow::select_value_box() { SendMessageA(value_box, EM_SETSEL, 0, -1); }
+
 void ViewWindow::show_selected_value() {
-    if (const auto id = selected_variable()) {
-        const std::string text = format_double(live.session().variable(*id));
-        SetWindowTextA(value_box, text.c_str());
-    }
+    if (const auto id = selected_variable())
+        put_in_value_box(format_double(live.session().variable(*id)));
 }
 
 void ViewWindow::set_variable(uint32_t id, double value) {
@@ -110,7 +118,7 @@ void ViewWindow::apply_value_box() {
         return;
     }
     set_variable(*id, edit->value);
-    SetWindowTextA(value_box, "");
+    put_in_value_box("");
 }
 
 void ViewWindow::nudge(int direction, bool large) {

@@ -299,6 +299,7 @@ bool ViewWindow::panel_key(WPARAM key) {
             return true;
         case VK_TAB:
             SetFocus(value_box);
+            select_value_box();
             return true;
         case VK_UP:
             nudge(1, GetKeyState(VK_SHIFT) < 0);

@@ -110,6 +110,8 @@ struct ViewWindow {
     void refresh_events();
     std::optional<uint32_t> selected_variable() const;
     void select_variable(uint32_t id);
+    void put_in_value_box(const std::string& text);
+    void select_value_box();
     void show_selected_value();
     void set_variable(uint32_t id, double value);
     void apply_value_box();

@@ -147,10 +147,14 @@ xdotool mousemove $((panel_x + 399)) $((panel_y + 46))
 wait_for_name "^help 0xa439: Autothrottle arm switch$"
 xdotool mousemove 1590 990  # off the window: the tooltip goes and covers nothing
 
-# 3. Power and a climb typed into the side pane: the needle moves.
+# 3. Power and a climb typed into the side pane: the needle moves. A value
+# typed after a nudge replaces what the nudge put in the box (the box holds
+# 1601 when 65=1700 is typed).
 xdotool windowfocus --sync "$wid" key Tab
 xdotool type --delay 20 "364=1"
 xdotool key Return
+xdotool type --delay 20 "65=1600"
+xdotool key Return Up
 xdotool type --delay 20 "65=1700"
 xdotool key Return Tab
 wait_for_picture "$out/climb.png"
@@ -160,6 +164,9 @@ close_view
 [ -f "$out/recorded.script" ] || fail "no recorded script"
 grep -q '^click 60,27 in "ZEL10 Autopilot Panel"$' "$out/recorded.script" || fail "the click is not recorded"
 grep -q '^set 65 = 1700$' "$out/recorded.script" || fail "the typed value is not recorded"
+grep -q '^set 65 = 1601$' "$out/recorded.script" || fail "the nudged value is not recorded"
+grep '^set ' "$out/recorded.script" | grep -vqx 'set 364 = 1\|set 65 = 1600\|set 65 = 1601\|set 65 = 1700' &&
+    fail "the recording holds values never shown: $(grep '^set ' "$out/recorded.script")"
 headless run "$(z "$out/recorded.script")" --gauges "$(z "$gauges")" || fail "the recorded script does not pass"
 sed '0,/^expect text "talvik"#6 = "HDG"$/s//expect text "talvik"#6 = "NAV"/' "$out/recorded.script" >"$out/edited.script"
 cmp -s "$out/recorded.script" "$out/edited.script" && fail "the recording has no HDG expectation to change"
