@@ -621,6 +621,8 @@ void Session::host_step(Gauge& g, int stage) {
     if (refused) throw *refused;
 }
 
+void Session::run_gauge_cycle(GaugeId gauge) { run_cycle(gauge_ref(gauge)); }
+
 void Session::run_cycle(Gauge& g) {
     run_routine(g, UPDATE);
     run_routine(g, GENERATE);

@@ -105,6 +105,9 @@ public:
     void run_callbacks(bool guarded = true);
     // Pixels the placed gauges redrew so far (the changed areas).
     uint64_t pixels_drawn() const;
+    // One cycle of one gauge alone: a paused live window draws a reloaded
+    // gauge so, while the others stay as they were.
+    void run_gauge_cycle(GaugeId gauge);
 
     SimulatorModel& model() { return model_; }
     const SimulatorModel& model() const { return model_; }

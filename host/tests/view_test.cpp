@@ -328,6 +328,9 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
         EXPECT_EQ(live.session().variable(10), 7);
         const host::Session* first_session = &live.session();
         const host::GaugeId shared = live.window()->gauges[1].id;
+        using Ids = std::vector<host::GaugeId>;
+        EXPECT_EQ(live.take_new_gauges(), (Ids{live.window()->gauges[0].id, shared}));
+        EXPECT_EQ(live.take_new_gauges(), Ids{});
         live.session().set_variable(11, 3);
         live.session().set_failure(6, true);
         live.session().run_cycles(1);
@@ -339,6 +342,7 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
         EXPECT_NE(live.errors()[0].find("panel.cfg:2:"), std::string::npos) << live.errors()[0];
         ASSERT_EQ(live.window()->gauges.size(), 1u);
         EXPECT_EQ(live.window()->gauges[0].id, shared);  // the other module's gauge untouched
+        EXPECT_EQ(live.take_new_gauges(), Ids{});        // nothing new to draw
         live.session().run_cycles(1);                    // and the panel runs on
 
         write_file(dir / "dial.gau", "module\n");
@@ -347,6 +351,7 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
         ASSERT_EQ(live.window()->gauges.size(), 2u);
         EXPECT_EQ(live.window()->gauges[0].name, "Dial");  // in its place, under Shared
         EXPECT_EQ(live.window()->gauges[1].id, shared);
+        EXPECT_EQ(live.take_new_gauges(), Ids{live.window()->gauges[0].id});  // Dial alone
         EXPECT_EQ(&live.session(), first_session);
         EXPECT_EQ(live.session().variable(10), 7);
         EXPECT_EQ(live.session().variable(11), 3);

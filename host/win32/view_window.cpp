@@ -182,6 +182,7 @@ void ViewWindow::cycle() {
     } else {
         cycle_error.clear();
     }
+    live.take_new_gauges();  // every gauge has run a cycle now
     if (recorder) recorder->cycles_ran(1);
     after_change();
 }
@@ -191,6 +192,12 @@ void ViewWindow::reloaded(const std::string& why) {
         recorder->note("the modules were loaded again here (" + why +
                        "); a replay does not do that");
     cycle_error.clear();
+    // Running, the next tick draws the new gauges; paused, each is drawn once
+    // now (the others stay as they are), or it would stay blank until N.
+    for (GaugeId g : live.take_new_gauges()) {
+        if (!paused) continue;
+        if (auto e = attempt([&] { live.session().run_gauge_cycle(g); })) cycle_error = *e;
+    }
     failure_keys.clear();
     say("loaded again (" + why + ")");
     after_change();

@@ -34,6 +34,7 @@ void LivePanel::load(const SimulatorModel& model, const ActiveFailures& failures
     std::filesystem::remove_all(copies_, ec);
 
     ++generation_;
+    new_gauges_.clear();
     session_ = std::make_unique<Session>(platform_, options_);
     session_->model() = kept_model;
     for (uint32_t key : kept_failures) session_->set_failure(key, true);
@@ -59,7 +60,20 @@ void LivePanel::place(size_t window, size_t index, const designer::GaugePlacemen
         std::vector<std::string>& lines = module_errors_[placement.module];
         if (std::find(lines.begin(), lines.end(), *e) == lines.end()) lines.push_back(*e);
         waiting_.push_back({window, index, placement});
+        return;
     }
+    const std::vector<PlacedGauge>& gauges = panel_->windows()[window].gauges;
+    new_gauges_.push_back(gauges[std::min(index, gauges.size() - 1)].id);
+}
+
+std::vector<GaugeId> LivePanel::take_new_gauges() {
+    std::vector<GaugeId> out;
+    out.swap(new_gauges_);
+    // A gauge placed and taken off again since is not asked for.
+    const std::vector<GaugeId> placed = session_->gauges();
+    std::erase_if(
+        out, [&](GaugeId g) { return std::find(placed.begin(), placed.end(), g) == placed.end(); });
+    return out;
 }
 
 void LivePanel::place_panel() {

@@ -63,6 +63,9 @@ public:
     // The files the load came from: the panel file and the module originals.
     const std::vector<std::filesystem::path>& originals() const { return originals_; }
     int loads() const { return generation_; }
+    // The gauges placed since the last call, which have run no cycle yet: a
+    // paused window runs one for each, so that a reloaded gauge is drawn.
+    std::vector<GaugeId> take_new_gauges();
 
     // The lines a recorded script starts with, to build this panel again from
     // a script written at `script_file`.
@@ -95,6 +98,7 @@ private:
     std::vector<Waiting> waiting_;
     std::vector<std::string> modules_;  // the module names placements use, once each
     std::vector<std::filesystem::path> originals_;
+    std::vector<GaugeId> new_gauges_;
     ModuleWatch watch_;
     int generation_ = 0;
 };

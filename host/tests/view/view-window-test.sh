@@ -209,10 +209,13 @@ xdotool key Return Tab
 wait_for_picture "$out/before.png"
 close_view
 
-# 6. Hot reload: another build of a module under the open window changes the
-# picture; a broken file shows its error in the status bar (and the title)
-# without ending the window; the good file brings the gauge back by itself.
-open_view
+# 6. Hot reload, paused: another build of a module under the open window
+# changes the picture (the reloaded gauge is drawn once, though no cycle runs);
+# a broken file shows its error in the status bar (and the title) without
+# ending the window; the good file brings the gauge back by itself. Each
+# reload is written into the recording once.
+open_view --record "$(z "$out/reloads.script")"
+xdotool windowfocus --sync "$wid" key p
 cp "$gauges/throttlearm.gau" "$out/throttlearm.good"
 cp "$other_build" "$gauges/throttlearm.gau"
 wait_for_picture "$out/other.png"
@@ -225,6 +228,8 @@ cp "$out/throttlearm.good" "$gauges/throttlearm.gau"
 wait_for_name "^panelhost view - panel.cfg$"
 wait_for_picture "$out/before.png"
 close_view
+notes=$(grep -c '^# the modules were loaded again here (throttlearm.gau changed)' "$out/reloads.script")
+[ "$notes" = 3 ] || fail "3 reloads, $notes notes in the recording: $(cat "$out/reloads.script")"
 
 # 7. One gauge alone, as `render` draws it.
 headless render "$(z "$gauges/climb.gau")" "ZEL CLIMB" --out "$(z "$out/climb-alone.png")" ||
