@@ -240,7 +240,10 @@ void ViewWindow::start_recording(const std::filesystem::path& file) {
         for (uint32_t id : variable_ids) recorder->set(id, live.session().variable(id));
         for (uint32_t key : live.session().failures()) recorder->fail(key, true);
     }
-    say("recording started");
+    // The status bar says "recording FILE" from now on.
+    message.clear();
+    invalidate_status();
+    update_record_menu();
 }
 
 void ViewWindow::save_recording() {
@@ -249,6 +252,24 @@ void ViewWindow::save_recording() {
     out << recorder->script(live.session(), live.shown_gauges());
     say(out ? "recording written: " + record_file.generic_string()
             : "cannot write " + record_file.generic_string());
+}
+
+void ViewWindow::stop_recording() {
+    save_recording();
+    recorder.reset();
+    update_record_menu();
+}
+
+// The item says what choosing it does now.
+void ViewWindow::update_record_menu() {
+    HMENU bar = GetMenu(hwnd);
+    if (bar == nullptr) return;
+    const std::string start =
+        recorder ? "Stop recording and &write " + record_file.filename().string()
+                 : "Start &recording into " +
+                       numbered_beside(options.shown_file, ".script").filename().string();
+    ModifyMenuA(bar, MENU_RECORD_START, MF_BYCOMMAND | MF_STRING, MENU_RECORD_START, start.c_str());
+    EnableMenuItem(bar, MENU_RECORD_SAVE, MF_BYCOMMAND | (recorder ? MF_ENABLED : MF_GRAYED));
 }
 
 void ViewWindow::snapshot() {
@@ -262,7 +283,7 @@ void ViewWindow::snapshot() {
 void ViewWindow::zoom_by(int direction) {
     zoom = next_zoom(zoom, direction);
     layout();
-    say("zoom " + format_double(zoom));
+    invalidate_status();  // which shows the zoom
 }
 
 void ViewWindow::quit() {
@@ -486,7 +507,11 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
             }
             switch (id) {
                 case MENU_RECORD_START:
-                    v->start_recording(numbered_beside(v->options.shown_file, ".script"));
+                    if (v->recorder) {
+                        v->stop_recording();
+                    } else {
+                        v->start_recording(numbered_beside(v->options.shown_file, ".script"));
+                    }
                     break;
                 case MENU_RECORD_SAVE:
                     v->save_recording();
@@ -529,8 +554,9 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
 
 HMENU make_menu() {
     HMENU session = CreatePopupMenu();
+    // Named by update_record_menu.
     AppendMenuA(session, MF_STRING, MENU_RECORD_START, "Start &recording");
-    AppendMenuA(session, MF_STRING, MENU_RECORD_SAVE, "&Write the recording");
+    AppendMenuA(session, MF_STRING, MENU_RECORD_SAVE, "Write the recording &so far");
     AppendMenuA(session, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(session, MF_STRING, MENU_SNAPSHOT, "&Snapshot\tS");
     AppendMenuA(session, MF_STRING, MENU_RELOAD, "&Load modules again\tR");
@@ -597,6 +623,7 @@ int run_view_window(LivePanel& live, const WindowOptions& options) {
     v.value_box = child(v, "EDIT", ES_AUTOHSCROLL, ID_VALUE_BOX);
     v.events = child(v, "LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, ID_EVENTS);
 
+    v.update_record_menu();
     if (!options.record_file.empty()) v.start_recording(options.record_file);
     v.after_change();
     v.layout();

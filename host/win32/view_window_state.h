@@ -137,6 +137,8 @@ struct ViewWindow {
     // Recording
     void start_recording(const std::filesystem::path& file);
     void save_recording();
+    void stop_recording();
+    void update_record_menu();
 
     // Keys and mouse
     void snapshot();

@@ -207,6 +207,15 @@ xdotool key Return
 xdotool type --delay 20 "65=0"
 xdotool key Return Tab
 wait_for_picture "$out/before.png"
+# Session > Start recording, then the same item, now Stop recording and write.
+xdotool key alt+s r
+xdotool key alt+s w
+for _ in $(seq 60); do
+    [ -s "$out/panel-view-1.script" ] && break
+    sleep 0.5
+done
+grep -q '^# recorded by panelhost view$' "$out/panel-view-1.script" 2>/dev/null ||
+    fail "Stop recording did not write panel-view-1.script"
 close_view
 
 # 6. Hot reload, paused: another build of a module under the open window
