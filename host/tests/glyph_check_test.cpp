@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -133,14 +132,7 @@ TEST(GlyphCheck, AMadeFontDrawsItsCompoundGlyphs) {
     const Bytes font =
         font_of({simple_glyph(SQUARE),
                  compound_glyph({{.glyph = 0}, {.glyph = 0, .dx = 1200}}, {0, 0, 2200, 1000})});
-    const std::string path = (std::filesystem::path(testing::TempDir()) /
-                              ("host_glyph_check_" + std::to_string(getpid()) + ".ttf"))
-                                 .string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(font.data()),
-               static_cast<std::streamsize>(font.size()));
-    const std::unique_ptr<host::FontFace> face = host::FontFace::load(path);
-    std::filesystem::remove(path);
+    const std::unique_ptr<host::FontFace> face = loaded_face(font, "host_glyph_check");
     // At 24 pixels a square of 1000 units is 10 pixels wide; the compound's second
     // square lies 12 pixels to the right of its first.
     const host::SizedFont::Glyph& both = face->at_height(24).glyph('1');

@@ -1,6 +1,11 @@
 #include "made_font.h"
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <utility>
 
@@ -146,6 +151,18 @@ std::string problem_of(const Bytes& font) {
         return e.message;
     }
     return "";
+}
+
+std::unique_ptr<host::FontFace> loaded_face(const Bytes& font, const std::string& name) {
+    const std::string path = (std::filesystem::path(testing::TempDir()) /
+                              (name + "_" + std::to_string(getpid()) + ".ttf"))
+                                 .string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(font.data()),
+               static_cast<std::streamsize>(font.size()));
+    std::unique_ptr<host::FontFace> face = host::FontFace::load(path);
+    std::filesystem::remove(path);
+    return face;
 }
 
 }  // namespace made_font

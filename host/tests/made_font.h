@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "fonts.h"
 
 namespace made_font {
 
@@ -61,5 +64,9 @@ Bytes font_of(const std::vector<Bytes>& glyphs, const Bytes& cmap = {},
 
 // What the host's font checks refuse the font with, or "" when they take it.
 std::string problem_of(const Bytes& font);
+
+// The font as the host loads a font file: written to a file of the test's own
+// (`name` and the process id), loaded, and the file removed.
+std::unique_ptr<host::FontFace> loaded_face(const Bytes& font, const std::string& name);
 
 }  // namespace made_font

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,15 +69,7 @@ Bytes classes_of(const Classes& c) {
 
 // What the face kerns '0' before '1' by, at 2400 pixels a line: one pixel a unit.
 double kerning_of(const Bytes& font) {
-    const std::string path = (std::filesystem::path(testing::TempDir()) /
-                              ("host_kerning_" + std::to_string(getpid()) + ".ttf"))
-                                 .string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(font.data()),
-               static_cast<std::streamsize>(font.size()));
-    const std::unique_ptr<host::FontFace> face = host::FontFace::load(path);
-    std::filesystem::remove(path);
-    return face->at_height(2400).kerning('0', '1');
+    return loaded_face(font, "host_kerning")->at_height(2400).kerning('0', '1');
 }
 
 TEST(PairKerningCheck, DamagedKerningIsRefusedWithWhatIsWrong) {

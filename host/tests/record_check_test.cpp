@@ -67,14 +67,17 @@ std::string error_of(const std::function<void()>& check) {
     return "";
 }
 
+// One way of damaging the records, and the error the check must give for it
+// (empty: none).
+struct Case {
+    const char* name;
+    std::function<void(FakeModule&)> damage;
+    std::function<std::string(const FakeModule&)> error;
+};
+
 TEST(RecordCheck, EveryPointerTheHostFollowsMustLeadIntoTheModule) {
     // Lies outside every module.
     const auto outside = reinterpret_cast<void*>(uintptr_t{0xDEAD0000});
-    struct Case {
-        const char* name;
-        std::function<void(FakeModule&)> damage;
-        std::function<std::string(const FakeModule&)> error;
-    };
     const Case cases[] = {
         {"good records", [](FakeModule&) {}, [](const FakeModule&) { return std::string(); }},
         {"elements list",
@@ -159,11 +162,6 @@ TEST(RecordCheck, EveryPointerTheHostFollowsMustLeadIntoTheModule) {
 }
 
 TEST(RecordCheck, TheLinkageGaugeTableAndNamesAreCheckedAtLoad) {
-    struct Case {
-        const char* name;
-        std::function<void(FakeModule&)> damage;
-        std::function<std::string(const FakeModule&)> error;
-    };
     const Case cases[] = {
         {"good records", [](FakeModule&) {}, [](const FakeModule&) { return std::string(); }},
         {"a flipped bit in the gauge table",
