@@ -15,31 +15,24 @@
 namespace host::view {
 
 HCURSOR system_cursor(CursorShape shape) {
-    LPCSTR id = IDC_ARROW;
-    switch (shape) {
-        case CursorShape::arrow:
-            id = IDC_ARROW;
-            break;
-        case CursorShape::up_arrow:
-            id = IDC_UPARROW;
-            break;
-        case CursorShape::up_down:
-            id = IDC_SIZENS;
-            break;
-        case CursorShape::left_right:
-            id = IDC_SIZEWE;
-            break;
-        case CursorShape::hand:
-            id = IDC_HAND;
-            break;
-        case CursorShape::cross:
-            id = IDC_CROSS;
-            break;
-        case CursorShape::move:
-            id = IDC_SIZEALL;
-            break;
+    // clang-format off
+    static const struct {
+        CursorShape shape;
+        LPCSTR id;
+    } CURSORS[] = {
+        {CursorShape::arrow,      IDC_ARROW},
+        {CursorShape::up_arrow,   IDC_UPARROW},
+        {CursorShape::up_down,    IDC_SIZENS},
+        {CursorShape::left_right, IDC_SIZEWE},
+        {CursorShape::hand,       IDC_HAND},
+        {CursorShape::cross,      IDC_CROSS},
+        {CursorShape::move,       IDC_SIZEALL},
+    };
+    // clang-format on
+    for (const auto& cursor : CURSORS) {
+        if (cursor.shape == shape) return LoadCursorA(nullptr, cursor.id);
     }
-    return LoadCursorA(nullptr, id);
+    return LoadCursorA(nullptr, IDC_ARROW);
 }
 
 std::string window_text(HWND w) {
