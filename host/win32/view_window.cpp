@@ -445,6 +445,21 @@ LRESULT CALLBACK tip_proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(w, message, wp, lp);
 }
 
+// The menu entries that do what a key does over the panel (the key is in their text).
+struct MenuKey {
+    int menu;
+    WPARAM key;
+};
+// clang-format off
+constexpr MenuKey KEYED_MENU_ENTRIES[] = {
+    {MENU_SNAPSHOT, 'S'},
+    {MENU_RELOAD,   'R'},
+    {MENU_AREAS,    'A'},
+    {MENU_PAUSE,    'P'},
+    {MENU_KEYS,     VK_F1},
+};
+// clang-format on
+
 LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp);
 
 // No exception may cross back into the window system: what went wrong goes to
@@ -498,6 +513,9 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
                 v->switch_failure(static_cast<size_t>(id - ID_FAILURE_FIRST));
                 SetFocus(w);
             }
+            for (const MenuKey& entry : KEYED_MENU_ENTRIES) {
+                if (id == entry.menu) v->panel_key(entry.key);
+            }
             switch (id) {
                 case MENU_RECORD_START:
                     if (v->recorder) {
@@ -508,21 +526,6 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
                     break;
                 case MENU_RECORD_SAVE:
                     v->save_recording();
-                    break;
-                case MENU_SNAPSHOT:
-                    v->panel_key('S');
-                    break;
-                case MENU_RELOAD:
-                    v->panel_key('R');
-                    break;
-                case MENU_AREAS:
-                    v->panel_key('A');
-                    break;
-                case MENU_PAUSE:
-                    v->panel_key('P');
-                    break;
-                case MENU_KEYS:
-                    v->panel_key(VK_F1);
                     break;
                 case MENU_QUIT:
                     v->quit();
