@@ -338,16 +338,12 @@ bool ViewWindow::value_box_key(WPARAM key) {
         case VK_RETURN:
             apply_value_box();
             return true;
-        case VK_UP:
-            nudge(1, GetKeyState(VK_SHIFT) < 0);
-            return true;
-        case VK_DOWN:
-            nudge(-1, GetKeyState(VK_SHIFT) < 0);
-            return true;
         case VK_TAB:
         case VK_ESCAPE:
             SetFocus(hwnd);
             return true;
+        case VK_UP:
+        case VK_DOWN:
         case VK_F1:
             return panel_key(key);
         default:
