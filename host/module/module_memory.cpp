@@ -1,7 +1,8 @@
 #include "module_memory.h"
 
-#include <cstdio>
 #include <utility>
+
+#include "text_format.h"
 
 namespace host {
 
@@ -61,11 +62,7 @@ std::string ModuleMemory::text(const char* at, size_t limit, const std::string& 
     return std::string(at, length);
 }
 
-std::string address_text(uintptr_t at) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "0x%08llX", static_cast<unsigned long long>(at));
-    return buffer;
-}
+std::string address_text(uintptr_t at) { return format_hex(at, HexLetters::upper, 8); }
 
 std::string address_text(const void* at) { return address_text(reinterpret_cast<uintptr_t>(at)); }
 
