@@ -249,3 +249,10 @@ target_compile_definitions(panelhost_output_check PRIVATE
 add_test(NAME panelhost_output_check COMMAND panelhost_output_check)
 set_tests_properties(panelhost_output_check PROPERTIES
     FIXTURES_REQUIRED "designer_placement;designer_trace;designer_inspect;designer_render_panel")
+
+# A panel holding each module twice, from its file and from a copy under
+# another name, draws each gauge exactly as the same panel with one.
+add_test(NAME panelhost_two_copies
+    COMMAND ${scripts}/two-copies.sh ${GAUGE_DIST_DIR}/gauges ${examples}/panel.cfg ${designer_out}/two-copies
+            ${panelhost})
+set_tests_properties(panelhost_two_copies PROPERTIES LABELS wine TIMEOUT 300)

@@ -2,9 +2,9 @@
 # The live window under a virtual X server of its own: opens the example panel,
 # clicks HDG, hovers the autothrottle switch, types variables into the side pane,
 # records all that and replays it with `panelhost run`; tries the A, S, P and N keys;
-# puts another build of a module, a broken file and the good one back under the
-# open window; shows one gauge alone. What the screen shows is compared pixel
-# for pixel with what `run` and `render` draw. Every wait polls with a bound;
+# puts another build of a module, a broken file, another module and the good one
+# back under the open window; shows one gauge alone. What the screen shows is
+# compared pixel for pixel with what `run` and `render` draw. Every wait polls with a bound;
 # nothing sleeps on a guess. Exit 77 (skipped) only when Xvfb cannot start.
 # Usage: view-window-test.sh PANELHOST.exe EXAMPLES_DIR SCREEN_CHECK OUT_DIR RUN_WINE SHARED_PREFIX
 #                            OTHER_THROTTLEARM.gau
@@ -221,8 +221,8 @@ close_view
 # 6. Hot reload, paused: another build of a module under the open window
 # changes the picture (the reloaded gauge is drawn once, though no cycle runs);
 # a broken file shows its error in the status bar (and the title) without
-# ending the window; the good file brings the gauge back by itself. Each
-# reload is written into the recording once.
+# ending the window, and so does another module's file; the good file brings
+# the gauge back by itself. Each reload is written into the recording once.
 open_view --record "$(z "$out/reloads.script")"
 xdotool windowfocus --sync "$wid" key p
 cp "$gauges/throttlearm.gau" "$out/throttlearm.good"
@@ -233,12 +233,16 @@ wait_for_name "^panelhost view - panel.cfg - .*throttlearm"
 kill -0 "$view_pid" 2>/dev/null || fail "the window ended on a broken module"
 shot
 "$screen_check" match "$out/shot.png" "$out/before.png" $panel_x $panel_y >/dev/null && fail "the broken module is still drawn"
+# Another module copied over it loads beside that module's own copy (moved,
+# as its preferred base is taken) and says what it lacks.
+cp "$gauges/talvik.gau" "$gauges/throttlearm.gau"
+wait_for_name "^panelhost view - panel.cfg - .*throttlearm\.gau has no gauge \"throttlearm\"; its gauges are \"talvik\"$"
 cp "$out/throttlearm.good" "$gauges/throttlearm.gau"
 wait_for_name "^panelhost view - panel.cfg$"
 wait_for_picture "$out/before.png"
 close_view
 notes=$(grep -c '^# the modules were loaded again here (throttlearm.gau changed)' "$out/reloads.script")
-[ "$notes" = 3 ] || fail "3 reloads, $notes notes in the recording: $(cat "$out/reloads.script")"
+[ "$notes" = 4 ] || fail "4 reloads, $notes notes in the recording: $(cat "$out/reloads.script")"
 
 # 7. One gauge alone, as `render` draws it.
 headless render "$(z "$gauges/climb.gau")" "ZEL CLIMB" --out "$(z "$out/climb-alone.png")" ||
