@@ -7,8 +7,8 @@
 
 namespace host {
 
-int fonts_command(const CommandLine& c, const CommandHost&) {
-    FontLibrary library(options_for(c).font_dirs);
+int fonts_command(const CommandLine& c, const CommandHost& host) {
+    FontLibrary library(options_for(c, host).font_dirs);
     std::vector<std::string> names = c.positional;
     if (names.empty()) names = {"MS Serif", "ms serif"};
     int missing = 0;

@@ -7,10 +7,12 @@
 
 namespace host {
 
-HostOptions options_for(const CommandLine& c) {
+HostOptions options_for(const CommandLine& c, const CommandHost& host) {
     HostOptions o;
     // Traces are played to watch needles move; a still picture shows the value.
     o.rate_limit = c.rate_limit.value_or(c.command == "play");
+    if (!host.program_dir.empty())
+        o.font_dirs.insert(o.font_dirs.begin(), host.program_dir + "/fonts");
     o.font_dirs.insert(o.font_dirs.begin(), c.font_dirs.begin(), c.font_dirs.end());
     return o;
 }
@@ -47,7 +49,7 @@ std::string gauges_dir(const CommandLine& c, const CommandHost& host) {
 
 CommandSession open_session(const CommandLine& c, const CommandHost& host) {
     CommandSession opened{.platform = host.open_platform(c.call_timeout)};
-    opened.session = std::make_unique<Session>(*opened.platform, options_for(c));
+    opened.session = std::make_unique<Session>(*opened.platform, options_for(c, host));
     prepare_model(*opened.session, c, host);
     return opened;
 }

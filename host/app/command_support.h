@@ -14,7 +14,10 @@
 
 namespace host {
 
-HostOptions options_for(const CommandLine& line);
+// The font folders searched: --font-dir ones first, then "fonts" beside
+// panelhost.exe (where the release keeps the faces it draws with), then the
+// system's.
+HostOptions options_for(const CommandLine& line, const CommandHost& host);
 
 // The model file named with --model, else simulator-model.txt beside the
 // program if there is one; returns the file read, "" when there is none.

@@ -23,7 +23,7 @@ int view_command(const CommandLine& c, const CommandHost& host) {
     }
     const std::unique_ptr<feed::Feed> fed = open_feed(c, host);
     const std::unique_ptr<ModulePlatform> platform = host.open_platform(c.call_timeout);
-    view::LivePanel live(*platform, options_for(c), source, host.private_copies_folder());
+    view::LivePanel live(*platform, options_for(c, host), source, host.private_copies_folder());
     live.load(model, failures);
     const view::WindowOptions options{.rate = c.rate,
                                       .zoom = c.scale,
