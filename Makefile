@@ -1,7 +1,7 @@
 # The two commands of the README:
 #   make demo   builds everything and runs the main job
 #   make test   builds everything and runs every test
-#   make dist   builds everything and the release zip, dist/<project>-<version>.zip
+#   make dist   builds everything and says where the two release zips are
 #   make fuzz   builds everything, runs the callback sweep and the fuzz targets (testing/fuzz/README.md)
 #   make coverage  statement and branch coverage of the frame, the modules and the host (tools/coverage.sh)
 #   make format    formats host/ in the house style (.clang-format; make test checks it)
@@ -36,9 +36,11 @@ test: build
 demo: build
 	@bash tools/demo.sh
 
-# The release zip, packed by every build; this says where it is.
+# The two release zips, packed by every build; this says where they are.
 dist: build
-	@echo "Release: $$(ls dist/*.zip)"
+	@echo "For simmers: $$(ls dist/panel_gauges-*.zip)"
+	@echo "For panel designers on Windows: $$(ls dist/panelhost-*-windows.zip)"
+	@echo "panelhost on Linux: dist/panelhost"
 
 fuzz: build
 	@JOBS=$(JOBS) bash testing/fuzz/run-fuzz.sh

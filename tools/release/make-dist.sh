@@ -33,11 +33,5 @@ sed "s/@VERSION@/$version/g" "$source_dir/tools/release/READ-ME.txt.in" | crlf >
 
 (cd "$top" && sha256sum gauges/*.gau panel.cfg-lines.txt READ-ME.txt >SHA256SUMS)
 
-find "$stage" -exec touch -h -d '2000-01-01 00:00:00 UTC' {} +
-find "$stage" -type d -exec chmod 755 {} +
-find "$stage" -type f -exec chmod 644 {} +
-mkdir -p "$(dirname "$zip_file")"
-rm -f "$zip_file"
-zip_path=$(cd "$(dirname "$zip_file")" && pwd)/$(basename "$zip_file")
-(cd "$stage" && find "$name" -type f | LC_ALL=C sort | TZ=UTC zip -q -X -D "$zip_path" -@)
+bash "$source_dir/tools/release/pack-zip.sh" "$stage" "$name" "$zip_file"
 echo "$zip_file"

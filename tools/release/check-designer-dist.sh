@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Checks the panel designers' zip as a designer meets it: unpacked into an
+# empty folder, it holds exactly what it should (panelhost.exe and the modules
+# byte for byte the built ones, checksums that match, texts with Windows line
+# ends), and every command line of its READ-ME.txt but the live window's runs
+# from that folder under Wine with nothing from the build tree: render, run,
+# play and inspect, drawing what the build's own panelhost draws, with the
+# zip's own font. Packed again, it gives the same bytes.
+# Usage: check-designer-dist.sh ZIP NAME VERSION DIST_DIR SOURCE_DIR WORK_DIR RUN_WINE WINE_PREFIX
+set -uo pipefail
+zip_file=$1 name=$2 version=$3 dist_dir=$4 source_dir=$5 work=$6 run_wine=$7 prefix=$8
+
+problems=0
+fail() { echo "check-designer-dist: $*" >&2; problems=1; }
+
+rm -rf "$work"
+mkdir -p "$work"
+
+expected_listing=$(
+    {
+        printf '%s\n' READ-ME.txt SHA256SUMS panelhost.exe simulator-model.txt
+        printf 'fonts/%s\n' GPL-2.txt LICENSE.txt LiberationSerif-Regular.ttf
+        for module in climb engine modepanel talvik throttlearm; do echo "gauges/$module.gau"; done
+        for example in "$source_dir"/examples/*.cfg "$source_dir"/examples/*.script "$source_dir"/examples/*.csv; do
+            echo "examples/$(basename "$example")"
+        done
+    } | sed "s|^|$name/|" | LC_ALL=C sort
+)
+listing=$(unzip -Z1 "$zip_file" | LC_ALL=C sort)
+[ "$listing" = "$expected_listing" ] || fail "the zip holds
+$listing
+instead of
+$expected_listing"
+
+unzip -q "$zip_file" -d "$work/unpacked" || { fail "cannot unpack $zip_file"; exit 1; }
+top="$work/unpacked/$name"
+cmp -s "$dist_dir/panelhost.exe" "$top/panelhost.exe" || fail "panelhost.exe is not the built one"
+for gau in "$dist_dir"/gauges/*.gau; do
+    cmp -s "$gau" "$top/gauges/$(basename "$gau")" || fail "gauges/$(basename "$gau") is not the built $gau"
+done
+(cd "$top" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
+summed=$(awk '{print $2}' "$top/SHA256SUMS" | LC_ALL=C sort)
+packed=$(cd "$top" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)
+[ "$summed" = "$packed" ] || fail "SHA256SUMS lists
+$summed
+instead of
+$packed"
+
+# Notepad on the older systems needs CR LF line ends.
+for text in READ-ME.txt simulator-model.txt fonts/LICENSE.txt fonts/GPL-2.txt "$top"/examples/*; do
+    text=${text#"$top/"}
+    if grep -q $'[^\r]$\|^$' "$top/$text"; then fail "$text has lines without CR LF"; fi
+done
+readme=$(tr -d '\r' <"$top/READ-ME.txt")
+grep -q "^panelhost $version for panel designers$" <<<"$readme" || fail "READ-ME.txt does not name version $version"
+if grep -q '@' <<<"$readme"; then fail "READ-ME.txt holds an unfilled @ field"; fi
+
+# Every command line of the READ-ME but the window's, typed in the unpacked
+# folder (Windows takes / for \ as well).
+panelhost() { "$run_wine" "$prefix" "$top/panelhost.exe" "$@"; }
+commands=$(grep -E '^  panelhost ' <<<"$readme" | sed 's/^  //' | grep -v '^panelhost view ' | tr '\\' '/')
+for verb in render run play inspect; do
+    grep -q "^panelhost $verb " <<<"$commands" || fail "READ-ME.txt shows no command line for $verb"
+done
+cd "$top" || exit 1
+while IFS= read -r line; do
+    eval "$line" >"$work/command.log" 2>&1 || fail "'$line' failed in the unpacked folder: $(cat "$work/command.log")"
+done <<<"$commands"
+[ -s panel.png ] && [ -s climb.png ] || fail "render wrote no panel.png and climb.png"
+[ -s out/hdg-areas.png ] || fail "run wrote no out/hdg-areas.png"
+[ -s frames/frame-0001.png ] || fail "play wrote no frames/frame-0001.png"
+panelhost inspect gauges/talvik.gau 2>&1 | grep -q '"talvik"' || fail "inspect does not show the gauge talvik"
+
+# The same picture as the build's own panelhost draws, and the zip's own font.
+"$run_wine" "$prefix" "$dist_dir/panelhost.exe" render "Z:$source_dir/examples/panel.cfg" --set 106=1 \
+    --out "Z:$work/built-panel.png" >/dev/null 2>&1 || fail "the build's panelhost cannot render the example panel"
+cmp -s panel.png "$work/built-panel.png" || fail "panel.png differs from what the build's panelhost draws"
+fonts=$(panelhost fonts 2>&1)
+grep -q "^MS Serif: .*unpacked/$name/fonts/LiberationSerif-Regular.ttf" <<<"$(tr -d '\r' <<<"$fonts" | tr '\\' '/')" ||
+    fail "the gauges' font is not taken from the zip's fonts folder: $fonts"
+cd "$work" || exit 1
+
+# Packed again from the same files: the same bytes.
+bash "$source_dir/tools/release/make-designer-dist.sh" "$work/again.zip" "$name" "$version" "$dist_dir/panelhost.exe" \
+    "$dist_dir/gauges" "$source_dir/host/data/simulator-model.txt" "$source_dir" >/dev/null
+cmp -s "$zip_file" "$work/again.zip" || fail "packing again gives another zip"
+
+[ "$problems" -eq 0 ] && rm -rf "$work" && echo "check-designer-dist: the zip runs on its own"
+exit "$problems"
