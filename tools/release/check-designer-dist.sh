@@ -35,22 +35,10 @@ $expected_listing"
 unzip -q "$zip_file" -d "$work/unpacked" || { fail "cannot unpack $zip_file"; exit 1; }
 top="$work/unpacked/$name"
 cmp -s "$dist_dir/panelhost.exe" "$top/panelhost.exe" || fail "panelhost.exe is not the built one"
-for gau in "$dist_dir"/gauges/*.gau; do
-    cmp -s "$gau" "$top/gauges/$(basename "$gau")" || fail "gauges/$(basename "$gau") is not the built $gau"
-done
-(cd "$top" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
-summed=$(awk '{print $2}' "$top/SHA256SUMS" | LC_ALL=C sort)
-packed=$(cd "$top" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)
-[ "$summed" = "$packed" ] || fail "SHA256SUMS lists
-$summed
-instead of
-$packed"
-
-# Notepad on the older systems needs CR LF line ends.
-for text in READ-ME.txt simulator-model.txt fonts/LICENSE.txt fonts/GPL-2.txt "$top"/examples/*; do
-    text=${text#"$top/"}
-    if grep -q $'[^\r]$\|^$' "$top/$text"; then fail "$text has lines without CR LF"; fi
-done
+source "$source_dir/tools/release/release-checks.sh"
+check_modules_and_sums "$top" "$dist_dir/gauges"
+check_windows_line_ends "$top" READ-ME.txt simulator-model.txt fonts/LICENSE.txt fonts/GPL-2.txt \
+    $(cd "$top" && ls examples/*)
 readme=$(tr -d '\r' <"$top/READ-ME.txt")
 grep -q "^panelhost $version for panel designers$" <<<"$readme" || fail "READ-ME.txt does not name version $version"
 if grep -q '@' <<<"$readme"; then fail "READ-ME.txt holds an unfilled @ field"; fi

@@ -36,29 +36,17 @@ $expected_listing"
 
 unzip -q "$zip_file" -d "$work/unpacked"
 top="$work/unpacked/$name"
-for gau in "$dist_dir"/gauges/*.gau; do
-    cmp -s "$gau" "$top/gauges/$(basename "$gau")" || fail "gauges/$(basename "$gau") is not the built $gau"
-done
-
 # Every file but SHA256SUMS itself is listed once, with the checksum of the
 # built file (the modules) or of the packed one (the texts).
-(cd "$top" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match the files"
-summed=$(awk '{print $2}' "$top/SHA256SUMS" | LC_ALL=C sort)
-packed=$(cd "$top" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)
-[ "$summed" = "$packed" ] || fail "SHA256SUMS lists
-$summed
-instead of
-$packed"
+source "$source_dir/tools/release/release-checks.sh"
+check_modules_and_sums "$top" "$dist_dir/gauges"
 for gau in "$dist_dir"/gauges/*.gau; do
     want=$(sha256sum "$gau" | awk '{print $1}')
     grep -qx "$want  gauges/$(basename "$gau")" "$top/SHA256SUMS" ||
         fail "SHA256SUMS has no line for the built $(basename "$gau") ($want)"
 done
 
-# Notepad on the old systems needs CR LF line ends.
-for text in READ-ME.txt panel.cfg-lines.txt; do
-    if grep -q $'[^\r]$\|^$' "$top/$text"; then fail "$text has lines without CR LF"; fi
-done
+check_windows_line_ends "$top" READ-ME.txt panel.cfg-lines.txt
 grep -q "Turboprop panel gauges $version" "$top/READ-ME.txt" || fail "READ-ME.txt does not name version $version"
 if grep -q '@' "$top/READ-ME.txt"; then fail "READ-ME.txt holds an unfilled @ field"; fi
 

@@ -30,18 +30,8 @@ panelhost render examples/panel.cfg --out "$out/panel.png" 2>"$out/first-use.log
 grep -q "making a Wine prefix" "$out/first-use.log" || fail "the first use made no prefix of its own"
 [ -f "$PANELHOST_WINEPREFIX/system.reg" ] || fail "no prefix in $PANELHOST_WINEPREFIX"
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$out/display" ] && break
-    kill -0 $xvfb_pid 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$out/display" ] || ! xdpyinfo -display ":$(cat "$out/display")" >/dev/null 2>&1; then
-    kill $xvfb_pid 2>/dev/null
-    echo "launcher-view-test: SKIPPED: Xvfb cannot start (see $out/xvfb.log)"
-    exit 77
-fi
+source "$(dirname "$(readlink -f "$0")")/virtual-display.sh"
+start_virtual_display "$out" launcher-view-test
 view_pid=""
 cleanup() {
     [ -n "$view_pid" ] && kill "$view_pid" 2>/dev/null
@@ -51,9 +41,8 @@ cleanup() {
 trap cleanup EXIT
 
 # Right after the headless run, in the same prefix: the README's line.
-DISPLAY=":$(cat "$out/display")" bash -c "$view_line" >"$out/view.log" 2>&1 &
+bash -c "$view_line" >"$out/view.log" 2>&1 &
 view_pid=$!
-export DISPLAY=":$(cat "$out/display")"
 wid=""
 for _ in $(seq 120); do
     wid=$(xdotool search --name "^panelhost view - panel.cfg$" 2>/dev/null | head -1)

@@ -19,20 +19,8 @@ cp -r "$(dirname "$panelhost")/gauges" "$gauges"
 
 fail() { echo "view-window-test: $*" >&2; exit 1; }
 
-# Xvfb picks a display number nobody uses and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$out/display" ] && break
-    kill -0 $xvfb_pid 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$out/display" ] || ! xdpyinfo -display ":$(cat "$out/display")" >/dev/null 2>&1; then
-    kill $xvfb_pid 2>/dev/null
-    echo "view-window-test: SKIPPED: Xvfb cannot start (see $out/xvfb.log)"
-    exit 77
-fi
-export DISPLAY=":$(cat "$out/display")"
+source "$(dirname "$run_wine")/virtual-display.sh"
+start_virtual_display "$out" view-window-test
 
 # A Wine prefix of its own: the shared one runs headless, and a Wine desktop
 # started without a display stays without one.
