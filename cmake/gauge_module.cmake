@@ -6,7 +6,10 @@
 #                  and includes "version_info.rc", made from cmake/version_info.rc.in
 #     NATIVE_TESTS unit tests of the module sources, linked with a fake host table
 #     FILE_TESTS   native tests that read the built NAME.gau as a file
-#     WINE_TESTS   tests built for Windows that load NAME.gau under Wine)
+#     WINE_TESTS   tests built for Windows that load NAME.gau under Wine
+#     WIN32_SOURCES sources of the Windows module alone (its platform layer)
+#     FOLDER       the folder of GAUGE_DIST_DIR it goes into (default gauges; the
+#                  optional extras go into extras))
 #
 # Native build: NAME_records, the module's sources as a library (the records and
 # callbacks under the sanitizers, with the frame), which NAME_test and any other
@@ -32,7 +35,8 @@ set(GAUGE_MODULE_BASES
     engine         0x3A200000
     modepanel      0x3A300000
     talvik         0x3A400000
-    throttlearm    0x3A500000)
+    throttlearm    0x3A500000
+    panelfeed      0x3A600000)
 set(GAUGE_MODULE_BASE_BAND 0x3A000000 0x3B000000)
 set(GAUGE_MODULE_SLOT_SIZE 0x100000)
 
@@ -75,7 +79,7 @@ endif()
 # Links TARGET from the module's sources (the caller's GM_ arguments) as
 # OUTPUT_DIR/NAME.gau with its preferred load address at BASE, and finishes it.
 function(link_gauge_module target name base output_dir)
-    add_library(${target} SHARED ${GM_SOURCES} ${FRAME_EXPORTS} ${GM_RC})
+    add_library(${target} SHARED ${GM_SOURCES} ${GM_WIN32_SOURCES} ${FRAME_EXPORTS} ${GM_RC})
     target_link_libraries(${target} PRIVATE frame gauge_module_flags project_warnings)
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${art_dir} ${version_dir})
     set_target_properties(${target} PROPERTIES
@@ -90,11 +94,14 @@ function(link_gauge_module target name base output_dir)
 endfunction()
 
 function(add_gauge_module name)
-    cmake_parse_arguments(GM "" "RC;DESCRIPTION" "SOURCES;ARTWORK;NATIVE_TESTS;FILE_TESTS;WINE_TESTS"
-                          ${ARGN})
+    cmake_parse_arguments(GM "" "RC;DESCRIPTION;FOLDER"
+                          "SOURCES;WIN32_SOURCES;ARTWORK;NATIVE_TESTS;FILE_TESTS;WINE_TESTS" ${ARGN})
+    if(NOT GM_FOLDER)
+        set(GM_FOLDER gauges)
+    endif()
     set(art_dir "${GAUGE_ART_DIR}/${name}")
     set(art_stamp "${art_dir}/drawn.stamp")
-    set(module_file "${GAUGE_DIST_DIR}/gauges/${name}.gau")
+    set(module_file "${GAUGE_DIST_DIR}/${GM_FOLDER}/${name}.gau")
 
     if(GAUGE_TARGET STREQUAL "native")
         if(GM_ARTWORK)
@@ -141,7 +148,7 @@ function(add_gauge_module name)
         math(EXPR other_base "${image_base} + ${GAUGE_MODULE_OTHER_BASE_DELTA}" OUTPUT_FORMAT HEXADECIMAL)
         # The shipped module, and the same sources linked at another base, whose
         # image every relocated word tells apart from the shipped one's.
-        link_gauge_module(${name} ${name} ${image_base} "${GAUGE_DIST_DIR}/gauges")
+        link_gauge_module(${name} ${name} ${image_base} "${GAUGE_DIST_DIR}/${GM_FOLDER}")
         link_gauge_module(${name}_at_other_base ${name} ${other_base}
                           "${CMAKE_CURRENT_BINARY_DIR}/other-base")
         if(GM_RC)

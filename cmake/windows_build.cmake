@@ -8,7 +8,7 @@
 include(ExternalProject)
 
 set(windows_build_inputs module_finish)
-foreach(module climb engine modepanel talvik throttlearm)
+foreach(module climb engine modepanel talvik throttlearm panelfeed)
     list(APPEND windows_build_inputs ${module}_art)
 endforeach()
 

@@ -15,24 +15,23 @@
 #include <vector>
 
 #include "pe_fixture.h"
+#include "shipped_modules.h"
 
 namespace {
 
-const char* const SHIPPED_MODULES[] = {"climb", "engine", "modepanel", "talvik", "throttlearm"};
 
-Bytes module_bytes(const std::string& name) {
-    std::ifstream in(std::string(MODULE_DIR) + "/" + name + ".gau", std::ios::binary);
+Bytes module_bytes(const ShippedModule& module) {
+    std::ifstream in(shipped_module_file(DIST_DIR, module), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ShippedModuleRules : public testing::TestWithParam<const char*> {};
+class ShippedModuleRules : public testing::TestWithParam<ShippedModule> {};
 
 TEST_P(ShippedModuleRules, KeepEveryOldLoaderRule) {
     EXPECT_TRUE(keeps_old_loader_rules(read_pe_headers(module_bytes(GetParam()))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, ShippedModuleRules, testing::ValuesIn(SHIPPED_MODULES),
-                         [](const testing::TestParamInfo<const char*>& module) { return std::string(module.param); });
+INSTANTIATE_TEST_SUITE_P(Each, ShippedModuleRules, testing::ValuesIn(SHIPPED_MODULES), module_case_name);
 
 // Where the fields a damage changes lie in the file.
 struct Offsets {
@@ -116,7 +115,7 @@ TEST_P(DamagedCopies, AreRefusedByTheRuleTheyBreak) {
     const Damage& damage = GetParam();
     const LoaderRule* rule = old_loader_rule(damage.rule);
     ASSERT_NE(rule, nullptr) << "no rule \"" << damage.rule << "\"";
-    Bytes file = module_bytes("talvik");
+    Bytes file = module_bytes({"talvik", "gauges"});
     const PeHeaders intact = read_pe_headers(file);
     ASSERT_TRUE(keeps_loader_rule(intact, *rule));
     const Offsets offsets{intact.pe_offset + 4u, intact.pe_offset + 24u,

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "relocation_coverage.h"
+#include "shipped_modules.h"
 
 namespace {
 
-const char* const SHIPPED_MODULES[] = {"climb", "engine", "modepanel", "talvik", "throttlearm"};
 
 PeHeaders headers_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -22,16 +22,15 @@ PeHeaders headers_of(const std::string& path) {
     return read_pe_headers(bytes);
 }
 
-class ShippedRelocations : public testing::TestWithParam<const char*> {};
+class ShippedRelocations : public testing::TestWithParam<ShippedModule> {};
 
 TEST_P(ShippedRelocations, NameEveryAddressInTheImage) {
-    const std::string name = GetParam();
-    const PeHeaders shipped = headers_of(std::string(MODULE_DIR) + "/" + name + ".gau");
+    const std::string name = GetParam().name;
+    const PeHeaders shipped = headers_of(shipped_module_file(DIST_DIR, GetParam()));
     const PeHeaders elsewhere = headers_of(std::string(WIN32_BUILD_DIR) + "/" + name + "/other-base/" + name + ".gau");
     EXPECT_TRUE(has_complete_relocations(shipped, elsewhere));
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, ShippedRelocations, testing::ValuesIn(SHIPPED_MODULES),
-                         [](const testing::TestParamInfo<const char*>& module) { return std::string(module.param); });
+INSTANTIATE_TEST_SUITE_P(Each, ShippedRelocations, testing::ValuesIn(SHIPPED_MODULES), module_case_name);
 
 }  // namespace

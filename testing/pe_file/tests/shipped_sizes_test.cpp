@@ -13,23 +13,22 @@
 
 #include "pe_file.h"
 #include "shipped_module_checks.h"
+#include "shipped_modules.h"
 
 namespace {
 
 constexpr uint64_t MAX_BYTES_BEYOND_SECTIONS = 2048;
 
-const char* const SHIPPED_MODULES[] = {"climb", "engine", "modepanel", "talvik", "throttlearm"};
 
-class ShippedModuleFile : public testing::TestWithParam<const char*> {};
+class ShippedModuleFile : public testing::TestWithParam<ShippedModule> {};
 
 TEST_P(ShippedModuleFile, IsSmall) {
-    const PeFile pe = load_pe_file(std::string(MODULE_DIR) + "/" + GetParam() + ".gau");
+    const PeFile pe = load_pe_file(shipped_module_file(DIST_DIR, GetParam()));
     EXPECT_TRUE(has_small_file_form(pe, MAX_BYTES_BEYOND_SECTIONS));
     RecordProperty("bytes_beyond_sections", std::to_string(bytes_beyond_sections(pe)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, ShippedModuleFile, testing::ValuesIn(SHIPPED_MODULES),
-                         [](const testing::TestParamInfo<const char*>& module) { return std::string(module.param); });
+INSTANTIATE_TEST_SUITE_P(Each, ShippedModuleFile, testing::ValuesIn(SHIPPED_MODULES), module_case_name);
 
 }  // namespace
 
@@ -38,7 +37,8 @@ namespace {
 // What would make two builds in two folders differ: a link time in the header,
 // or a path of the source or build tree inside the file.
 const char* const SHIPPED_FILES[] = {"gauges/climb.gau",     "gauges/engine.gau",      "gauges/modepanel.gau",
-                                     "gauges/talvik.gau",    "gauges/throttlearm.gau", "panelhost.exe"};
+                                     "gauges/talvik.gau",    "gauges/throttlearm.gau", "extras/panelfeed.gau",
+                                     "panelhost.exe"};
 
 std::vector<uint8_t> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -77,8 +77,9 @@ namespace {
 // takes another's place, so none is moved for another.
 TEST(ShippedModuleBases, AreDistinctSlotsInsideTheirBand) {
     std::vector<uint64_t> slots;
-    for (const char* module : SHIPPED_MODULES) {
-        const PeFile pe = load_pe_file(std::string(MODULE_DIR) + "/" + module + ".gau");
+    for (const ShippedModule& shipped : SHIPPED_MODULES) {
+        const char* module = shipped.name;
+        const PeFile pe = load_pe_file(shipped_module_file(DIST_DIR, shipped));
         const uint64_t base = pe.image_base;
         const uint64_t image_size = pe.sections.empty() ? 0 : pe.sections.back().virtual_address +
                                                               pe.sections.back().virtual_size;
