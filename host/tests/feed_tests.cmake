@@ -6,3 +6,11 @@ add_test(NAME panelhost_feed_receive
         ${GAUGE_DIST_DIR}/panelhost.exe ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX}
         $<TARGET_FILE:feed_sender> ${CMAKE_CURRENT_BINARY_DIR}/feed-receive)
 set_tests_properties(panelhost_feed_receive PROPERTIES LABELS wine TIMEOUT 600)
+
+# panelfeed.gau: its lamp's states, and a panel fed by it from a trace played in
+# another process, pixel for pixel.
+add_test(NAME panelfeed_end_to_end
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/feed/panelfeed-test.sh
+        ${GAUGE_DIST_DIR}/panelhost.exe ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX}
+        $<TARGET_FILE:feed_sender> ${CMAKE_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/panelfeed)
+set_tests_properties(panelfeed_end_to_end PROPERTIES LABELS wine TIMEOUT 900)
