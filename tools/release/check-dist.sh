@@ -22,6 +22,8 @@ mkdir -p "$work"
 
 expected_listing="$name/READ-ME.txt
 $name/SHA256SUMS
+$name/extras/panelfeed.gau
+$name/extras/panelfeed.ini
 $name/gauges/climb.gau
 $name/gauges/engine.gau
 $name/gauges/modepanel.gau
@@ -40,13 +42,15 @@ top="$work/unpacked/$name"
 # built file (the modules) or of the packed one (the texts).
 source "$source_dir/tools/release/release-checks.sh"
 check_modules_and_sums "$top" "$dist_dir/gauges"
-for gau in "$dist_dir"/gauges/*.gau; do
+cmp -s "$dist_dir/extras/panelfeed.gau" "$top/extras/panelfeed.gau" ||
+    fail "extras/panelfeed.gau is not the built one"
+for gau in "$dist_dir"/gauges/*.gau "$dist_dir"/extras/panelfeed.gau; do
     want=$(sha256sum "$gau" | awk '{print $1}')
-    grep -qx "$want  gauges/$(basename "$gau")" "$top/SHA256SUMS" ||
+    grep -qx "$want  $(basename "$(dirname "$gau")")/$(basename "$gau")" "$top/SHA256SUMS" ||
         fail "SHA256SUMS has no line for the built $(basename "$gau") ($want)"
 done
 
-check_windows_line_ends "$top" READ-ME.txt panel.cfg-lines.txt
+check_windows_line_ends "$top" READ-ME.txt panel.cfg-lines.txt extras/panelfeed.ini
 grep -q "Turboprop panel gauges $version" "$top/READ-ME.txt" || fail "READ-ME.txt does not name version $version"
 if grep -q '@' "$top/READ-ME.txt"; then fail "READ-ME.txt holds an unfilled @ field"; fi
 
@@ -72,6 +76,14 @@ placed=$(tr -d '\r' <"$top/panel.cfg-lines.txt" | grep -E '^gauge[0-9]+=' | sed 
 printf 'panel panel.cfg-lines.txt\ncycles 1\n' >"$top/load.script"
 "${panelhost[@]}" run "Z:$top/load.script" --gauges "Z:$top/gauges" --out-dir "Z:$work" ||
     fail "panel.cfg-lines.txt does not load with the zip's modules"
+
+# The extra: the lamp the READ-ME places loads from the zip beside the five,
+# and sends with the settings shipped.
+printf 'gauge panelfeed!panelfeed at 0,0\ncycles 1\nexpect picture panelfeed#1 = 0\n' >"$top/extra.script"
+cp "$top/extras/panelfeed.gau" "$top/extras/panelfeed.ini" "$top/gauges/"
+grep -q 'gauge[0-9]*=panelfeed!panelfeed, ' "$top/READ-ME.txt" || fail "READ-ME.txt does not place the feed's lamp"
+"${panelhost[@]}" run "Z:$top/extra.script" --gauges "Z:$top/gauges" --out-dir "Z:$work" ||
+    fail "extras/panelfeed.gau does not send with its panelfeed.ini"
 
 # Packed again from the same files: the same bytes.
 bash "$source_dir/tools/release/make-dist.sh" "$work/again.zip" "$name" "$version" "$dist_dir/gauges" "$source_dir" >/dev/null

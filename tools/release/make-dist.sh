@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Packs the release zip: the five modules, the panel.cfg lines for all sixteen
-# gauges, READ-ME.txt and SHA256SUMS, under one folder NAME. The same inputs
+# gauges, READ-ME.txt and SHA256SUMS, and the optional extras (the live feed's
+# sender with its settings) under one folder NAME. The extras are beside the
+# gauges folder, in extras/. The same inputs
 # give the same zip: fixed file times, modes and order, no extra attributes.
 # Usage: make-dist.sh ZIP NAME VERSION GAUGES_DIR SOURCE_DIR
 set -euo pipefail
@@ -21,6 +23,9 @@ done
 
 # Texts for Notepad: Windows line ends.
 crlf() { sed 's/\r$//; s/$/\r/'; }
+mkdir -p "$top/extras"
+cp "$gauges_dir/../extras/panelfeed.gau" "$top/extras/"
+crlf <"$source_dir/panelfeed/panelfeed.ini" >"$top/extras/panelfeed.ini"
 sed "s/@VERSION@/$version/g" "$source_dir/tools/release/READ-ME.txt.in" | crlf >"$top/READ-ME.txt"
 {
     echo "// Turboprop panel gauges $version: all sixteen gauges, for the aircraft's panel.cfg."
@@ -31,7 +36,7 @@ sed "s/@VERSION@/$version/g" "$source_dir/tools/release/READ-ME.txt.in" | crlf >
     grep -v '^//' "$source_dir/examples/aircraft.cfg" | sed -E 's/[[:space:]]*;.*$//'
 } | crlf >"$top/panel.cfg-lines.txt"
 
-(cd "$top" && sha256sum gauges/*.gau panel.cfg-lines.txt READ-ME.txt >SHA256SUMS)
+(cd "$top" && sha256sum gauges/*.gau extras/* panel.cfg-lines.txt READ-ME.txt >SHA256SUMS)
 
 bash "$source_dir/tools/release/pack-zip.sh" "$stage" "$name" "$zip_file"
 echo "$zip_file"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the five modules a second time from a copy of the source tree in
+# Builds the modules (the five and the optional panelfeed) a second time from a copy of the source tree in
 # another folder, their artwork drawn again, and compares every .gau byte for
 # byte with the first build's. Any timestamp, path or other input that differs
 # between two folders shows up as a file that differs.
@@ -31,11 +31,13 @@ cmake --build "$work/win32" -j 2 --target "${modules[@]}" >/dev/null
 
 differing=0
 for module in "${modules[@]}"; do
-    if cmp -s "$first_dist/gauges/$module.gau" "$work/dist/gauges/$module.gau"; then
+    file=gauges/$module.gau
+    [ -f "$first_dist/$file" ] || file=extras/$module.gau
+    if cmp -s "$first_dist/$file" "$work/dist/$file"; then
         echo "$module.gau: the same bytes"
     else
-        echo "$module.gau: differs between $first_dist/gauges and $work/dist/gauges" >&2
-        cmp -l "$first_dist/gauges/$module.gau" "$work/dist/gauges/$module.gau" 2>&1 | head -5 >&2 || true
+        echo "$file: differs between $first_dist and $work/dist" >&2
+        cmp -l "$first_dist/$file" "$work/dist/$file" 2>&1 | head -5 >&2 || true
         differing=1
     fi
 done
