@@ -259,7 +259,10 @@ void GaugeTree::install_records(ELEMENT_HEADER* root, void* resources,
                     size = MAX_TEXT_BUFFER;
                 }
                 n.text_size = static_cast<size_t>(size);
-                n.text = std::make_unique<char[]>(n.text_size);  // zero-filled: an empty text
+                // Zero-filled: an empty text.
+                n.text = services.buffer
+                             ? services.buffer(n.text_size)
+                             : ModuleBuffer(new char[n.text_size](), [](char* p) { delete[] p; });
                 s->text = n.text.get();
                 break;
             }
@@ -375,7 +378,7 @@ void prefetch_ahead(const std::vector<ElementNode*>& nodes, size_t index) {
 }  // namespace
 
 GaugeTree::Walk::~Walk() {
-    if (--tree.walking_ == 0) tree.retired_.clear();
+    if (--tree.walking_ == 0 && !tree.retired_.empty()) tree.retired_.clear();
 }
 
 void GaugeTree::update(const SimulatorModel& model, const ActiveFailures& failures,

@@ -50,7 +50,7 @@ struct ElementNode {
     std::vector<std::unique_ptr<Image>> images;  // decoded bitmaps; icons: one per picture
     std::vector<PictureRuns> runs;               // per image: its rows as runs, for drawing it
     std::vector<std::unique_ptr<InstalledBitmap>> installed;
-    std::unique_ptr<char[]> text;  // strings: the buffer `text` refers to
+    ModuleBuffer text{nullptr, nullptr};  // strings: the buffer `text` refers to
     size_t text_size = 0;
     // Strings: the font last drawn in and what it was found for (a cache the
     // plot keeps; the library keeps its fonts as long as it lives).
@@ -121,6 +121,9 @@ struct TreeServices {
     const ModuleMemory* memory = nullptr;
     std::function<std::optional<std::span<const uint8_t>>(void* resources, int32_t id)> bitmap;
     std::function<void(const std::string&)> warn;
+    // Where a text element's buffer comes from (ModulePlatform::buffer); none:
+    // the heap.
+    std::function<ModuleBuffer(size_t)> buffer;
     FontLibrary* fonts = nullptr;
     // Runs an element's callback (`callback` names its slot, `element` is the
     // element's number in tree order from 1) as a call into module code, under

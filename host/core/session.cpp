@@ -22,6 +22,7 @@ struct Session::Module {
     ModuleMemory memory = ModuleMemory::anywhere();  // where its records may lie
     // Its code faulted or hung: it is not called again, its gauges are gone.
     bool stopped = false;
+    bool state_warned = false;  // told that a call left the processor's state changed
 };
 
 struct Session::Gauge {
@@ -177,6 +178,13 @@ Session::Session(ModulePlatform& platform, HostOptions options)
     : platform_(platform), fonts_(std::move(options.font_dirs)), rate_limit_(options.rate_limit) {
     if (the_session != nullptr) throw Error{.message = "one host session per process"};
     the_session = this;
+    platform_.state_restored = [this](const ModuleCall& call, const std::string& what) {
+        // Once for each module: the guard puts the state back after every call.
+        if (calling_ == nullptr || calling_->state_warned) return;
+        calling_->state_warned = true;
+        warn(calling_->path + ": " + call.what() + " left " + what +
+             "; the host puts it back after every call");
+    };
 }
 
 Session::~Session() {
@@ -187,6 +195,7 @@ Session::~Session() {
         } catch (...) {}
         if (modules_.size() == before) modules_.pop_back();
     }
+    platform_.state_restored = nullptr;
     the_session = nullptr;
 }
 
@@ -241,17 +250,22 @@ void Session::check_given(const T* record, const char* what, bool written) const
 }
 
 Session::Gauge* Session::served(const GAUGEHDR* header) const {
+    // The running gauge is placed (dropping it clears running_) and its header
+    // was checked at load: no check and no lookup among the placed ones for
+    // the operations of its own routines.
+    if (running_ != nullptr && header == running_->header && header->host_data == running_)
+        return running_;
     check_given(header, "the gauge header given to the host", false);
-    // The running gauge is placed (dropping it clears running_): no lookup
-    // among the placed ones for the operations of its own routines.
-    if (running_ != nullptr && header != nullptr && header->host_data == running_) return running_;
     Gauge* g = gauge_of(header);
     return running_ == nullptr || g == running_ ? g : nullptr;
 }
 
 Session::Gauge* Session::served(const ELEMENT_HEADER* element) const {
-    check_given(element, "the element given to the host", false);
-    return element == nullptr ? nullptr : served(element->gauge_header);
+    if (element == nullptr) return nullptr;
+    // The running gauge's own root was checked at install.
+    if (running_ == nullptr || element != running_->tree.root())
+        check_given(element, "the element given to the host", false);
+    return served(element->gauge_header);
 }
 
 ModuleId Session::load_module(const std::string& path) {
@@ -401,6 +415,7 @@ const TreeServices& Session::services(Gauge& g) {
         s.bitmap = [this](void* resources, int32_t id) { return platform_.bitmap(resources, id); };
         s.warn = [this, &g](const std::string& m) { warn(g.name + ": " + m); };
         s.fonts = &fonts_;
+        s.buffer = [this](size_t size) { return platform_.buffer(size); };
         s.call = &Session::call_element_callback;
         s.call_host = &g;
         s.memory = &g.module->memory;

@@ -20,6 +20,19 @@ bool ModuleMemory::holds(const void* at, size_t size, bool need_write) const {
     if (size == 0) size = 1;  // an empty read still names a place that must exist
     if (begin == 0 || size > UINTPTR_MAX - begin) return false;
     const uintptr_t end = begin + size;
+    // The range that held the last record checked holds most of the next
+    // ones: the host checks what module code hands it on every call.
+    if (hint_ < ranges_.size()) {
+        const AddressRange& r = ranges_[hint_];
+        if ((!need_write || r.writable) && r.begin <= begin && end <= r.end) return true;
+    }
+    for (size_t i = 0; i < ranges_.size(); ++i) {
+        const AddressRange& r = ranges_[i];
+        if ((!need_write || r.writable) && r.begin <= begin && end <= r.end) {
+            hint_ = i;
+            return true;
+        }
+    }
     // Neighbouring ranges count as one: a record may straddle two sections.
     uintptr_t covered = begin;
     bool progress = true;

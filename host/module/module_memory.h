@@ -73,6 +73,7 @@ private:
     [[noreturn]] static void refuse_misaligned(const void* at, const std::string& what);
     bool holds(const void* at, size_t size, bool need_write) const;
     std::vector<AddressRange> ranges_;
+    mutable size_t hint_ = 0;  // the range that held the last record checked
     bool unchecked_ = false;
 };
 

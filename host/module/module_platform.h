@@ -6,6 +6,8 @@
 // native tests implement it with records and bitmaps held in memory.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +19,9 @@
 #include "module_memory.h"
 
 namespace host {
+
+// A buffer the host owns and module code writes into; see ModulePlatform::buffer.
+using ModuleBuffer = std::unique_ptr<char[], void (*)(char*)>;
 
 struct OpenedModule {
     void* handle = nullptr;                // also the module's resource handle
@@ -54,6 +59,20 @@ public:
     // Natively the error is thrown from here, through the module's code, which
     // is the host's own there.
     [[noreturn]] virtual void abandon_call(const Error& error) { throw error; }
+
+    // Told after a call into module code that returned with the processor's
+    // state changed (the direction flag, the x87 control word, MXCSR), which
+    // the guard put back: `what` says what the call left ("the direction flag
+    // set"). Set by the session; natively nothing is told.
+    std::function<void(const ModuleCall& call, const std::string& what)> state_restored;
+
+    // A zero-filled buffer that module code writes into (a text element's).
+    // Under the guard it ends at a page that cannot be touched, so that a
+    // write past its end faults inside the module's call instead of wrecking
+    // the host's heap; natively it is the heap's, where the sanitizers watch.
+    virtual ModuleBuffer buffer(size_t size) {
+        return ModuleBuffer(new char[size](), [](char* p) { delete[] p; });
+    }
 
     template <typename F>
     void call(const ModuleCall& c, F&& f) {

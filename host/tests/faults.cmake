@@ -26,7 +26,9 @@ set(fault_cases
     "callback_hangs|callback_hangs|Misbehaving: value_callback of element #2: did not return within 1 s"
     "table_changed|table_changed|the header of gauge 1 at 0x00000100 lies outside the module"
     "children_changed|children_changed|Misbehaving: the child list of element #1 at 0x00000100 lies outside the module"
-    "mouse_rect_changed|mouse_rect_changed|Misbehaving: the mouse list at 0x00000100 lies outside the module")
+    "mouse_rect_changed|mouse_rect_changed|Misbehaving: the mouse list at 0x00000100 lies outside the module"
+    "detach_hangs|detach_hangs|DllMain (unloading): did not return within the call timeout and could not be stopped"
+    "faults_then_detach_hangs|faults_then_detach_hangs|Misbehaving: value_callback of element #2: access violation writing 0x00000010")
 foreach(case ${fault_cases})
     table_row("${case}" name module message)
     string(REGEX REPLACE "([.#()])" "\\\\\\1" message_re "${message}")
@@ -41,6 +43,9 @@ endforeach()
 # module | exit status | a line of its output (a regular expression)
 set(contained_cases
     "elements_changed|1|^panelhost: Z:.*/elements_changed\\.gau: Misbehaving: the elements list at 0x00000100 lies outside the module$"
+    "direction_flag|0|^panelhost: warning: Z:.*/direction_flag\\.gau: Misbehaving: value_callback of element #2 left the direction flag set. the host puts it back after every call$"
+    "float_state|0|^panelhost: warning: Z:.*/float_state\\.gau: Misbehaving: value_callback of element #2 left the x87 control word changed, MXCSR's exception masks or rounding changed. the host puts it back after every call$"
+    "text_overrun|1|^panelhost: Z:.*/text_overrun\\.gau: Misbehaving: value_callback of element #3: access violation writing 0x[0-9A-F]{8}$"
     "register_uninstalled|0|^panelhost: warning: Misbehaving: mouse_list_register: the list at 0x[0-9A-F]{8} was never installed \\(mouse_list_install\\). it takes no clicks$")
 foreach(case ${contained_cases})
     string(REPLACE "|" ";" fields "${case}")
@@ -52,6 +57,25 @@ foreach(case ${contained_cases})
         ARGS render Z:${misbehaving_dir}/${module}.gau Misbehaving --call-timeout 1
              --out Z:${faults_out}/${module}.png)
 endforeach()
+
+# Three stack overflows in one process, each contained: the benchmark leaves
+# each module out and goes on to the good one.
+set(overflow_gauges ${faults_out}/overflow-gauges)
+add_test(NAME panelhost_bench_gauges_that_overflow
+    COMMAND bash -c "rm -rf \"$1\" && mkdir -p \"$1\" && cp \"$2\" \"$1\" && for n in a b c; do cp \"$3\" \"$1/$n-overflows.gau\"; done" copy
+            ${overflow_gauges} ${GAUGE_DIST_DIR}/gauges/climb.gau ${misbehaving_dir}/stack_overflows.gau)
+set_tests_properties(panelhost_bench_gauges_that_overflow PROPERTIES
+    FIXTURES_SETUP bench_with_overflows)
+set(overflow_lines)
+foreach(n a b c)
+    list(APPEND overflow_lines
+        "${n}-overflows\\.gau: Misbehaving: value_callback of element #2: stack overflow at 0x[0-9A-F]{8} \\(left out\\)$")
+endforeach()
+panelhost_wine_test(panelhost_bench_contains_every_stack_overflow
+    EXPECT ${overflow_lines} "^climb +ZEL CLIMB +[0-9]+ +[0-9]+$" "^whole panel +1 gauges"
+    ARGS bench --gauges Z:${overflow_gauges} --seconds 0.05)
+set_tests_properties(panelhost_bench_contains_every_stack_overflow PROPERTIES
+    FIXTURES_REQUIRED bench_with_overflows)
 
 # One module that faults among good ones: the benchmark leaves it out and goes on.
 set(bench_gauges ${faults_out}/bench-gauges)

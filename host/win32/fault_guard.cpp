@@ -127,10 +127,23 @@ void append(char* out, size_t size, const char* text) {
         append(line, sizeof line, at);
     }
     append(line, sizeof line, why);
-    append(line, sizeof line, "\r\n");
+    append(line, sizeof line, "\n");
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, static_cast<DWORD>(lstrlenA(line)), &written,
               nullptr);
+    TerminateProcess(GetCurrentProcess(), 1);
+    for (;;) Sleep(INFINITE);
+}
+
+// The host's thread ended with the process still running: the system ended it
+// (a fault it could not hand to the guard, a stack with no room left). Nothing
+// would end the process then.
+[[noreturn]] void end_with_thread_gone() {
+    Frame* f = innermost;
+    if (f != nullptr) end_process_with(*f, ": the host's thread ended inside this call");
+    const char line[] = "panelhost: the host's thread ended unexpectedly\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, sizeof line - 1, &written, nullptr);
     TerminateProcess(GetCurrentProcess(), 1);
     for (;;) Sleep(INFINITE);
 }
@@ -152,6 +165,7 @@ DWORD WINAPI watchdog(void* started) {
             watched = serial;
             seen_at = now;
         }
+        if (WaitForSingleObject(guarded_thread, 0) == WAIT_OBJECT_0) end_with_thread_gone();
         if (serial == 0) continue;
         const ULONGLONG elapsed = now - seen_at;
         const ULONGLONG limit = timeout_ms.load(std::memory_order_relaxed);
@@ -186,7 +200,8 @@ bool ensure_installed() {
     installed = true;
     guarded_thread_id = GetCurrentThreadId();
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &guarded_thread,
-                    THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT, FALSE, 0);
+                    THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | SYNCHRONIZE,
+                    FALSE, 0);
     AddVectoredExceptionHandler(1, on_exception);
     HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE thread = CreateThread(nullptr, 64 * 1024, watchdog, started, 0, nullptr);
@@ -206,6 +221,58 @@ __attribute__((noinline)) bool enter(Frame& f, void (*body)(void*), void* contex
     return false;
 }
 
+// What the call left of the processor's state that the host relies on, put
+// back as the call began: the direction flag clear (string operations run
+// forwards), the x87 control word, and MXCSR's controls (exception masks,
+// rounding; its exception flags are results, which module arithmetic sets).
+// Each is one instruction or two: this runs after every call.
+unsigned restore_cpu_state(const Frame& f) {
+    unsigned left = 0;
+    uint32_t flags;
+    asm volatile("pushfl\n\tpopl %0" : "=r"(flags));
+    if (flags & 0x400) {
+        asm volatile("cld");
+        left |= CPU_DIRECTION_FLAG;
+    }
+    uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    if (control != f.fpu_control) {
+        asm volatile("fldcw %0" : : "m"(f.fpu_control));
+        left |= CPU_X87_CONTROL;
+    }
+    uint32_t mxcsr;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    if ((mxcsr ^ f.mxcsr) & ~uint32_t{0x3F}) {
+        asm volatile("ldmxcsr %0" : : "m"(f.mxcsr));
+        left |= CPU_MXCSR;
+    }
+    return left;
+}
+
+// A stack overflow uses up the guard page below the thread's stack, and the
+// system does not put it back: the next overflow would find no guard and end
+// the thread. The lowest read-write page of the stack is made the guard again
+// (the page the overflow reached: the stack above it is committed).
+void rearm_stack_guard() {
+    MEMORY_BASIC_INFORMATION here{};
+    if (VirtualQuery(&here, &here, sizeof here) == 0) return;
+    auto* at = static_cast<char*>(here.AllocationBase);
+    auto* const top = reinterpret_cast<char*>(&here);
+    while (at < top) {
+        MEMORY_BASIC_INFORMATION r{};
+        if (VirtualQuery(at, &r, sizeof r) == 0 || r.AllocationBase != here.AllocationBase) return;
+        if (r.State == MEM_COMMIT && (r.Protect & PAGE_GUARD) != 0) return;  // still armed
+        if (r.State == MEM_COMMIT && (r.Protect & 0xFF) == PAGE_READWRITE) {
+            SYSTEM_INFO system{};
+            GetSystemInfo(&system);
+            DWORD was = 0;
+            VirtualProtect(r.BaseAddress, system.dwPageSize, PAGE_READWRITE | PAGE_GUARD, &was);
+            return;
+        }
+        at = static_cast<char*>(r.BaseAddress) + r.RegionSize;
+    }
+}
+
 void leave(Frame& f, bool outermost) {
     innermost = f.outer;
     if (outermost) outermost_serial.store(0, std::memory_order_release);
@@ -218,10 +285,10 @@ void set_call_timeout(double seconds) {
     timeout_ms.store(static_cast<ULONGLONG>(std::llround(seconds * 1000.0)));
 }
 
-void run_guarded(const GuardedCall& call, void (*body)(void*), void* context) {
+unsigned run_guarded(const GuardedCall& call, void (*body)(void*), void* context) {
     if (!ensure_installed()) {
         body(context);  // only the panel thread is guarded
-        return;
+        return 0;
     }
     Frame f;
     f.call = &call;
@@ -250,11 +317,13 @@ void run_guarded(const GuardedCall& call, void (*body)(void*), void* context) {
         leave(f, outermost);
         throw;
     }
+    const unsigned left = resumed ? 0 : restore_cpu_state(f);
     leave(f, outermost);
     if (call.through_loader && f.faulted) {
         loader_fault = describe_fault(f.code, f.access, f.address);
     }
-    if (!resumed) return;
+    if (f.faulted && f.code == EXCEPTION_STACK_OVERFLOW) rearm_stack_guard();
+    if (!resumed) return left;
     if (abandoning) {
         const Error e = std::move(*abandoning);
         abandoning.reset();
@@ -267,6 +336,19 @@ void run_guarded(const GuardedCall& call, void (*body)(void*), void* context) {
 }
 
 std::string last_loader_fault() { return loader_fault; }
+
+std::string cpu_state_text(unsigned left) {
+    std::string text;
+    auto add = [&](unsigned bit, const char* what) {
+        if ((left & bit) == 0) return;
+        text += text.empty() ? "" : ", ";
+        text += what;
+    };
+    add(CPU_DIRECTION_FLAG, "the direction flag set");
+    add(CPU_X87_CONTROL, "the x87 control word changed");
+    add(CPU_MXCSR, "MXCSR's exception masks or rounding changed");
+    return text;
+}
 
 void abandon_guarded_call(const Error& error) {
     Frame* f = innermost;

@@ -46,11 +46,24 @@ constexpr double DEFAULT_CALL_TIMEOUT_SECONDS = 5.0;
 
 void set_call_timeout(double seconds);
 
+// What a call that returned left changed of the processor's state, which the
+// guard put back (bits of run_guarded's result).
+constexpr unsigned CPU_DIRECTION_FLAG = 1;  // left set
+constexpr unsigned CPU_X87_CONTROL = 2;     // the x87 control word
+constexpr unsigned CPU_MXCSR = 4;           // MXCSR's exception masks or rounding
+
+// "the direction flag set, the x87 control word changed": what `left` names.
+std::string cpu_state_text(unsigned left);
+
 // Runs `call` under the guard. Throws Error{.file, .message = "WHAT: FAULT"}
 // ("access violation reading 0x00000033", "did not return within 5 s").
 // Through the loader, returns normally and leaves the fault written down for
-// last_loader_fault().
-void run_guarded(const GuardedCall& call, void (*body)(void*), void* context);
+// last_loader_fault(). After the call, returned or ended, the direction flag,
+// the x87 control word and MXCSR are as the call found them; what a call that
+// returned had changed of them is the result (CPU_*), 0 when nothing. After a
+// stack overflow the stack's guard page is armed again, so that the next one
+// is contained too.
+unsigned run_guarded(const GuardedCall& call, void (*body)(void*), void* context);
 
 // What the last call through the loader met, "" when nothing.
 std::string last_loader_fault();

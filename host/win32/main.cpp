@@ -28,9 +28,7 @@ std::unique_ptr<ModulePlatform> open_win32_platform(double call_timeout) {
     return std::make_unique<Win32Platform>(call_timeout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine c;
     try {
@@ -63,4 +61,18 @@ int main(int argc, char** argv) {
         print_error(Error{.message = e.what()});
         return EXIT_FAILED;
     }
+}
+
+}  // namespace
+
+// A module stopped after a fault is never let go, and the system's end of the
+// process would run its entry point again, unguarded (the watchdog is gone by
+// then): such a process ends here instead, with what it printed written out.
+int main(int argc, char** argv) {
+    const int code = run(argc, argv);
+    if (modules_left_loaded()) {
+        std::fflush(nullptr);
+        end_process_now(code);
+    }
+    return code;
 }

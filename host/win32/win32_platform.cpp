@@ -8,6 +8,21 @@
 
 namespace host {
 
+namespace {
+bool left_loaded = false;
+}  // namespace
+
+bool modules_left_loaded() { return left_loaded; }
+
+void end_process_now(int code) {
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    for (;;) Sleep(INFINITE);
+}
+
+Win32Platform::~Win32Platform() {
+    if (!opened_.empty()) left_loaded = true;
+}
+
 Win32Platform::Win32Platform(double call_timeout) {
     // No dialog box for a file that is not a DLL or lacks what it imports.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -15,6 +30,18 @@ Win32Platform::Win32Platform(double call_timeout) {
 }
 
 namespace {
+
+// The module's entry point runs again inside FreeLibrary: a hang there ends
+// the process with its message (the loader holds its lock), and a fault is the
+// loader's to handle.
+void let_go(void* handle, const std::string& path) {
+    const ModuleCall detach{.file = &path, .routine = "DllMain (unloading)"};
+    auto free_library = [&] { FreeLibrary(static_cast<HMODULE>(handle)); };
+    run_guarded(
+        {.call = &detach, .through_loader = true},
+        [](void* c) { (*static_cast<decltype(free_library)*>(c))(); }, &free_library);
+}
+
 std::string system_message(DWORD code) {
     if (code == ERROR_BAD_EXE_FORMAT) return "it is not a 32-bit Windows DLL";
     char buffer[512] = {};
@@ -56,11 +83,14 @@ OpenedModule Win32Platform::open(const std::string& path) {
     // The headers lie in the image's first page, which is always mapped.
     try {
         Opened& o = opened_[h];
-        if (o.count == 0) o.layout = read_image_layout({reinterpret_cast<const uint8_t*>(h), 4096});
+        if (o.count == 0) {
+            o.layout = read_image_layout({reinterpret_cast<const uint8_t*>(h), 4096});
+            o.path = path;
+        }
         ++o.count;
     } catch (const Error& e) {
         opened_.erase(h);
-        FreeLibrary(h);
+        let_go(h, path);
         refuse(e.message);
     }
     OpenedModule m;
@@ -73,11 +103,15 @@ OpenedModule Win32Platform::open(const std::string& path) {
 void Win32Platform::close(void* handle) {
     if (handle == nullptr) return;
     auto found = opened_.find(handle);
-    if (found != opened_.end() && --found->second.count == 0) {
-        opened_.erase(found);
-        if (last_called_ == handle) last_called_ = nullptr;
+    std::string path;
+    if (found != opened_.end()) {
+        path = found->second.path;
+        if (--found->second.count == 0) {
+            opened_.erase(found);
+            if (last_called_ == handle) last_called_ = nullptr;
+        }
     }
-    FreeLibrary(static_cast<HMODULE>(handle));
+    let_go(handle, path);
 }
 
 std::optional<std::span<const uint8_t>> Win32Platform::bitmap(void* resources, int32_t id) {
@@ -116,7 +150,26 @@ void Win32Platform::call_module(const ModuleCall& call, void (*body)(void*), voi
         guarded.code_begin = reinterpret_cast<uintptr_t>(call.module);
         guarded.code_end = last_code_end_;
     }
-    run_guarded(guarded, body, context);
+    if (const unsigned left = run_guarded(guarded, body, context); left != 0 && state_restored)
+        state_restored(call, cpu_state_text(left));
+}
+
+// The buffer's last byte is the last of a page, and the page after it has no
+// access at all. Released whole by the address of its first page.
+ModuleBuffer Win32Platform::buffer(size_t size) {
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    const size_t page = system.dwPageSize;
+    const size_t pages = (size + page - 1) / page + 1;
+    auto* base = static_cast<char*>(
+        VirtualAlloc(nullptr, pages * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (base == nullptr) throw std::bad_alloc();
+    DWORD was = 0;
+    VirtualProtect(base + (pages - 1) * page, page, PAGE_NOACCESS, &was);
+    return ModuleBuffer(base + (pages - 1) * page - size, [](char* p) {
+        MEMORY_BASIC_INFORMATION m{};
+        if (VirtualQuery(p, &m, sizeof m) != 0) VirtualFree(m.AllocationBase, 0, MEM_RELEASE);
+    });
 }
 
 void Win32Platform::abandon_call(const Error& error) { abandon_guarded_call(error); }

@@ -11,6 +11,7 @@
 #include "elements.h"
 #include "module_exports.h"
 
+// clang-format off
 #define INIT_FAULTS 1
 #define INIT_HANGS 2
 #define UPDATE_FAULTS 3
@@ -18,17 +19,19 @@
 #define CALLBACK_FAULTS 5
 #define CALLBACK_HANGS 6
 #define ENTRY_FAULTS 7
-#define TABLE_CHANGED 8     // module_init points the gauge table outside the module
-#define ELEMENTS_CHANGED 9  // query points the elements list outside; install leaves it to the host
-#define CHILDREN_CHANGED 10    // install points the background's child list outside, then installs
-#define MOUSE_RECT_CHANGED 11  // version 700: install points mouse_rect outside
+#define TABLE_CHANGED 8          // module_init points the gauge table outside the module
+#define ELEMENTS_CHANGED 9       // query points the elements list outside; install leaves it to the host
+#define CHILDREN_CHANGED 10      // install points the background's child list outside, then installs
+#define MOUSE_RECT_CHANGED 11    // version 700: install points mouse_rect outside
 #define REGISTER_UNINSTALLED 12  // install registers a list it never installed
 #define DIRECTION_FLAG 13        // the callback returns with the direction flag set
-#define FLOAT_STATE 14       // the callback returns with SSE exceptions unmasked, x87 at 24 bits
-#define STACK_OVERFLOWS 15   // the callback recurses without end
-#define DETACH_HANGS 16      // DllMain never returns from the detach
-#define TEXT_OVERRUN 17      // a text callback writes far past its buffer
-#define HUGE_MOUSE_BOXES 18  // mouse boxes two billion pixels wide and high
+#define FLOAT_STATE 14           // the callback returns with SSE exceptions unmasked, x87 at 24 bits
+#define STACK_OVERFLOWS 15       // the callback recurses without end
+#define DETACH_HANGS 16          // DllMain never returns from the detach
+#define TEXT_OVERRUN 17          // a text callback writes far past its buffer
+#define HUGE_MOUSE_BOXES 18      // mouse boxes two billion pixels wide and high
+#define FAULTS_THEN_DETACH_HANGS 19  // the callback faults; DllMain never returns from the detach
+// clang-format on
 
 extern "C" __declspec(dllexport) GAUGESLINKAGE<1> Linkage;
 
@@ -62,7 +65,7 @@ T* outside() {
 extern GAUGEHDR header;
 
 double GAUGE_CALL needle_value(MODULE_VAR* var) {
-#if MISBEHAVIOUR == CALLBACK_FAULTS
+#if MISBEHAVIOUR == CALLBACK_FAULTS || MISBEHAVIOUR == FAULTS_THEN_DETACH_HANGS
     fault_writing();
 #elif MISBEHAVIOUR == CALLBACK_HANGS
     hang();
@@ -204,7 +207,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) fault_reading();
     return TRUE;
 }
-#elif MISBEHAVIOUR == DETACH_HANGS
+#elif MISBEHAVIOUR == DETACH_HANGS || MISBEHAVIOUR == FAULTS_THEN_DETACH_HANGS
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_DETACH) hang();
     return TRUE;

@@ -9,6 +9,7 @@ add_windows_test(host_wine_test
     tests/wine/talvik_host_test.cpp
     tests/wine/throttlearm_host_test.cpp
     tests/wine/pixel_hash_test.cpp
+    tests/wine/fault_guard_test.cpp
     win32/win32_platform.cpp
     win32/fault_guard.cpp)
 target_link_libraries(host_wine_test PRIVATE host_core)
@@ -48,7 +49,7 @@ add_custom_command(TARGET view_other_throttlearm POST_BUILD
 set(misbehaviours init_faults init_hangs update_faults update_hangs callback_faults callback_hangs
     entry_faults table_changed elements_changed children_changed mouse_rect_changed
     register_uninstalled direction_flag float_state stack_overflows detach_hangs text_overrun
-    huge_mouse_boxes)
+    huge_mouse_boxes faults_then_detach_hangs)
 set(misbehaviour_number 1)
 foreach(behaviour ${misbehaviours})
     add_library(host_${behaviour} SHARED tests/wine/misbehaving_module.cpp tests/wine/misbehaving_module.rc
