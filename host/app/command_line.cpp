@@ -204,6 +204,13 @@ std::string usage_text() {
     return out + "       panelhost [COMMAND] --help\n";
 }
 
+std::string usage_after(const std::vector<std::string>& args) {
+    const Command* command = args.empty() ? nullptr : find_command(args[0]);
+    if (!command) return usage_text();
+    return prefixed("usage: ", command_usage(*command)) + "       panelhost " +
+           std::string(command->name) + " --help\n";
+}
+
 std::string help_text(const std::string& name) {
     const Command* command = name.empty() ? nullptr : find_command(name);
     if (!command) return usage_text() + EXIT_CODES;

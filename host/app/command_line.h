@@ -101,6 +101,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // Every command's usage lines, "usage: panelhost ..." first.
 std::string usage_text();
+// What follows the error of a wrong command line: the usage of the command
+// named first, else every command's.
+std::string usage_after(const std::vector<std::string>& args);
 // The command's usage lines alone, without "usage: ".
 std::string command_usage(const Command& command);
 

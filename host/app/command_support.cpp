@@ -85,6 +85,10 @@ void print_feed_note(const std::string& note) {
     std::fprintf(stderr, "panelhost: %s\n", note.c_str());
 }
 
+void print_error(const Error& e) {
+    std::fprintf(stderr, "panelhost: %s\n", format_error(e).c_str());
+}
+
 bool progress_wanted(const CommandHost& host) {
     return host.is_terminal && host.is_terminal(stderr);
 }

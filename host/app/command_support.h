@@ -38,6 +38,8 @@ struct CommandSession {
 CommandSession open_session(const CommandLine& line, const CommandHost& host);
 
 void print_warnings(const Session& session);
+// "panelhost: file:line: message" on standard error, the one line an error gets.
+void print_error(const Error& error);
 
 // The live feed of --feed, listening (said on standard error); null without --feed.
 std::unique_ptr<feed::Feed> open_feed(const CommandLine& line, const CommandHost& host);

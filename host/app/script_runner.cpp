@@ -33,7 +33,8 @@ public:
           out_dir_(options.out_dir),
           refresh_references_(options.refresh_references),
           feed_(options.feed),
-          feed_note_(options.feed_note) {
+          feed_note_(options.feed_note),
+          tally_(options.tally) {
         if (options.snapshot_writers > 0)
             writer_ = std::make_unique<FrameWriter>(options.snapshot_writers);
     }
@@ -74,7 +75,11 @@ private:
     }
     // A mismatch is the check's result; here it ends the run.
     void expect(const std::optional<std::string>& mismatch) const {
-        if (mismatch) stop(*mismatch);
+        if (mismatch) {
+            if (tally_) ++tally_->failed;
+            stop(*mismatch);
+        }
+        if (tally_) ++tally_->passed;
     }
 
     std::filesystem::path beside_script(const std::string& path) const {
@@ -320,7 +325,7 @@ private:
             const RgbaPicture expected = read_png_file(shown_reference);
             const PictureDifference d =
                 compare_pictures(found, expected, static_cast<int>(c.tolerance));
-            if (d.matches()) return;
+            if (d.matches()) return expect(std::nullopt);
             std::filesystem::path diff = file;
             diff.replace_extension(".diff.png");
             write_png_file(diff.generic_string(),
@@ -328,16 +333,16 @@ private:
             const std::string what =
                 "expected snapshot " + shown_file + " to match " + shown_reference;
             if (!d.same_size) {
-                stop(what + ", but it is " + std::to_string(found.width) + " x " +
-                     std::to_string(found.height) + " pixels and the reference " +
-                     std::to_string(expected.width) + " x " + std::to_string(expected.height) +
-                     "; difference picture " + diff.generic_string());
+                expect(what + ", but it is " + std::to_string(found.width) + " x " +
+                       std::to_string(found.height) + " pixels and the reference " +
+                       std::to_string(expected.width) + " x " + std::to_string(expected.height) +
+                       "; difference picture " + diff.generic_string());
             }
-            stop(what + " within " + std::to_string(c.tolerance) + ", but " +
-                 std::to_string(d.pixels_over) +
-                 (d.pixels_over == 1 ? " pixel differs" : " pixels differ") + " (the first at " +
-                 std::to_string(d.first_x) + "," + std::to_string(d.first_y) + ", by up to " +
-                 std::to_string(d.largest) + "); difference picture " + diff.generic_string());
+            expect(what + " within " + std::to_string(c.tolerance) + ", but " +
+                   std::to_string(d.pixels_over) +
+                   (d.pixels_over == 1 ? " pixel differs" : " pixels differ") + " (the first at " +
+                   std::to_string(d.first_x) + "," + std::to_string(d.first_y) + ", by up to " +
+                   std::to_string(d.largest) + "); difference picture " + diff.generic_string());
         }
     }
 
@@ -395,6 +400,7 @@ private:
     bool refresh_references_ = false;
     feed::Feed* feed_ = nullptr;
     std::function<void(const std::string&)> feed_note_;
+    CheckTally* tally_ = nullptr;
     std::optional<size_t> own_window_;
     int line_ = 0;
     bool cycled_ = false;                    // a cycle has run: the gauges show an update

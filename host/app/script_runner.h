@@ -14,6 +14,12 @@
 
 namespace host {
 
+// The checks a run made: each expect that held, and the one that did not.
+struct CheckTally {
+    size_t passed = 0;
+    size_t failed = 0;
+};
+
 struct ScriptOptions {
     std::filesystem::path gauges_dir;  // where MODULE.gau files are
     std::filesystem::path out_dir;     // relative snapshots go here; empty: the script's folder
@@ -32,6 +38,8 @@ struct ScriptOptions {
     // run. Its notes (the feed lost, a malformed datagram) go to `feed_note`.
     feed::Feed* feed = nullptr;
     std::function<void(const std::string&)> feed_note;
+    // Counted into, when given.
+    CheckTally* tally = nullptr;
 };
 
 // `source` is what messages call the script, `folder` where its relative

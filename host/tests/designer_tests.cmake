@@ -164,7 +164,8 @@ panelhost_wine_test(panelhost_module_with_extension
     FRESH ${designer_out}/gau-extension
     ARGS run Z:${scripts}/gau-extension.script --out-dir Z:${designer_out}/gau-extension)
 panelhost_wine_test(panelhost_command_line_mistake STATUS 2
-    EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost render"
+    EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost play PANEL.cfg TRACE.csv --out-dir DIR"
+           "^       panelhost play --help$"
     ARGS play a.cfg b.csv)
 panelhost_wine_test(panelhost_help_per_command
     EXPECT "^usage: panelhost inspect MODULE.gau \\[--json\\] \\[--set ID=VALUE\\]\\.\\.\\." "^exit codes: 0 done"

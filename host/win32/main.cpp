@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "command_support.h"
 #include "commands.h"
 #include "error.h"
 #include "udp_socket.h"
@@ -19,10 +20,6 @@
 namespace {
 
 using namespace host;
-
-void print_error(const Error& e) {
-    std::fprintf(stderr, "panelhost: %s\n", format_error(e).c_str());
-}
 
 std::unique_ptr<ModulePlatform> open_win32_platform(double call_timeout) {
     return std::make_unique<Win32Platform>(call_timeout);
@@ -35,7 +32,7 @@ int run(int argc, char** argv) {
         c = parse_command_line(args);
     } catch (const Error& e) {
         print_error(e);
-        std::fputs(usage_text().c_str(), stderr);
+        std::fputs(usage_after(args).c_str(), stderr);
         return e.exit_code;
     }
     try {

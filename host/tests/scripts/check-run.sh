@@ -5,7 +5,7 @@
 #                     [--fresh DIR]... -- COMMAND [ARGS...]
 # The output is shown whatever happens; the exit status is 0 when every check holds.
 # --expect: some line of standard output or error matches. --error: standard error
-# is exactly one line, and it matches. Always: no line of either holds a CR.
+# is exactly one line, and it matches (besides the closing line of a run). Always: no line of either holds a CR.
 # --fresh DIR removes DIR first, so that what later tests read of it was written
 # by this run and not left over from an earlier one.
 set -uo pipefail
@@ -69,10 +69,14 @@ for re in "${expects[@]}"; do
     fi
 done
 if [ -n "$error_re" ]; then
-    lines=$(wc -l <"$err")
-    if [ "$lines" -ne 1 ] || ! grep -Eq -- "$error_re" "$err"; then
+    # run ends with its closing line, after the error.
+    closing='^[^ ]+: [0-9]+ checks? passed, [0-9]+ failed, [0-9]+ warnings?$'
+    grep -Ev -- "$closing" "$err" >"$err.lines"
+    lines=$(wc -l <"$err.lines")
+    if [ "$lines" -ne 1 ] || ! grep -Eq -- "$error_re" "$err.lines"; then
         echo "check-run.sh: standard error is not the one line: $error_re" >&2
         ok=1
     fi
+    rm -f "$err.lines"
 fi
 exit $ok
