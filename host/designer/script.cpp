@@ -110,8 +110,29 @@ private:
 
     bool failed() const { return failure_.has_value(); }
 
+    // Said after the failure: how the line was probably meant.
+    std::string hint_;
+
     void fail(std::string what) {
-        if (!failure_) failure_ = Failure{std::move(what) + ", found " + describe(peek())};
+        if (!failure_) failure_ = Failure{std::move(what) + ", found " + describe(peek()) + hint_};
+    }
+
+    // The words from token `first` on, as the line has them, up to the first
+    // token that is not a word.
+    std::string words_from(size_t first) const {
+        size_t last = first;
+        while (last + 1 < tokens_.size() && tokens_[last + 1].kind == TokenKind::word) ++last;
+        return std::string(
+            line_.substr(tokens_[first].begin, tokens_[last].end - tokens_[first].begin));
+    }
+
+    // A gauge name of several words, unquoted, ends at its first blank: what
+    // follows then reads as the rest of the line.
+    void hint_quotes_for_name(size_t name_token) {
+        if (peek() && peek()->kind == TokenKind::word) {
+            hint_ = " (a gauge name with spaces goes in double quotes: " +
+                    in_quotes(words_from(name_token)) + ")";
+        }
     }
 
     const Token* peek(size_t ahead = 0) const {
@@ -228,7 +249,10 @@ private:
             at.window = whole("a window number");
         } else {
             at.frame = PointFrame::gauge;
+            const size_t name_token = next_;
+            const bool bare = peek() && peek()->kind == TokenKind::word;
             at.gauge_name = text("a gauge name or \"window N\" after \"in\"");
+            if (bare && !failed()) hint_quotes_for_name(name_token);
         }
         return at;
     }
@@ -257,6 +281,15 @@ private:
             index_text = token->text.substr(hash + 1);
             next_ += 1;
         } else {
+            // "ZEL10 Autopilot Panel#1": the name's words before the one with '#'.
+            if (token && token->kind == TokenKind::word) {
+                const std::string words = words_from(next_);
+                const size_t hash = words.rfind('#');
+                if (hash != std::string::npos && words.find(' ') < hash) {
+                    hint_ = " (a gauge name with spaces goes in double quotes: " +
+                            in_quotes(words.substr(0, hash)) + words.substr(hash) + ")";
+                }
+            }
             fail(std::string(what));
             return ref;
         }

@@ -248,6 +248,17 @@ const BadScript bad_scripts[] = {
     {"wait nan seconds\n", "hdg.script:1: expected seconds above 0, at most 3600, found \"nan\""},
     {"wait 2 seconds within 3\n", "hdg.script:1: expected end of line, found \"within\""},
     {"set 65 256\n", "hdg.script:1: expected \"=\" after set VAR, found \"256\""},
+    // A gauge name with spaces, unquoted: the hint quotes it.
+    {"click 60,27 in ZEL10 Autopilot Panel\n",
+     "hdg.script:1: expected end of line, found \"Autopilot\" (a gauge name with spaces goes in "
+     "double quotes: \"ZEL10 Autopilot Panel\")"},
+    {"expect cursor 60,27 in ZEL10 Autopilot Panel = 5\n",
+     "hdg.script:1: expected \"=\" after the point, found \"Autopilot\" (a gauge name with "
+     "spaces goes in double quotes: \"ZEL10 Autopilot Panel\")"},
+    {"expect picture ZEL10 Autopilot Panel#1 = 1\n",
+     "hdg.script:1: expected an element \"GAUGE#N\", found \"ZEL10\" (a gauge name with spaces "
+     "goes in double quotes: \"ZEL10 Autopilot Panel\"#1)"},
+    {"click 60,27 in talvik\n", ""},
     {"event\n", "hdg.script:1: expected an event number after event, found end of line"},
     {"expect snapshot a.png\n",
      "hdg.script:1: expected \"matches\" after the snapshot's file name, found end of line"},
