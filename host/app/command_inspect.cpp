@@ -11,6 +11,8 @@
 namespace host {
 
 int inspect_command(const CommandLine& c, const CommandHost& host) {
+    if (file_kind(c.positional[0]) == FileKind::text)
+        refuse_text_as_module("inspect", c.positional[0]);
     const CommandSession opened = open_session(c, host);
     Session& session = *opened.session;
     inspect::Node document = inspect_module_document(*opened.platform, c.positional[0]);

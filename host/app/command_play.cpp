@@ -7,6 +7,8 @@
 namespace host {
 
 int play_command(const CommandLine& c, const CommandHost& host) {
+    if (file_kind(c.positional[0]) == FileKind::module)
+        refuse_module_as_text("play", c.positional[0], "a panel configuration");
     const CommandSession opened = open_session(c, host);
     Session& session = *opened.session;
     TraceOptions options{.gauges_dir = gauges_dir(c, host),

@@ -62,6 +62,11 @@ void render_panel(Session& session, const CommandLine& c, const CommandHost& hos
 int render_command(const CommandLine& c, const CommandHost& host) {
     const CommandSession opened = open_session(c, host);
     Session& session = *opened.session;
+    const FileKind kind = file_kind(c.positional[0]);
+    if (c.positional.size() == 1 && kind == FileKind::module)
+        refuse_module_as_text("render", c.positional[0], "a panel configuration");
+    if (c.positional.size() == 2 && kind == FileKind::text)
+        refuse_text_as_module("render", c.positional[0]);
     with_warnings(session, [&] {
         if (c.positional.size() == 1) {
             render_panel(session, c, host);

@@ -60,6 +60,8 @@ void run_counted(const CommandLine& c, const CommandHost& host, CheckTally& tall
 
 // The run's error, if any, then its closing line, last on standard error.
 int run_command(const CommandLine& c, const CommandHost& host) {
+    if (file_kind(c.positional[0]) == FileKind::module)
+        refuse_module_as_text("run", c.positional[0], "a script");
     CheckTally tally;
     size_t warnings = 0;
     std::optional<Error> failure;

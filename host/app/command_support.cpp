@@ -1,8 +1,11 @@
 #include "command_support.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
+#include "files.h"
 #include "simulator_model.h"
 
 namespace host {
@@ -52,6 +55,47 @@ CommandSession open_session(const CommandLine& c, const CommandHost& host) {
     opened.session = std::make_unique<Session>(*opened.platform, options_for(c, host));
     prepare_model(*opened.session, c, host);
     return opened;
+}
+
+FileKind file_kind(const std::string& path) {
+    if (device_name(path)) return FileKind::unreadable;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return FileKind::unreadable;
+    std::ifstream in(path, std::ios::binary);
+    char start[2] = {};
+    if (!in.read(start, 2))
+        return in.gcount() == 0 && !in.bad() ? FileKind::text : FileKind::unreadable;
+    return start[0] == 'M' && start[1] == 'Z' ? FileKind::module : FileKind::text;
+}
+
+namespace {
+
+// A path as a command line takes it: quoted when it holds a blank.
+std::string command_word(const std::string& path) {
+    return path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+}
+
+}  // namespace
+
+void refuse_module_as_text(const std::string& command, const std::string& path,
+                           const std::string& wanted) {
+    const std::string suggestion =
+        command == "view"
+            ? "panelhost view " + command_word(path) + " \"Gauge Name\" shows"
+            : "panelhost render " + command_word(path) + " \"Gauge Name\" --out FILE.png draws";
+    throw Error{.file = path,
+                .message = "is a module, not " + wanted + ": " + suggestion + " one of its gauges",
+                .exit_code = EXIT_USAGE};
+}
+
+void refuse_text_as_module(const std::string& command, const std::string& path) {
+    const std::string suggestion =
+        command == "view" ? "panelhost view " + command_word(path) + " shows"
+                          : "panelhost render " + command_word(path) + " --out FILE.png draws";
+    throw Error{.file = path,
+                .message = "is not a module (a module file starts with \"MZ\"); " + suggestion +
+                           " a panel configuration",
+                .exit_code = EXIT_USAGE};
 }
 
 void print_warnings(const Session& s) {

@@ -37,6 +37,18 @@ struct CommandSession {
 };
 CommandSession open_session(const CommandLine& line, const CommandHost& host);
 
+// What a file named on the command line holds, told by its first bytes and
+// never by its name: a module starts with "MZ" (a release's panel lines come
+// as panel.cfg-lines.txt, a module may be named .dll).
+enum class FileKind { unreadable, module, text };
+FileKind file_kind(const std::string& path);
+
+// The commands' refusals of a file of the wrong kind, exit code 2, with what
+// to run instead.
+[[noreturn]] void refuse_module_as_text(const std::string& command, const std::string& path,
+                                        const std::string& wanted);
+[[noreturn]] void refuse_text_as_module(const std::string& command, const std::string& path);
+
 void print_warnings(const Session& session);
 // "panelhost: file:line: message" on standard error, the one line an error gets.
 void print_error(const Error& error);

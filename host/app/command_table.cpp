@@ -144,17 +144,13 @@ constexpr Option OPTIONS[] = {
 
 // ---- What each command takes --------------------------------------------
 
-bool names_panel_config(const std::string& argument) {
-    return argument.size() > 4 &&
-           designer::equals_ignoring_case(argument.substr(argument.size() - 4), ".cfg");
-}
-
-// Which form the positional arguments take; refuses those that fit none.
+// Which form the positional arguments take; refuses those that fit none. A
+// module is told from a panel configuration by its content, when the command
+// runs, never by its name.
 int check_render(const CommandLine& c) {
-    if (c.positional.size() == 1 && names_panel_config(c.positional[0])) return 1;
+    if (c.positional.size() == 1) return 1;
     if (c.positional.size() != 2) {
-        wrong_command_line(
-            "render wants a module file and a gauge name, or a panel configuration (.cfg)");
+        wrong_command_line("render wants a module file and a gauge name, or a panel configuration");
     }
     return 0;
 }

@@ -7,6 +7,11 @@
 namespace host {
 
 int view_command(const CommandLine& c, const CommandHost& host) {
+    const FileKind kind = file_kind(c.positional[0]);
+    if (c.positional.size() == 1 && kind == FileKind::module)
+        refuse_module_as_text("view", c.positional[0], "a panel configuration");
+    if (c.positional.size() == 2 && kind == FileKind::text)
+        refuse_text_as_module("view", c.positional[0]);
     SimulatorModel model;
     load_model(c, host, model);
     for (const auto& [id, value] : c.variables) model.set_variable(id, value);

@@ -113,10 +113,10 @@ TEST(CommandLine, MistakesAreOneLineEach) {
         {{}, "no command given (render, run, play, view, inspect, bench or fonts)"},
         {{"draw"}, "unknown command \"draw\" (render, run, play, view, inspect, bench or fonts)"},
         {{"render", "a.gau", "G"}, "render wants --out FILE.png"},
-        {{"render", "a.gau", "--out", "o"},
-         "render wants a module file and a gauge name, or a panel configuration (.cfg)"},
+        // One file: a panel configuration, unless its content says module (when render runs).
+        {{"render", "a.gau", "--out", "o"}, ""},
         {{"render", "a.gau", "G", "H", "--out", "o"},
-         "render wants a module file and a gauge name, or a panel configuration (.cfg)"},
+         "render wants a module file and a gauge name, or a panel configuration"},
         {{"render", "p.cfg", "--scale", "2", "--out", "o"},
          "--scale is for a module file and a gauge name"},
         {{"render", "a.gau", "G", "--gauges", "g", "--out", "o"},
