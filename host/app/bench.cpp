@@ -425,12 +425,12 @@ std::vector<std::string> module_files(const std::filesystem::path& dir) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.path().extension() == ".gau") files.push_back(entry.path().string());
+        if (entry.path().extension() == ".gau") files.push_back(entry.path().generic_string());
     }
     if (ec)
-        throw Error{.file = dir.string(),
+        throw Error{.file = dir.generic_string(),
                     .message = "cannot list the folder (" + ec.message() + ")"};
-    if (files.empty()) throw Error{.file = dir.string(), .message = "no .gau files"};
+    if (files.empty()) throw Error{.file = dir.generic_string(), .message = "no .gau files"};
     std::sort(files.begin(), files.end());
     return files;
 }

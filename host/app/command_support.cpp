@@ -10,12 +10,17 @@
 
 namespace host {
 
+std::string beside_program(const CommandHost& host, const std::string& name) {
+    return host.program_dir.empty() || host.program_dir == "." ? name
+                                                               : host.program_dir + "/" + name;
+}
+
 HostOptions options_for(const CommandLine& c, const CommandHost& host) {
     HostOptions o;
     // Traces are played to watch needles move; a still picture shows the value.
     o.rate_limit = c.rate_limit.value_or(c.command == "play");
     if (!host.program_dir.empty())
-        o.font_dirs.insert(o.font_dirs.begin(), host.program_dir + "/fonts");
+        o.font_dirs.insert(o.font_dirs.begin(), beside_program(host, "fonts"));
     o.font_dirs.insert(o.font_dirs.begin(), c.font_dirs.begin(), c.font_dirs.end());
     return o;
 }
@@ -23,7 +28,7 @@ HostOptions options_for(const CommandLine& c, const CommandHost& host) {
 std::string load_model(const CommandLine& c, const CommandHost& host, SimulatorModel& model) {
     std::string path = c.model_file;
     if (path.empty()) {
-        const std::string beside = host.program_dir + "/simulator-model.txt";
+        const std::string beside = beside_program(host, "simulator-model.txt");
         if (std::ifstream(beside).good()) path = beside;
     }
     if (!path.empty()) load_model_file(path, model);
@@ -47,7 +52,7 @@ void prepare_model(Session& s, const CommandLine& c, const CommandHost& host) {
 }
 
 std::string gauges_dir(const CommandLine& c, const CommandHost& host) {
-    return c.gauges_dir.empty() ? host.program_dir + "/gauges" : c.gauges_dir;
+    return c.gauges_dir.empty() ? beside_program(host, "gauges") : c.gauges_dir;
 }
 
 CommandSession open_session(const CommandLine& c, const CommandHost& host) {

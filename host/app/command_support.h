@@ -17,6 +17,9 @@ namespace host {
 // The font folders searched: --font-dir ones first, then "fonts" beside
 // panelhost.exe (where the release keeps the faces it draws with), then the
 // system's.
+// A file or folder beside panelhost.exe, named as messages show it.
+std::string beside_program(const CommandHost& host, const std::string& name);
+
 HostOptions options_for(const CommandLine& line, const CommandHost& host);
 
 // The model file named with --model, else simulator-model.txt beside the

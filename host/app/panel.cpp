@@ -34,10 +34,39 @@ bool contains(const designer::PixelRect& r, designer::PixelPoint p) {
            int64_t{p.y} - r.y < r.height;
 }
 
+// "; its modules are "climb", "engine" and "talvik"": what the gauges folder
+// holds, so that a misspelt module name is seen at once.
+std::string modules_in(const std::filesystem::path& folder) {
+    constexpr size_t MOST_LISTED = 12;
+    std::vector<std::string> names;
+    std::error_code ec;
+    const std::string shown = folder.empty() ? std::string(".") : folder.generic_string();
+    if (!std::filesystem::is_directory(folder.empty() ? "." : folder, ec))
+        return " (there is no folder " + shown + ")";
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path& p = it->path();
+        if (designer::equals_ignoring_case(p.extension().string(), ".gau"))
+            names.push_back(p.stem().string());
+    }
+    if (names.empty()) return " (" + shown + " holds no .gau file)";
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> quoted;
+    for (size_t i = 0; i < names.size() && i < MOST_LISTED; ++i)
+        quoted.push_back(in_quotes(names[i]));
+    if (names.size() > MOST_LISTED)
+        quoted.push_back(std::to_string(names.size() - MOST_LISTED) + " more");
+    std::vector<std::string_view> words(quoted.begin(), quoted.end());
+    return "; " + shown + " holds " + designer::listed(words, " and ");
+}
+
 }  // namespace
 
-Panel::Panel(Session& session, std::filesystem::path gauges_dir)
-    : session_(session), gauges_dir_(std::move(gauges_dir)) {}
+Panel::Panel(Session& session, std::filesystem::path gauges_dir,
+             std::optional<std::filesystem::path> shown_gauges_dir)
+    : session_(session),
+      gauges_dir_(std::move(gauges_dir)),
+      shown_gauges_dir_(std::move(shown_gauges_dir)) {}
 
 void Panel::add_config(const designer::PanelConfig& config, const std::string& source) {
     for (const designer::PanelWindow& w : config.windows) {
@@ -78,8 +107,12 @@ ModuleId Panel::module_for(const std::string& module, const std::string& source,
             .message = "expected a module name without folders, found " + in_quotes(module)};
     }
     const std::filesystem::path file = designer::gauge_module_path(gauges_dir_, module);
+    // Messages name the module as the user's gauges folder holds it, never
+    // the private copy a live window loads.
+    const std::filesystem::path& shown_dir = shown_gauges_dir_ ? *shown_gauges_dir_ : gauges_dir_;
+    const std::string shown = designer::gauge_module_path(shown_dir, module).generic_string();
     try {
-        const ModuleId id = session_.load_module(file.generic_string());
+        const ModuleId id = session_.load_module(file.generic_string(), shown);
         modules_.emplace(module, id);
         return id;
     } catch (const Error& e) {
@@ -88,7 +121,7 @@ ModuleId Panel::module_for(const std::string& module, const std::string& source,
             throw Error{.file = source,
                         .line = where,
                         .message = "unknown module " + in_quotes(module) + ": there is no " +
-                                   file.generic_string()};
+                                   shown + modules_in(shown_dir)};
         }
         throw at_line(source, line, e);
     }

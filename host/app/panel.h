@@ -70,7 +70,10 @@ struct PanelWindow {
 
 class Panel {
 public:
-    Panel(Session& session, std::filesystem::path gauges_dir);
+    // Modules are loaded from `gauges_dir`; messages name them in
+    // `shown_gauges_dir` when given (a live window loads private copies).
+    Panel(Session& session, std::filesystem::path gauges_dir,
+          std::optional<std::filesystem::path> shown_gauges_dir = std::nullopt);
 
     // Opens a window for each of the configuration's and places their gauges.
     // Errors are thrown with the file and the line: "panel.cfg:4: unknown module ...".
@@ -134,6 +137,7 @@ private:
 
     Session& session_;
     std::filesystem::path gauges_dir_;
+    std::optional<std::filesystem::path> shown_gauges_dir_;
     std::map<std::string, ModuleId> modules_;
     std::vector<PanelWindow> windows_;
     mutable std::map<std::pair<GaugeId, int>, KeptPlacement> kept_;  // by gauge and scale

@@ -79,7 +79,7 @@ void play_trace(Session& session, const std::filesystem::path& panel_file,
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
     if (ec)
-        throw Error{.file = options.out_dir.string(),
+        throw Error{.file = options.out_dir.generic_string(),
                     .message = "cannot make the folder (" + ec.message() + ")"};
 
     // The panel file is named as given (no script folder to take it from);

@@ -268,11 +268,18 @@ Session::Gauge* Session::served(const ELEMENT_HEADER* element) const {
     return served(element->gauge_header);
 }
 
-ModuleId Session::load_module(const std::string& path) {
-    const OpenedModule opened = open_checked_module(platform_, path);
+ModuleId Session::load_module(const std::string& path, const std::string& shown_as) {
+    const std::string& shown = shown_as.empty() ? path : shown_as;
+    OpenedModule opened;
+    try {
+        opened = open_checked_module(platform_, path);
+    } catch (Error& e) {
+        if (e.file == path) e.file = shown;
+        throw;
+    }
     auto m = std::make_unique<Module>();
     m->id = next_module_++;
-    m->path = path;
+    m->path = shown;
     m->opened = opened;
     m->memory = platform_.memory(opened.handle);
     panels_entry(m->opened.import_table)->import_ptr = table();

@@ -71,7 +71,8 @@ public:
 
     // Loads and checks a module, stores the host's table into its ImportTable and
     // calls module_init. Throws Error naming the file.
-    ModuleId load_module(const std::string& path);
+    // `shown_as` is what messages call the file, when not `path` itself.
+    ModuleId load_module(const std::string& path, const std::string& shown_as = {});
     // Removes the module's gauges, calls module_deinit and lets the file go.
     void unload_module(ModuleId module);
     std::vector<ModuleId> modules() const;  // the loaded ones, in loading order

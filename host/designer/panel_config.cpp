@@ -288,7 +288,7 @@ PanelConfig parse_panel_config(std::string_view text, std::string_view source_na
 }
 
 PanelConfig load_panel_config(const std::filesystem::path& file) {
-    return parse_panel_config(host::read_file(file.string()), file.string());
+    return parse_panel_config(host::read_file(file.generic_string()), file.generic_string());
 }
 
 bool is_plain_module_name(std::string_view module) {

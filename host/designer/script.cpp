@@ -686,7 +686,7 @@ std::vector<ScriptVerb> script_verbs() {
 }
 
 Script load_script(const std::filesystem::path& file) {
-    return parse_script(host::read_file(file.string()), file.string());
+    return parse_script(host::read_file(file.generic_string()), file.generic_string());
 }
 
 }  // namespace designer

@@ -190,7 +190,7 @@ std::vector<uint32_t> cycles_per_row(const Trace& trace, double per_second) {
 }
 
 Trace load_trace(const std::filesystem::path& file) {
-    return parse_trace(host::read_file(file.string()), file.string());
+    return parse_trace(host::read_file(file.generic_string()), file.generic_string());
 }
 
 }  // namespace designer

@@ -77,7 +77,7 @@ panelhost_wine_test(panelhost_panel_unknown_gauge STATUS 1
     ERROR "scripts/bad-gauge\\.cfg:4: .*talvik\\.gau has no gauge \"Talvik\"; its gauges are \"talvik\"$"
     ARGS run Z:${scripts}/bad-gauge.script --out-dir Z:${designer_out}/bad-gauge)
 panelhost_wine_test(panelhost_panel_unknown_module STATUS 1
-    ERROR "climb\\.cfg:6: unknown module \"climb\": there is no .*/nowhere/climb\\.gau$"
+    ERROR "climb\\.cfg:6: unknown module \"climb\": there is no .*/nowhere/climb\\.gau \\(there is no folder .*/nowhere\\)$"
     ARGS play Z:${examples}/climb.cfg Z:${examples}/climb-trace.csv --gauges Z:${designer_out}/nowhere
          --out-dir Z:${designer_out}/unused)
 panelhost_wine_test(panelhost_window_too_large STATUS 1

@@ -339,7 +339,10 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
         write_file(dir / "dial.gau", "broken build\n");
         ASSERT_EQ(settled(live), Files{dir / "dial.gau"});
         ASSERT_EQ(live.errors().size(), 1u);
-        EXPECT_NE(live.errors()[0].find("panel.cfg:2:"), std::string::npos) << live.errors()[0];
+        // Named by the user's file, never by the private copy.
+        EXPECT_EQ(live.errors()[0], (dir / "panel.cfg").generic_string() +
+                                        ":2: " + (dir / "dial.gau").generic_string() +
+                                        ": cannot be loaded: not a DLL");
         ASSERT_EQ(live.window()->gauges.size(), 1u);
         EXPECT_EQ(live.window()->gauges[0].id, shared);  // the other module's gauge untouched
         EXPECT_EQ(live.take_new_gauges(), Ids{});        // nothing new to draw
@@ -372,6 +375,34 @@ TEST_F(ViewTest, HotReloadFromPrivateCopies) {
         EXPECT_EQ(live.session().failures().count(6), 1u);
     }
     EXPECT_FALSE(fs::exists(private_dir));
+    fs::remove_all(dir);
+}
+
+// A misspelt module: the message lists what the gauges folder holds.
+TEST_F(ViewTest, AnUnknownModuleListsTheGaugesFolder) {
+    session.reset();
+    const fs::path dir = fresh_folder();
+    write_file(dir / "dial.gau", "module\n");
+    write_file(dir / "shared.GAU", "module\n");
+    write_file(dir / "notes.txt", "not a module\n");
+    write_file(dir / "panel.cfg", "[Window00]\ngauge00=dail!Dial, 0, 0\n");
+    const std::string shown = dir.generic_string();
+    const struct {
+        fs::path gauges;
+        std::string error;
+    } cases[] = {
+        {dir, "unknown module \"dail\": there is no " + shown + "/dail.gau; " + shown +
+                  " holds \"dial\" and \"shared\""},
+        {dir / "none", "unknown module \"dail\": there is no " + shown +
+                           "/none/dail.gau (there is no folder " + shown + "/none)"},
+    };
+    for (const auto& c : cases) {
+        LivePanel live(platform, {}, {.panel_file = dir / "panel.cfg", .gauges_dir = c.gauges},
+                       dir / "p");
+        live.load({}, {});
+        ASSERT_EQ(live.errors().size(), 1u);
+        EXPECT_EQ(live.errors()[0], shown + "/panel.cfg:2: " + c.error);
+    }
     fs::remove_all(dir);
 }
 

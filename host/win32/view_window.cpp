@@ -269,7 +269,8 @@ void ViewWindow::snapshot() {
     const PanelWindow* w = live.window();
     if (w == nullptr) return;
     const std::filesystem::path file = numbered_beside(options.shown_file, ".png");
-    const auto problem = attempt([&] { write_png(file.string(), live.panel().draw(*w, areas)); });
+    const auto problem =
+        attempt([&] { write_png(file.generic_string(), live.panel().draw(*w, areas)); });
     say(problem ? *problem : "snapshot " + file.generic_string());
 }
 

@@ -1,5 +1,9 @@
 #include "win32_platform.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include <io.h>
 #include <windows.h>
 
@@ -174,12 +178,42 @@ ModuleBuffer Win32Platform::buffer(size_t size) {
 
 void Win32Platform::abandon_call(const Error& error) { abandon_guarded_call(error); }
 
+namespace {
+
+// Under Wine, the Unix path of a Windows one ("Z:\\work\\dist" is "/work/dist"),
+// which is how the user knows the folder; elsewhere nothing.
+std::optional<std::string> unix_path_under_wine(const std::wstring& windows_path) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    const auto unix_name = reinterpret_cast<UnixName>(
+        kernel ? reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name"))
+               : nullptr);
+    if (unix_name == nullptr) return std::nullopt;
+    char* name = unix_name(windows_path.c_str());
+    if (name == nullptr) return std::nullopt;
+    std::string out(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
+}  // namespace
+
 std::string program_dir() {
-    char buffer[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    std::string path(buffer, n);
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+    wchar_t buffer[32768] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
+    const std::filesystem::path folder =
+        std::filesystem::path(std::wstring(buffer, n)).parent_path();
+    // Messages name the gauges folder and the model file through this: as the
+    // user would write it, relative to the working folder when inside it
+    // ("dist/gauges"), never through a drive letter that Wine made up.
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    if (!ec) {
+        const std::filesystem::path inside = folder.lexically_relative(cwd);
+        if (!inside.empty() && *inside.begin() != "..") return inside.generic_string();
+    }
+    if (const auto unix = unix_path_under_wine(folder.wstring())) return *unix;
+    return folder.generic_string();
 }
 
 bool is_console(std::FILE* stream) {

@@ -64,7 +64,7 @@ panelhost inspect gauges/talvik.gau 2>&1 | grep -q '"talvik"' || fail "inspect d
     --out "Z:$work/built-panel.png" >/dev/null 2>&1 || fail "the build's panelhost cannot render the example panel"
 cmp -s panel.png "$work/built-panel.png" || fail "panel.png differs from what the build's panelhost draws"
 fonts=$(panelhost fonts 2>&1)
-grep -q "^MS Serif: .*unpacked/$name/fonts/LiberationSerif-Regular.ttf" <<<"$(tr -d '\r' <<<"$fonts" | tr '\\' '/')" ||
+grep -q "^MS Serif: \(.*unpacked/$name/\)\?fonts/LiberationSerif-Regular.ttf" <<<"$(tr -d '\r' <<<"$fonts" | tr '\\' '/')" ||
     fail "the gauges' font is not taken from the zip's fonts folder: $fonts"
 cd "$work" || exit 1
 

@@ -38,7 +38,10 @@ void LivePanel::load(const SimulatorModel& model, const ActiveFailures& failures
     session_ = std::make_unique<Session>(platform_, options_);
     session_->model() = kept_model;
     for (uint32_t key : kept_failures) session_->set_failure(key, true);
-    panel_ = std::make_unique<Panel>(*session_, copies_);
+    // Messages name the originals, never the copies.
+    panel_ = std::make_unique<Panel>(
+        *session_, copies_,
+        source_.panel_file.empty() ? source_.module_file.parent_path() : source_.gauges_dir);
     file_errors_.clear();
     module_errors_.clear();
     waiting_.clear();
