@@ -33,6 +33,22 @@ readme_state=(--set 106=1 --set 109=8000 --set 120=1000 --set 364=1 --set 65=130
 "${panelhost[@]}" render examples/panel.cfg "${readme_state[@]}" --out "$examples_out/panel.png"
 cp "$examples_out/panel.png" docs/images/panel.png
 
+# The README's picture of the live window: the same panel in panelhost view
+# before HDG is engaged, HDG clicked, the window's screenshot under a virtual X
+# server of its own.
+view_state=()
+for word in "${readme_state[@]}"; do
+    [ "$word" = 106=1 ] && unset 'view_state[-1]' || view_state+=("$word")
+done
+view_picture="left as it was (no virtual X server)"
+if bash tools/view-picture.sh docs/images/view.png out/view build/native/host/view_screen_check \
+    "${view_state[@]}"; then
+    view_picture="docs/images/view.png"
+else
+    status=$?
+    [ $status -eq 77 ] || exit $status
+fi
+
 # The climb trace, one frame per row, then joined into an animation. The rows
 # are 0.1 s apart, so each frame is shown for 10 hundredths of a second.
 "${panelhost[@]}" play examples/climb.cfg examples/climb-trace.csv --out-dir "$examples_out/climb-trace"
@@ -96,6 +112,7 @@ echo "  $examples_out/hdg-before.png   before the HDG click"
 echo "  $examples_out/hdg-after.png    after it: HDG lit, HDG on the annunciator"
 echo "  $examples_out/hdg-areas.png    the click areas outlined and labelled"
 echo "  $examples_out/panel.png        by render examples/panel.cfg alone (the README's first picture, docs/images/panel.png)"
+echo "  the live window after the HDG click: $view_picture"
 echo "Climb trace (examples/climb-trace.csv): ${#frames[@]} frames in $examples_out/climb-trace/"
 if [ -n "$gif" ]; then
     echo "  animated: $gif"

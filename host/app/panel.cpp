@@ -40,9 +40,10 @@ std::string modules_in(const std::filesystem::path& folder) {
     constexpr size_t MOST_LISTED = 12;
     std::vector<std::string> names;
     std::error_code ec;
-    const std::string shown = folder.empty() ? std::string(".") : folder.generic_string();
+    const std::string shown =
+        folder.empty() ? std::string("the working folder") : folder.generic_string();
     if (!std::filesystem::is_directory(folder.empty() ? "." : folder, ec))
-        return " (there is no folder " + shown + ")";
+        return " (there is no folder " + folder.generic_string() + ")";
     for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end;
          !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& p = it->path();

@@ -133,8 +133,13 @@ TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
         panel.add_config(config("[Window01]\ngauge00=nope!Dial, 0, 0\n"), "panel.cfg");
         FAIL() << "no error";
     } catch (const host::Error& e) {
-        EXPECT_EQ(host::format_error(e),
-                  "panel.cfg:2: unknown module \"nope\": there is no nope.gau");
+        // Then what the working folder holds, which other tests write into.
+        EXPECT_EQ(host::format_error(e).rfind(
+                      "panel.cfg:2: unknown module \"nope\": there is no nope.gau; the working "
+                      "folder holds ",
+                      0),
+                  0u)
+            << host::format_error(e);
     }
 }
 

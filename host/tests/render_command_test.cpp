@@ -100,7 +100,8 @@ TEST_F(RenderPanelTest, MistakesNameTheFile) {
         {{empty, "--out", out}, empty + ": no [WindowNN] section"},
         {{file("bad.cfg", "[Window00]\ngauge00=nothing!Dial, 5, 5\n"), "--out", out},
          (folder / "bad.cfg").string() +
-             ":2: unknown module \"nothing\": there is no /nowhere/gauges/nothing.gau"},
+             ":2: unknown module \"nothing\": there is no /nowhere/gauges/nothing.gau (there is no "
+             "folder /nowhere/gauges)"},
     };
     for (const auto& c : cases) EXPECT_EQ(render(c.args), c.error);
     EXPECT_FALSE(std::filesystem::exists(out));
