@@ -1,6 +1,7 @@
 #include "inspect_module.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "elements.h"
 #include "inspect.h"
@@ -20,20 +21,28 @@ namespace {
 // it hands the list over; kill takes the record back.
 INSTALLED_IMAGE recorded_root_image{{0, 0}};
 inspect::InstalledMouseLists* recording = nullptr;
+const ModuleMemory* recording_memory = nullptr;  // the module's, while its code runs
+
+// The root a routine hands over, when it is a static image the host may write
+// into; the module's code may hand anything.
+ELEMENT_STATIC_IMAGE* writable_root(ELEMENT_HEADER* root) {
+    if (root == nullptr || recording_memory == nullptr ||
+        !recording_memory->writable(root, sizeof(ELEMENT_HEADER)) ||
+        root->element_type != ELEMENT_TYPE_STATIC_IMAGE ||
+        !recording_memory->writable(root, sizeof(ELEMENT_STATIC_IMAGE)))
+        return nullptr;
+    return as_static_image(root);
+}
 
 int32_t GAUGE_CALL r_nothing(ELEMENT_HEADER*) { return 0; }
 int32_t GAUGE_CALL r_install(ELEMENT_HEADER* root, RESOURCE_HANDLE) {
-    if (root != nullptr && root->element_type == ELEMENT_TYPE_STATIC_IMAGE) {
-        as_static_image(root)->image_data = &recorded_root_image;
-    }
+    if (ELEMENT_STATIC_IMAGE* image = writable_root(root)) image->image_data = &recorded_root_image;
     return 0;
 }
 int32_t GAUGE_CALL r_generate(ELEMENT_HEADER*, uint32_t) { return 0; }
 int32_t GAUGE_CALL r_kill(ELEMENT_HEADER* root) {
-    if (root != nullptr && root->element_type == ELEMENT_TYPE_STATIC_IMAGE &&
-        as_static_image(root)->image_data == &recorded_root_image) {
-        as_static_image(root)->image_data = nullptr;
-    }
+    ELEMENT_STATIC_IMAGE* image = writable_root(root);
+    if (image != nullptr && image->image_data == &recorded_root_image) image->image_data = nullptr;
     return 0;
 }
 int32_t GAUGE_CALL r_mouse_install(MOUSERECT* list, GAUGEHDR* header, PIXPOINT*) {
@@ -42,7 +51,9 @@ int32_t GAUGE_CALL r_mouse_install(MOUSERECT* list, GAUGEHDR* header, PIXPOINT*)
 }
 int32_t GAUGE_CALL r_mouse(MOUSERECT*, GAUGEHDR*) { return 0; }
 int32_t GAUGE_CALL r_lookup_var(MODULE_VAR* var) {
-    if (var != nullptr) var->var_value = 0.0;
+    if (var != nullptr && recording_memory != nullptr &&
+        recording_memory->writable(var, sizeof *var))
+        var->var_value = 0.0;
     return 0;
 }
 
@@ -64,19 +75,35 @@ constinit PANELS recorder = {
 
 }  // namespace
 
+namespace {
+
+// Every record the inspection follows leads into the module: checked before
+// the module's code runs and again after it ran, since its code may change
+// them. A refused module is let go.
+void check_records(ModulePlatform& platform, const OpenedModule& module, const std::string& path,
+                   const ModuleMemory& memory, const inspect::InstalledMouseLists& lists) {
+    std::string gauge;
+    try {
+        check_module_records(memory, module.linkage, module.import_table);
+        for (GAUGEHDR* g : gauge_table(module.linkage)) {
+            gauge = g->gauge_name != nullptr ? g->gauge_name : "";
+            check_gauge_records(memory, g);
+            if (auto found = lists.find(g); found != lists.end())
+                check_mouse_records(memory, found->second);
+        }
+    } catch (const Error& e) {
+        platform.close(module.handle);
+        throw Error{.file = path, .message = (gauge.empty() ? "" : gauge + ": ") + e.message};
+    }
+}
+
+}  // namespace
+
 inspect::Node inspect_module_document(ModulePlatform& platform, const std::string& path) {
     const OpenedModule module = open_checked_module(platform, path);
     const LINKAGE_VIEW* linkage = module.linkage;
-    // Every record the inspection follows leads into the module.
-    for (GAUGEHDR* g : gauge_table(linkage)) {
-        try {
-            check_gauge_records(platform.memory(module.handle), g);
-        } catch (const Error& e) {
-            const std::string message = std::string(g->gauge_name) + ": " + e.message;
-            platform.close(module.handle);
-            throw Error{.file = path, .message = message};
-        }
-    }
+    const ModuleMemory memory = platform.memory(module.handle);
+    check_records(platform, module, path, memory, {});
     panels_entry(module.import_table)->import_ptr = &recorder;
     // The module's code runs under the platform's guard; after a fault in it
     // the file is not let go (its entry point would run again).
@@ -88,8 +115,23 @@ inspect::Node inspect_module_document(ModulePlatform& platform, const std::strin
     if (ModuleHook init = linkage->module_init) run(nullptr, "module_init", [&] { init(); });
 
     inspect::InstalledMouseLists lists;
-    recording = &lists;
-    for (GAUGEHDR* g : gauge_table(linkage)) {
+    struct Recording {
+        Recording(inspect::InstalledMouseLists& l, const ModuleMemory& m) {
+            recording = &l;
+            recording_memory = &m;
+        }
+        ~Recording() {
+            recording = nullptr;
+            recording_memory = nullptr;
+        }
+    };
+    std::optional<Recording> recorder_on(std::in_place, lists, memory);
+    // Each gauge's routines may change the table and the next gauge's header.
+    for (size_t i = 0;; ++i) {
+        check_records(platform, module, path, memory, lists);
+        const std::vector<GAUGEHDR*> table = gauge_table(linkage);
+        if (i >= table.size()) break;
+        GAUGEHDR* g = table[i];
         if (g->version != GAUGE_HEADER_VERSION_610) continue;
         const std::string gauge = g->gauge_name != nullptr ? g->gauge_name : "";
         if (auto install = g->install_routine) {
@@ -97,7 +139,8 @@ inspect::Node inspect_module_document(ModulePlatform& platform, const std::strin
         }
         if (auto kill = g->kill_routine) run(&gauge, "kill_routine", [&] { kill(); });
     }
-    recording = nullptr;
+    recorder_on.reset();
+    check_records(platform, module, path, memory, lists);
 
     const std::string name = std::filesystem::path(path).filename().string();
     inspect::Node out = inspect::inspect_module(linkage, name, lists);

@@ -24,11 +24,12 @@ bool ModuleMemory::holds(const void* at, size_t size, bool need_write) const {
     // ones: the host checks what module code hands it on every call.
     if (hint_ < ranges_.size()) {
         const AddressRange& r = ranges_[hint_];
-        if ((!need_write || r.writable) && r.begin <= begin && end <= r.end) return true;
+        if (r.readable && (!need_write || r.writable) && r.begin <= begin && end <= r.end)
+            return true;
     }
     for (size_t i = 0; i < ranges_.size(); ++i) {
         const AddressRange& r = ranges_[i];
-        if ((!need_write || r.writable) && r.begin <= begin && end <= r.end) {
+        if (r.readable && (!need_write || r.writable) && r.begin <= begin && end <= r.end) {
             hint_ = i;
             return true;
         }
@@ -39,7 +40,8 @@ bool ModuleMemory::holds(const void* at, size_t size, bool need_write) const {
     while (covered < end && progress) {
         progress = false;
         for (const AddressRange& r : ranges_) {
-            if ((!need_write || r.writable) && r.begin <= covered && covered < r.end) {
+            if (r.readable && (!need_write || r.writable) && r.begin <= covered &&
+                covered < r.end) {
                 covered = r.end;
                 progress = true;
             }
@@ -55,16 +57,32 @@ void ModuleMemory::refuse_misaligned(const void* at, const std::string& what) {
     throw Error{.message = what + " at " + address_text(at) + " is not aligned for its record"};
 }
 
+// Whether any byte of the record lies in a range mapped with no read access.
+bool ModuleMemory::in_unreadable(const void* at, size_t size) const {
+    const auto begin = reinterpret_cast<uintptr_t>(at);
+    const uintptr_t end =
+        size > UINTPTR_MAX - begin ? UINTPTR_MAX : begin + std::max<size_t>(size, 1);
+    for (const AddressRange& r : ranges_) {
+        if (!r.readable && r.begin < end && begin < r.end) return true;
+    }
+    return false;
+}
+
 void ModuleMemory::check_readable(const void* at, size_t size, const std::string& what) const {
     if (!readable(at, size)) {
-        throw Error{.message = what + " at " + address_text(at) + " lies outside the module"};
+        const std::string where = in_unreadable(at, size)
+                                      ? " lies in a part of the module that cannot be read"
+                                      : " lies outside the module";
+        throw Error{.message = what + " at " + address_text(at) + where};
     }
 }
 
 void ModuleMemory::check_writable(const void* at, size_t size, const std::string& what) const {
     if (!writable(at, size)) {
         const std::string where = readable(at, size) ? " lies in a read-only part of the module"
-                                                     : " lies outside the module";
+                                  : in_unreadable(at, size)
+                                      ? " lies in a part of the module that cannot be read"
+                                      : " lies outside the module";
         throw Error{.message = what + " at " + address_text(at) + where};
     }
 }

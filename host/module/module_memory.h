@@ -20,6 +20,7 @@ struct AddressRange {
     uintptr_t begin = 0;
     uintptr_t end = 0;
     bool writable = false;
+    bool readable = true;  // false: mapped with no access to read
 };
 
 class ModuleMemory {
@@ -72,6 +73,7 @@ public:
 private:
     [[noreturn]] static void refuse_misaligned(const void* at, const std::string& what);
     bool holds(const void* at, size_t size, bool need_write) const;
+    bool in_unreadable(const void* at, size_t size) const;
     std::vector<AddressRange> ranges_;
     mutable size_t hint_ = 0;  // the range that held the last record checked
     bool unchecked_ = false;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint16_t PE32_MAGIC = 0x10B;
 constexpr uint32_t SECTION_WRITABLE = 0x80000000u;
+constexpr uint32_t SECTION_READABLE = 0x40000000u;
 constexpr uint32_t RESOURCE_DIRECTORY_INDEX = 2;
 constexpr uint32_t SUBDIRECTORY_BIT = 0x80000000u;
 constexpr uint32_t NAMED_ENTRY_BIT = 0x80000000u;
@@ -54,6 +55,23 @@ ImageLayout read_image_layout(std::span<const uint8_t> b) {
         l.resources_size =
             u32(b, opt + 100 + 8 * RESOURCE_DIRECTORY_INDEX, "the resource directory entry");
     }
+    // clang-format off
+    constexpr struct { uint32_t index; const char* name; } LOADER_DIRECTORIES[] = {
+        {0,  "its export directory"},
+        {1,  "its import directory"},
+        {5,  "its relocation directory"},
+        {9,  "its thread-local storage directory"},
+        {10, "its load configuration directory"},
+        {12, "its import address table"},
+        {13, "its delayed import directory"},
+    };
+    // clang-format on
+    for (const auto& d : LOADER_DIRECTORIES) {
+        if (d.index >= directory_count) continue;
+        const uint32_t address = u32(b, opt + 96 + 8 * d.index, "a data directory entry");
+        const uint32_t size = u32(b, opt + 100 + 8 * d.index, "a data directory entry");
+        if (address != 0 && size != 0) l.loader_directories.push_back({d.name, address, size});
+    }
     if (l.headers_size == 0 || l.headers_size > l.image_size)
         damaged("the headers size is out of range");
     if (section_count > MAX_IMAGE_SECTIONS) {
@@ -72,8 +90,8 @@ ImageLayout read_image_layout(std::span<const uint8_t> b) {
         if (address + size > l.image_size) {
             damaged("section " + std::to_string(i + 1) + " reaches past the image's end");
         }
-        l.sections.push_back(
-            {address, static_cast<uint32_t>(size), (flags & SECTION_WRITABLE) != 0});
+        l.sections.push_back({address, static_cast<uint32_t>(size), (flags & SECTION_WRITABLE) != 0,
+                              (flags & (SECTION_READABLE | SECTION_WRITABLE)) != 0});
     }
     if (l.resources_address != 0 &&
         uint64_t{l.resources_address} + l.resources_size > l.image_size) {
@@ -120,6 +138,19 @@ struct ResourceDirectory {
 
 }  // namespace
 
+namespace {
+// Whether any byte of address .. address + size - 1 lies in a section mapped
+// without read access.
+bool touches_unreadable(const ImageLayout& layout, uint32_t address, uint32_t size) {
+    for (const ImageSection& s : layout.sections) {
+        const bool overlaps =
+            address < uint64_t{s.address} + s.size && s.address < uint64_t{address} + size;
+        if (overlaps && !s.readable) return true;
+    }
+    return false;
+}
+}  // namespace
+
 std::optional<std::span<const uint8_t>> find_resource(std::span<const uint8_t> image,
                                                       const ImageLayout& layout, uint32_t type,
                                                       uint32_t id) {
@@ -127,6 +158,8 @@ std::optional<std::span<const uint8_t>> find_resource(std::span<const uint8_t> i
     if (uint64_t{layout.resources_address} + layout.resources_size > image.size()) {
         damaged("the resource directory reaches past the image's end");
     }
+    if (touches_unreadable(layout, layout.resources_address, layout.resources_size))
+        damaged("the resource directory lies in a section that cannot be read");
     const ResourceDirectory dir{image.subspan(layout.resources_address, layout.resources_size)};
     const auto by_type = dir.entry(0, type);
     if (!by_type) return std::nullopt;
@@ -142,7 +175,19 @@ std::optional<std::span<const uint8_t>> find_resource(std::span<const uint8_t> i
         damaged("resource " + std::to_string(id) + " (" + std::to_string(size) + " bytes at " +
                 format_hex(address, HexLetters::upper) + ") lies outside the module's image");
     }
+    if (touches_unreadable(layout, address, size)) {
+        damaged("resource " + std::to_string(id) + " (" + std::to_string(size) + " bytes at " +
+                format_hex(address, HexLetters::upper) + ") lies in a section that cannot be read");
+    }
     return image.subspan(address, size);
+}
+
+std::optional<std::string> unreadable_loader_directory(const ImageLayout& layout) {
+    for (const LoaderDirectory& d : layout.loader_directories) {
+        if (touches_unreadable(layout, d.address, d.size))
+            return std::string(d.name) + " lies in a section that cannot be read";
+    }
+    return std::nullopt;
 }
 
 }  // namespace host

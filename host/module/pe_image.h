@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -18,6 +19,16 @@ struct ImageSection {
     uint32_t address = 0;  // relative to the image's start
     uint32_t size = 0;     // as mapped: rounded up to the section alignment
     bool writable = false;
+    // Mapped readable: a section marked neither readable nor writable is
+    // mapped with no access (or for execution only), and a read faults.
+    bool readable = true;
+};
+
+// A table the system's loader reads while it loads the module.
+struct LoaderDirectory {
+    const char* name;  // "the import directory"
+    uint32_t address = 0;
+    uint32_t size = 0;
 };
 
 struct ImageLayout {
@@ -26,6 +37,7 @@ struct ImageLayout {
     std::vector<ImageSection> sections;
     uint32_t resources_address = 0;  // the resource directory, 0 when there is none
     uint32_t resources_size = 0;
+    std::vector<LoaderDirectory> loader_directories;  // those the image has
 };
 
 // The most sections and resource directory entries read.
@@ -34,6 +46,11 @@ constexpr uint32_t MAX_RESOURCE_ENTRIES = 4096;
 
 // `headers`: the first bytes of the mapped image (at least its first page).
 ImageLayout read_image_layout(std::span<const uint8_t> headers);
+
+// "its import directory lies in a section that cannot be read", or nothing
+// when every table the loader reads lies in readable sections. The loader
+// reads them before the host could check anything, outside any guard.
+std::optional<std::string> unreadable_loader_directory(const ImageLayout& layout);
 
 constexpr uint32_t RESOURCE_TYPE_BITMAP = 2;
 

@@ -38,6 +38,22 @@ foreach(case ${fault_cases})
              --out Z:${faults_out}/${name}.png)
 endforeach()
 
+# The inspection runs module_init and the install routines too, and walks what
+# they left: each changed record is refused by name.
+# module | the line on standard error (after the module's path)
+set(inspect_fault_cases
+    "table_changed|the header of gauge 1 at 0x00000100 lies outside the module"
+    "children_changed|Misbehaving: the child list of element #1 at 0x00000100 lies outside the module")
+foreach(case ${inspect_fault_cases})
+    string(REPLACE "|" ";" fields "${case}")
+    list(GET fields 0 module)
+    list(GET fields 1 message)
+    string(REGEX REPLACE "([.#()])" "\\\\\\1" message_re "${message}")
+    panelhost_wine_test(panelhost_inspect_module_${module} STATUS 1
+        ERROR "^panelhost: Z:.*/${module}\\.gau: ${message_re}$"
+        ARGS inspect Z:${misbehaving_dir}/${module}.gau)
+endforeach()
+
 # Modules that change a record after the host checked it, or leave something
 # behind: each ends with the line named among its output and the exit status.
 # module | exit status | a line of its output (a regular expression)
@@ -119,7 +135,9 @@ set(hostile_cases
     "render|gauge_table_bit_flipped|the header of gauge 1 at 0x[0-9A-F]{8} lies outside the module"
     "inspect|gauge_table_bit_flipped|the header of gauge 1 at 0x[0-9A-F]{8} lies outside the module"
     "render|elements_list_pointer|ZEL CLIMB: the elements list at 0x00000100 lies outside the module"
-    "inspect|elements_list_pointer|ZEL CLIMB: the elements list at 0x00000100 lies outside the module")
+    "inspect|elements_list_pointer|ZEL CLIMB: the elements list at 0x00000100 lies outside the module"
+    "render|linkage_section_no_access|cannot be loaded: its import directory lies in a section that cannot be read"
+    "inspect|resource_section_no_access|cannot be loaded: its relocation directory lies in a section that cannot be read")
 foreach(case ${hostile_cases})
     table_row("${case}" command copy message_re)
     if(command STREQUAL "render")

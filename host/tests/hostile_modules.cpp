@@ -58,7 +58,35 @@ struct Places {
     uint64_t first_header(const Bytes& b) const { return of_address(b, gauge_table(b)); }
     uint64_t elements_list(const Bytes& b) const { return first_header(b) + 8; }
 
+    // The characteristics word of the section header of the section that
+    // holds the Linkage record.
+    uint64_t linkage_section_flags(const Bytes& b) const {
+        uint32_t linkage_rva = 0;
+        for (const Export& e : pe.exports) {
+            if (e.name == "Linkage") linkage_rva = e.rva;
+        }
+        return section_flags(b, linkage_rva);
+    }
+    // The same for the section that holds `rva`.
+    uint64_t section_flags(const Bytes& b, uint32_t rva) const {
+        const Section* holder = section_containing(pe.sections, rva);
+        if (holder == nullptr) throw std::runtime_error("the address lies in no section");
+        const uint32_t pe_header = get32(b, 0x3C);
+        const uint32_t optional_size = get32(b, pe_header + 20) & 0xFFFF;
+        const uint64_t table = pe_header + 24 + optional_size;
+        for (size_t i = 0; i < pe.sections.size(); ++i) {
+            if (&pe.sections[i] == holder) return table + 40 * i + 36;
+        }
+        throw std::runtime_error("no section header for the address's section");
+    }
+
     // The resource directory, and the entries on the way to bitmap `id`.
+    uint64_t resources_rva() const {
+        for (const Section& s : pe.sections) {
+            if (s.name == ".rsrc") return s.virtual_address;
+        }
+        throw std::runtime_error("no resource section");
+    }
     uint64_t resources() const {
         for (const Section& s : pe.sections) {
             if (s.name == ".rsrc") return s.raw_offset;
@@ -111,6 +139,17 @@ const Damage DAMAGES[] = {
      }},
     {"elements_list_pointer",
      [](Bytes& b, const Places& p) { put32(b, p.elements_list(b), 0x00000100u); }},
+    // Mapped with no access at all: neither readable, writable nor executable.
+    {"linkage_section_no_access",
+     [](Bytes& b, const Places& p) {
+         const uint64_t flags = p.linkage_section_flags(b);
+         put32(b, flags, get32(b, flags) & ~0xE0000000u);
+     }},
+    {"resource_section_no_access",
+     [](Bytes& b, const Places& p) {
+         const uint64_t flags = p.section_flags(b, static_cast<uint32_t>(p.resources_rva()));
+         put32(b, flags, get32(b, flags) & ~0xE0000000u);
+     }},
 };
 
 }  // namespace

@@ -70,6 +70,31 @@ TEST(ModuleMemory, FailedChecksNameTheRecordAndItsAddress) {
     EXPECT_EQ(host::address_text(uintptr_t{0x33}), "0x00000033");
 }
 
+TEST(ModuleMemory, APartMappedWithNoAccessIsNeitherReadNorWritten) {
+    const FakeImage image;
+    // The writable part of the image above, and after it a part with no access.
+    const ModuleMemory m(
+        {{image.at(32), image.at(64), true}, {image.at(64), image.at(96), false, false}});
+    EXPECT_TRUE(m.readable(image.ptr(40), 8));
+    EXPECT_FALSE(m.readable(image.ptr(64), 4));
+    EXPECT_FALSE(m.writable(image.ptr(64), 4));
+    EXPECT_FALSE(m.readable(image.ptr(60), 8));  // reaches into it
+    for (bool write : {false, true}) {
+        auto* record = reinterpret_cast<uint32_t*>(image.at(72));
+        try {
+            if (write) {
+                m.record(record, "the Linkage record");
+            } else {
+                m.read(record, "the Linkage record");
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const host::Error& e) {
+            EXPECT_EQ(e.message, "the Linkage record at " + host::address_text(record) +
+                                     " lies in a part of the module that cannot be read");
+        }
+    }
+}
+
 TEST(ModuleMemory, ListsAndTextsEndInsideTheImageOrAreRefused) {
     FakeImage image;
     const ModuleMemory m = image.memory();

@@ -46,6 +46,30 @@ void let_go(void* handle, const std::string& path) {
         [](void* c) { (*static_cast<decltype(free_library)*>(c))(); }, &free_library);
 }
 
+// The loader reads the module's import, export and relocation tables before
+// anything could be checked, outside any guard, and a read of a section with no
+// access ends the process: the file's own headers are read first. A file whose
+// headers cannot be read as an image's is left to the loader's own message.
+void refuse_unreadable_tables(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    std::vector<uint8_t> headers(4096);
+    DWORD got = 0;
+    const BOOL read =
+        ReadFile(file, headers.data(), static_cast<DWORD>(headers.size()), &got, nullptr);
+    CloseHandle(file);
+    if (!read) return;
+    headers.resize(got);
+    std::optional<std::string> why;
+    try {
+        why = unreadable_loader_directory(read_image_layout(headers));
+    } catch (const Error&) {
+        return;
+    }
+    if (why) throw Error{.file = path, .message = "cannot be loaded: " + *why};
+}
+
 std::string system_message(DWORD code) {
     if (code == ERROR_BAD_EXE_FORMAT) return "it is not a 32-bit Windows DLL";
     char buffer[512] = {};
@@ -69,6 +93,7 @@ OpenedModule Win32Platform::open(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) refuse("no such file");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) refuse("it is a folder");
+    refuse_unreadable_tables(path);
     // The module's entry point runs inside LoadLibrary.
     HMODULE h = nullptr;
     DWORD load_error = 0;
@@ -134,7 +159,7 @@ ModuleMemory Win32Platform::memory(void* handle) {
     const ImageLayout& l = found->second.layout;
     std::vector<AddressRange> ranges = {{base, base + l.headers_size, false}};
     for (const ImageSection& s : l.sections)
-        ranges.push_back({base + s.address, base + s.address + s.size, s.writable});
+        ranges.push_back({base + s.address, base + s.address + s.size, s.writable, s.readable});
     return ModuleMemory(std::move(ranges));
 }
 
