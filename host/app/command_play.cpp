@@ -25,6 +25,7 @@ int play_command(const CommandLine& c, const CommandHost& host) {
             }
         };
         play_trace(session, c.positional[0], c.positional[1], options);
+        warn_unused_options(session, c);
     });
     return EXIT_DONE;
 }

@@ -32,6 +32,7 @@ void render_gauge(Session& session, const CommandLine& c) {
         draw_mouse_areas(picture, session.mouse_areas(gauge), where, picture.bounds());
     }
     write_png(c.out_file, picture);
+    warn_unused_options(session, c);
     session.remove_gauge(gauge);
     session.unload_module(module);
 }
@@ -55,6 +56,7 @@ void render_panel(Session& session, const CommandLine& c, const CommandHost& hos
         c.window ? panel.window_numbered(*c.window) : &panel.windows().front();
     session.run_cycles(c.cycles);
     write_png(c.out_file, panel.draw(*window, c.areas));
+    warn_unused_options(session, c);
 }
 
 }  // namespace

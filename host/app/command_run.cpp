@@ -53,6 +53,7 @@ void run_counted(const CommandLine& c, const CommandHost& host, CheckTally& tall
             }
         };
         run_script_file(session, c.positional[0], options);
+        warn_unused_options(session, c);
     });
 }
 

@@ -1,12 +1,16 @@
 #include "command_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "files.h"
 #include "simulator_model.h"
+#include "text_format.h"
 
 namespace host {
 
@@ -101,6 +105,81 @@ void refuse_text_as_module(const std::string& command, const std::string& path) 
                 .message = "is not a module (a module file starts with \"MZ\"); " + suggestion +
                            " a panel configuration",
                 .exit_code = EXIT_USAGE};
+}
+
+namespace {
+
+// Edits between two numbers' decimal digits, for telling 6500 from 65 and 683
+// from 638.
+size_t digit_edits(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "65, 629 and 638": the nearest of `known` to `id`, fewest edits first.
+std::string nearest(uint32_t id, std::vector<uint32_t> known) {
+    constexpr size_t MOST = 3;
+    const std::string digits = std::to_string(id);
+    const auto distance = [&](uint32_t k) {
+        return std::pair(digit_edits(digits, std::to_string(k)),
+                         k > id ? uint64_t{k} - id : uint64_t{id} - k);
+    };
+    std::sort(known.begin(), known.end(),
+              [&](uint32_t a, uint32_t b) { return distance(a) < distance(b); });
+    std::vector<std::string> words;
+    for (size_t i = 0; i < known.size() && i < MOST; ++i) words.push_back(std::to_string(known[i]));
+    return listed(std::vector<std::string_view>(words.begin(), words.end()), " and ");
+}
+
+std::string failure_named(const SimulatorModel& model, uint32_t key) {
+    const std::string name = model.failure_name(key);
+    return std::to_string(key) + (name.empty() ? "" : " (" + name + ")");
+}
+
+}  // namespace
+
+void warn_unused_options(Session& session, const CommandLine& c) {
+    std::set<uint32_t> read(session.looked_up_variables().begin(),
+                            session.looked_up_variables().end());
+    std::set<uint32_t> listed_keys;
+    for (GaugeId g : session.gauges()) {
+        for (uint32_t id : session.variable_ids(g)) read.insert(id);
+        for (uint32_t key : session.failure_keys(g)) listed_keys.insert(key);
+    }
+    const SimulatorModel& model = session.model();
+    std::set<uint32_t> known(read);
+    for (uint32_t id : model.mentioned_variables()) known.insert(id);
+    for (const auto& [id, value] : c.variables) {
+        if (read.count(id) || model.mentions(id)) continue;
+        std::string text = "--set " + std::to_string(id) + "=" + format_double(value) +
+                           ": no placed gauge reads variable " + std::to_string(id) +
+                           " and the model file does not know it";
+        if (!known.empty())
+            text += "; the nearest known: " + nearest(id, {known.begin(), known.end()});
+        session.warn(text);
+    }
+    for (uint32_t key : c.failures) {
+        if (listed_keys.count(key)) continue;
+        std::string text = "--fail " + std::to_string(key) + ": no placed gauge lists failure " +
+                           std::to_string(key);
+        if (!listed_keys.empty()) {
+            std::vector<std::string> names;
+            for (uint32_t k : listed_keys) names.push_back(failure_named(model, k));
+            text += "; they list " +
+                    listed(std::vector<std::string_view>(names.begin(), names.end()), " and ");
+        }
+        session.warn(text);
+    }
 }
 
 void print_warnings(const Session& s) {

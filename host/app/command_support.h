@@ -52,6 +52,11 @@ FileKind file_kind(const std::string& path);
                                         const std::string& wanted);
 [[noreturn]] void refuse_text_as_module(const std::string& command, const std::string& path);
 
+// A warning for each --set of a variable that no placed gauge reads and the
+// model does not know (naming the nearest known ones), and for each --fail of
+// a failure no placed gauge lists: a typo would otherwise change nothing.
+void warn_unused_options(Session& session, const CommandLine& line);
+
 void print_warnings(const Session& session);
 // "panelhost: file:line: message" on standard error, the one line an error gets.
 void print_error(const Error& error);

@@ -208,6 +208,27 @@ void add_gauge_survey(Node& gauge, const Session& session, GaugeId placed) {
     for (const auto& [id, readers] : read)
         variables.items.push_back(variable_row(session, id, readers));
 
+    // The failure keys the elements list, with the model's names for them.
+    std::map<uint32_t, std::vector<uint32_t>> listers;  // by key, the elements from 1
+    for (size_t i = 0; i < records.size(); ++i) {
+        const FAILURE_RECORD* list = records[i]->failure_systems;
+        for (int k = 0; list != nullptr && k < MAX_FAILURE_ENTRIES && list[k].key != 0; ++k)
+            add_unique(listers[list[k].key], static_cast<uint32_t>(i + 1));
+    }
+    Node failures = inspect::list(Node::Layout::table);
+    for (const auto& [key, elements_listing] : listers) {
+        std::string who;
+        for (uint32_t number : elements_listing)
+            who = who.empty() ? inspect::join("#", number) : inspect::join(who, ", #", number);
+        Node row = inspect::object();
+        add(row, "key", inspect::integer(key));
+        add(row, "listed_by", inspect::word(who), Shown::text_only);
+        add(row, "listed_by", word_list(who), Shown::json_only);
+        const std::string failure_name = session.model().failure_name(key);
+        add(row, "name", failure_name.empty() ? inspect::none() : inspect::text(failure_name));
+        failures.items.push_back(std::move(row));
+    }
+
     Node clicks = inspect::list(Node::Layout::table);
     std::vector<uint32_t> events;
     std::vector<uint32_t> help_ids;
@@ -242,6 +263,7 @@ void add_gauge_survey(Node& gauge, const Session& session, GaugeId placed) {
 
     add(gauge, "script_elements", std::move(elements));
     add(gauge, "variables_read", std::move(variables));
+    add(gauge, "failures_listed", std::move(failures));
     add(gauge, "clicks", std::move(clicks));
     add(gauge, "events_sent", hex_list(events));
     add(gauge, "help_ids", hex_list(help_ids));

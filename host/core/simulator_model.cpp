@@ -1,7 +1,9 @@
 #include "simulator_model.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -55,6 +57,25 @@ std::optional<uint32_t> SimulatorModel::variable_named(std::string_view alias) c
 
 bool SimulatorModel::knows(uint32_t id) const {
     return variables_.count(id) != 0 || variable_names_.count(id) != 0 || aliased_.count(id) != 0;
+}
+
+std::vector<uint32_t> SimulatorModel::mentioned_variables() const {
+    std::set<uint32_t> ids(aliased_.begin(), aliased_.end());
+    for (const auto& [id, name] : variable_names_) ids.insert(id);
+    for (const auto& [event, actions] : events_) {
+        for (const EventAction& a : actions) ids.insert(a.variable);
+    }
+    return {ids.begin(), ids.end()};
+}
+
+bool SimulatorModel::mentions(uint32_t id) const {
+    const std::vector<uint32_t> ids = mentioned_variables();
+    return std::binary_search(ids.begin(), ids.end(), id);
+}
+
+std::string SimulatorModel::failure_name(uint32_t key) const {
+    const auto it = failure_names_.find(key);
+    return it == failure_names_.end() ? std::string() : it->second;
 }
 
 bool is_variable_alias(std::string_view word) {
@@ -214,6 +235,11 @@ void read_name(const ModelLine& line, SimulatorModel& model) {
     model.set_event_name(id, line.text_after(1));
 }
 
+void read_failure(const ModelLine& line, SimulatorModel& model) {
+    const uint32_t key = line.id(1, "failure key");
+    model.set_failure_name(key, line.text_after(1));
+}
+
 void read_describe(const ModelLine& line, SimulatorModel& model) {
     const uint32_t id = line.id(1, "variable id");
     VariableName n;
@@ -251,6 +277,7 @@ constexpr Directive DIRECTIVES[] = {
     {"help",       "HELP_ID \"text\"",                    3, 0,   read_help},
     {"name",       "EVENT \"text\"",                      3, 0,   read_name},
     {"describe",   "ID UNIT \"text\"",                    4, 0,   read_describe},
+    {"failure",    "KEY \"text\"",                        3, 0,   read_failure},
     {"alias",      "ID NAME",                             3, 3,   read_alias},
 };
 // clang-format on

@@ -62,6 +62,10 @@ public:
     void set_event_name(uint32_t event, std::string name) { event_names_[event] = std::move(name); }
     std::string event_name(uint32_t event) const;
 
+    // What the model file calls a failure key ("failure 20 \"engine instruments\"").
+    void set_failure_name(uint32_t key, std::string name) { failure_names_[key] = std::move(name); }
+    std::string failure_name(uint32_t key) const;  // empty when the file names none
+
     void name_variable(uint32_t id, VariableName name) { variable_names_[id] = std::move(name); }
     const VariableName* variable_name(uint32_t id) const;  // null when the file names none
     // A short name a feed datagram may give variable `id` by (is_variable_alias).
@@ -73,11 +77,17 @@ public:
     // The model holds a value for the variable, describes it or gives it an alias:
     // a feed sets only such variables, so that no sender can grow the model.
     bool knows(uint32_t id) const;
+    // The model file speaks of the variable: describes it, gives it an alias or
+    // an event changes it (a value set alone, as --set does, is no mention).
+    bool mentions(uint32_t id) const;
+    // Every variable mentions() is true for, in order.
+    std::vector<uint32_t> mentioned_variables() const;
     // No variable, event, name, help text or description: what an empty model
     // file (or one of comments only) gives.
     bool holds_nothing() const {
         return variables_.empty() && events_.empty() && help_texts_.empty() &&
-               event_names_.empty() && variable_names_.empty() && aliases_.empty();
+               event_names_.empty() && variable_names_.empty() && aliases_.empty() &&
+               failure_names_.empty();
     }
 
     void add_action(uint32_t event, EventAction action);
@@ -117,6 +127,7 @@ private:
     std::map<uint32_t, std::string> help_texts_;
     std::map<uint32_t, std::string> event_names_;
     std::map<uint32_t, VariableName> variable_names_;
+    std::map<uint32_t, std::string> failure_names_;
     std::map<std::string, uint32_t, std::less<>> aliases_;
     std::set<uint32_t> aliased_;
     std::vector<uint32_t> sent_;

@@ -146,6 +146,20 @@ TEST_F(SurveyTest, VariablesReadIncludeTheLookedUpOneWithNamesAndUnits) {
     }
 }
 
+// The dial's needle lists failure 5, its icon 6, its first text 6 and 5.
+TEST_F(SurveyTest, FailuresListedWithTheElementsAndTheModelsNames) {
+    host::parse_model("failure 5 \"dial power\"\n", "m.txt", session->model());
+    const Node gauge = survey_of_dial();
+    const Node& rows = field(gauge, "failures_listed");
+    ASSERT_EQ(rows.items.size(), 2u);
+    EXPECT_EQ(field(rows.items[0], "key").integer, 5);
+    EXPECT_EQ(field(rows.items[0], "listed_by", inspect::Shown::text_only).text, "#2, #4");
+    EXPECT_EQ(field(rows.items[0], "name").text, "dial power");
+    EXPECT_EQ(field(rows.items[1], "key").integer, 6);
+    EXPECT_EQ(field(rows.items[1], "listed_by", inspect::Shown::text_only).text, "#3, #4");
+    EXPECT_EQ(field(rows.items[1], "name").kind, Node::Kind::none);
+}
+
 TEST_F(SurveyTest, ClicksEventsAndHelpIds) {
     host::parse_model("name 0x10106 \"HDG\"\n", "m.txt", session->model());
     const Node gauge = survey_of_dial();

@@ -74,6 +74,19 @@ TEST(SimulatorModel, DescribeLinesGiveAVariableANameAndAUnit) {
     EXPECT_EQ(m.variable(418), 0.0);  // a description sets no value
 }
 
+// The failure keys the five modules list each have a name.
+TEST(SimulatorModel, FailureLinesNameTheKeysTheModulesList) {
+    SimulatorModel m;
+    host::parse_model("failure 20 \"engine instruments\"\nfailure 0x2 \"a\"\n", "m.txt", m);
+    EXPECT_EQ(m.failure_name(20), "engine instruments");
+    EXPECT_EQ(m.failure_name(2), "a");
+    EXPECT_EQ(m.failure_name(3), "");
+    EXPECT_FALSE(m.holds_nothing());
+    SimulatorModel shipped;
+    host::load_model_file(HOST_MODEL_FILE, shipped);
+    for (uint32_t key : {1u, 2u, 20u}) EXPECT_NE(shipped.failure_name(key), "") << key;
+}
+
 // Every variable the five modules read, by module: the element source
 // variables and climb's free-standing ones.
 TEST(SimulatorModel, ShippedFileDescribesEveryVariableTheModulesRead) {
@@ -155,7 +168,7 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         {"variable 09z 1\n", "m.txt:1: bad variable id \"09z\""},
         {"variable 4294967296 1\n", "m.txt:1: bad variable id \"4294967296\""},
         {"set 1 2\n",
-         "m.txt:1: unknown line \"set\" (variable, event, help, name, describe or alias)"},
+         "m.txt:1: unknown line \"set\" (variable, event, help, name, describe, failure or alias)"},
         {"alias 65\n", "m.txt:1: expected: alias ID NAME"},
         {"alias 65 a b\n", "m.txt:1: expected: alias ID NAME"},
         {"alias x climb\n", "m.txt:1: bad variable id \"x\""},

@@ -20,6 +20,7 @@
 #include "script_runner.h"
 #include "session.h"
 #include "session_fixture.h"
+#include "simulator_model.h"
 
 namespace {
 
@@ -142,6 +143,37 @@ TEST(Warnings, AModelFileThatIsMissingOrHoldsNothing) {
         host::print_warnings(session);
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(printed, c.printed.empty() ? "" : c.printed + "\n");
+    }
+}
+
+// --set and --fail that no placed gauge takes, with the ones it could have meant.
+TEST(Warnings, OptionsNoPlacedGaugeTakes) {
+    fixture::Platform platform;
+    const struct {
+        std::vector<std::string> options;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {{"--set", "10=1", "--set", "7=1", "--fail", "5", "--fail", "6"}, {}},
+        {{"--set", "2000=1"},
+         {"--set 2000=1: no placed gauge reads variable 2000 and the model file does not know it; "
+          "the nearest known: 200, 10 and 12"}},
+        {{"--fail", "50"},
+         {"--fail 50: no placed gauge lists failure 50; they list 5 (dial power) and 6"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", "dial.gau", "Dial", "--out", "x.png"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const host::CommandLine line = host::parse_command_line(args);
+        host::Session session(platform);
+        host::parse_model(
+            "describe 7 raw \"seven\"\ndescribe 200 raw \"two hundred\"\n"
+            "failure 5 \"dial power\"\n",
+            "m.txt", session.model());
+        for (const auto& [id, value] : line.variables) session.set_variable(id, value);
+        session.place_gauge(session.load_module("dial.gau"), "Dial");
+        session.run_cycles(1);
+        host::warn_unused_options(session, line);
+        EXPECT_EQ(session.warnings(), c.warnings) << args.back();
     }
 }
 

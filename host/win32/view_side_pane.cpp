@@ -43,7 +43,8 @@ void ViewWindow::refresh_failures() {
         failure_boxes.clear();
         failure_keys = keys;
         for (size_t i = 0; i < keys.size(); ++i) {
-            const std::string label = "fail " + std::to_string(keys[i]);
+            const std::string name = live.session().model().failure_name(keys[i]);
+            const std::string label = std::to_string(keys[i]) + (name.empty() ? "" : " " + name);
             HWND b =
                 CreateWindowExA(0, "BUTTON", label.c_str(), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
                                 0, 0, CHECK_WIDTH, CHECK_HEIGHT, hwnd,
