@@ -1,5 +1,6 @@
 #include "area_overlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,14 +37,24 @@ std::string area_label(const MOUSERECT& record) {
     return label;
 }
 
+namespace {
+// A picture coordinate, held to a range where a rectangle's width and its far
+// edge still fit an int: a module may name a box of any size.
+int picture_coordinate(double at) {
+    constexpr double LIMIT = 1 << 29;
+    return static_cast<int>(std::clamp(std::ceil(at - 0.5), -LIMIT, LIMIT));
+}
+}  // namespace
+
 Rect area_on_picture(const MOUSE_BOX& box, const GaugeOnPicture& where) {
     if (box.width <= 0 || box.height <= 0) return {};
     // The picture pixels whose centres lie inside the box.
-    const int x0 = static_cast<int>(std::ceil(where.x + box.x * where.scale_x - 0.5));
-    const int y0 = static_cast<int>(std::ceil(where.y + box.y * where.scale_y - 0.5));
-    const int x1 = static_cast<int>(std::ceil(where.x + (box.x + box.width) * where.scale_x - 0.5));
-    const int y1 =
-        static_cast<int>(std::ceil(where.y + (box.y + box.height) * where.scale_y - 0.5));
+    const double left = box.x, top = box.y;
+    const double right = left + box.width, bottom = top + box.height;
+    const int x0 = picture_coordinate(where.x + left * where.scale_x);
+    const int y0 = picture_coordinate(where.y + top * where.scale_y);
+    const int x1 = picture_coordinate(where.x + right * where.scale_x);
+    const int y1 = picture_coordinate(where.y + bottom * where.scale_y);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -55,12 +66,16 @@ Pixel outline_colour(const MOUSERECT& record) {
                                                  : AREA_INERT;
 }
 
+// Only the part of the outline inside the clip is walked: a box may be
+// millions of pixels across.
 void outline(Image& picture, const Rect& clip, const Rect& r, Pixel colour) {
-    for (int x = r.x; x < r.x + r.width; ++x) {
+    const Rect visible = intersect(r, clip);
+    if (visible.empty()) return;
+    for (int x = visible.x; x < visible.x + visible.width; ++x) {
         put(picture, clip, x, r.y, colour);
         put(picture, clip, x, r.y + r.height - 1, colour);
     }
-    for (int y = r.y; y < r.y + r.height; ++y) {
+    for (int y = visible.y; y < visible.y + visible.height; ++y) {
         put(picture, clip, r.x, y, colour);
         put(picture, clip, r.x + r.width - 1, y, colour);
     }

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "numbers.h"
+#include "run_limits.h"
 #include "text.h"
 #include "text_format.h"
 
@@ -34,9 +35,9 @@ void store_fail(CommandLine& c, const std::string& v) {
 
 void store_cycles(CommandLine& c, const std::string& v) {
     const std::optional<uint32_t> n = parse_uint32(v);
-    if (!n || *n > 100000000u)
-        wrong_command_line("--cycles wants a whole number from 0 to 100000000, got " +
-                           in_quotes(v));
+    if (!n || *n > MAX_CYCLES)
+        wrong_command_line("--cycles wants a whole number from 0 to " + std::to_string(MAX_CYCLES) +
+                           ", got " + in_quotes(v));
     c.cycles = static_cast<int>(*n);
 }
 

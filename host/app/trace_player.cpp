@@ -22,11 +22,12 @@ namespace {
 // The trace as the script it stands for: the panel, then for each row its
 // values, the directives that act, its cycles, the directives that check and
 // its frame.
-designer::Script script_for(const designer::Trace& t, const std::filesystem::path& panel_file,
-                            const TraceOptions& options) {
+designer::Script script_for(const designer::Trace& t, const std::string& trace_source,
+                            const std::filesystem::path& panel_file, const TraceOptions& options) {
     designer::Script script;
     script.commands.push_back({0, designer::LoadPanel{panel_file.generic_string()}});
-    const std::vector<uint32_t> cycles = designer::cycles_per_row(t, options.cycles_per_second);
+    const std::vector<uint32_t> cycles =
+        designer::cycles_per_row(t, options.cycles_per_second, trace_source);
     for (size_t row = 0; row < t.rows.size(); ++row) {
         const int line = t.rows[row].line;
         for (size_t k = 0; k < t.variables.size(); ++k) {
@@ -87,7 +88,8 @@ void play_trace(Session& session, const std::filesystem::path& panel_file,
     ScriptOptions run{.gauges_dir = options.gauges_dir,
                       .out_dir = options.out_dir,
                       .snapshot_writers = options.frame_writers};
-    const designer::Script script = script_for(trace, panel_file, options);
+    const designer::Script script =
+        script_for(trace, trace_file.generic_string(), panel_file, options);
     // A row is done once its frame, the last of its commands, is.
     const std::vector<size_t> rows_done = rows_done_before(script, trace.rows.size());
     if (options.progress) {

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "files.h"
 #include "numbers.h"
+#include "run_limits.h"
 #include "text.h"
 
 #include <algorithm>
@@ -83,6 +84,10 @@ public:
     }
     std::variant<CommandBody, Failure> run_cycles() {
         uint32_t count = whole("a number of cycles", 1);
+        if (!failed() && count > host::MAX_CYCLES) {
+            --next_;
+            fail("expected a number of cycles from 1 to " + std::to_string(host::MAX_CYCLES));
+        }
         return finish(RunCycles{count});
     }
     std::variant<CommandBody, Failure> click() { return finish(Click{point()}); }

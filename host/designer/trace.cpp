@@ -3,6 +3,7 @@
 #include "error.h"
 #include "files.h"
 #include "numbers.h"
+#include "run_limits.h"
 #include "text.h"
 
 #include <algorithm>
@@ -172,7 +173,8 @@ bool looks_after_the_cycle(const Command& command) {
         command.body);
 }
 
-std::vector<uint32_t> cycles_per_row(const Trace& trace, double per_second) {
+std::vector<uint32_t> cycles_per_row(const Trace& trace, double per_second,
+                                     std::string_view source_name) {
     std::vector<uint32_t> cycles;
     if (trace.rows.empty()) return cycles;
     const double start = trace.rows.front().time;
@@ -180,10 +182,17 @@ std::vector<uint32_t> cycles_per_row(const Trace& trace, double per_second) {
     for (size_t k = 0; k + 1 < trace.rows.size(); ++k) {
         const double due = std::floor((trace.rows[k + 1].time - start) * per_second + 0.5);
         const double n = std::max(1.0, due - done);
-        // A trace hours long at the simulator's rate still fits; beyond that a row
-        // is held at the most one cycles command runs.
-        cycles.push_back(static_cast<uint32_t>(std::min(n, 4.0e9)));
         done += n;
+        // Days of trace at the simulator's rate still fit.
+        if (done > host::MAX_CYCLES) {
+            throw host::Error{.file = std::string(source_name),
+                              .line = static_cast<uint32_t>(trace.rows[k + 1].line),
+                              .message = "time " + format_double(trace.rows[k + 1].time) +
+                                         " is more than the " + std::to_string(host::MAX_CYCLES) +
+                                         " cycles a run may take after the first row's",
+                              .exit_code = host::EXIT_USAGE};
+        }
+        cycles.push_back(static_cast<uint32_t>(n));
     }
     cycles.push_back(1);
     return cycles;

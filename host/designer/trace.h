@@ -41,7 +41,10 @@ bool looks_after_the_cycle(const Command& command);
 // of trace time: a row lasts until the next row's time, the last row one
 // cycle. Counted from the first row's time and rounded to whole cycles overall,
 // so that the trace keeps its pace; a row shorter than a cycle still runs one.
-std::vector<uint32_t> cycles_per_row(const Trace& trace, double per_second);
+// A trace whose rows reach past host::MAX_CYCLES cycles after its first is an
+// error at the first such row, of `source_name`.
+std::vector<uint32_t> cycles_per_row(const Trace& trace, double per_second,
+                                     std::string_view source_name = {});
 
 // A syntax error throws host::Error with the file, the line and EXIT_USAGE; a
 // file that cannot be read, with EXIT_FAILED.

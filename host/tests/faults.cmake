@@ -74,6 +74,12 @@ foreach(case ${contained_cases})
              --out Z:${faults_out}/${module}.png)
 endforeach()
 
+# Mouse boxes a billion pixels across: the overlay outlines what the picture
+# shows of them (before, it walked every pixel of each outline).
+panelhost_wine_test(panelhost_module_huge_mouse_boxes_outlined
+    ARGS render Z:${misbehaving_dir}/huge_mouse_boxes.gau Misbehaving --areas
+         --out Z:${faults_out}/huge_mouse_boxes.png)
+
 # Three stack overflows in one process, each contained: the benchmark leaves
 # each module out and goes on to the good one.
 set(overflow_gauges ${faults_out}/overflow-gauges)

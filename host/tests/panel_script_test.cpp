@@ -233,6 +233,25 @@ TEST(AreaOverlay, LabelsAndOutlinesFollowTheScale) {
     EXPECT_EQ(r, (host::Rect{25, 0, 20, 5}));
 }
 
+// A module may name a box of any size: its rectangle stays in range, and only
+// what the clip shows of its outline is drawn.
+TEST(AreaOverlay, BoxesOfAnySizeAreOutlinedWhereTheyShow) {
+    const MOUSE_BOX huge = {1, 1, INT32_MAX, INT32_MAX};
+    const host::Rect r = host::area_on_picture(huge, {.scale_x = 4, .scale_y = 4});
+    EXPECT_EQ(r.x, 4);
+    EXPECT_GT(r.width, 1 << 28);
+    MOUSERECT record = fixture::dial_mouse[1];
+    record.relative_box = huge;
+    host::Image picture(16, 16);
+    host::draw_mouse_areas(picture, {host::MouseArea{huge, &record, 0}},
+                           {.scale_x = 4, .scale_y = 4}, picture.bounds());
+    // Its left and top edges show; the others lie far outside.
+    for (int i = 4; i < 16; ++i) {
+        EXPECT_EQ(picture.at(4, i), host::AREA_CHILD) << i;
+        EXPECT_EQ(picture.at(i, 4), host::AREA_CHILD) << i;
+    }
+}
+
 TEST_F(PanelTest, OverlayOutlinesEveryRegisteredRectangle) {
     host::Panel panel(*session, "");
     panel.add_config(config("[Window00]\ngauge00=dial!Dial, 0, 0, 80, 80\n"), "panel.cfg");

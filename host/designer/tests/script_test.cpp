@@ -277,6 +277,8 @@ const BadScript bad_scripts[] = {
     {"cycles\n", "hdg.script:1: expected a number of cycles, found end of line"},
     {"cycles 0\n", "hdg.script:1: expected a number of cycles from 1, found \"0\""},
     {"cycles -1\n", "hdg.script:1: expected a number of cycles, found \"-1\""},
+    {"cycles 100000001\n",
+     "hdg.script:1: expected a number of cycles from 1 to 100000000, found \"100000001\""},
     {"click 60 27\n", "hdg.script:1: expected \",\" between X and Y, found \"27\""},
     {"click 60,27 in\n",
      "hdg.script:1: expected a gauge name or \"window N\" after \"in\", found end of line"},

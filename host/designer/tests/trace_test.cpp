@@ -125,6 +125,16 @@ TEST(Trace, TheTimeColumnDecidesTheCyclesOfEachRow) {
     }
 }
 
+TEST(Trace, RowsPastTheCyclesARunMayTakeAreRefusedAtTheirLine) {
+    // Up to 100000000 cycles after the first row is a run; a cycle more is not.
+    const Trace fits = parse_trace("time,65\n0,1\n1000000,2\n100000000,3\n", "t.csv");
+    EXPECT_EQ(cycles_per_row(fits, 1, "t.csv"), (std::vector<uint32_t>{1000000, 99000000, 1}));
+    const Trace too_long = parse_trace("time,65\n0,1\n5000000,2\n5555556,3\n", "t.csv");
+    EXPECT_EQ(refusal([&] { cycles_per_row(too_long, 18, "t.csv"); }),
+              "t.csv:4: time 5555556 is more than the 100000000 cycles a run may take after the "
+              "first row's");
+}
+
 TEST(Trace, ErrorsNameFileAndLine) {
     for (const BadTrace& bad : bad_traces) {
         EXPECT_EQ(refusal([&] { parse_trace(bad.text, "t.csv"); }), bad.message) << bad.text;

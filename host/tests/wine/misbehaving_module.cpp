@@ -29,7 +29,7 @@
 #define STACK_OVERFLOWS 15       // the callback recurses without end
 #define DETACH_HANGS 16          // DllMain never returns from the detach
 #define TEXT_OVERRUN 17          // a text callback writes far past its buffer
-#define HUGE_MOUSE_BOXES 18      // mouse boxes two billion pixels wide and high
+#define HUGE_MOUSE_BOXES 18      // mouse boxes a billion pixels wide and high
 #define FAULTS_THEN_DETACH_HANGS 19  // the callback faults; DllMain never returns from the detach
 // clang-format on
 
@@ -120,7 +120,7 @@ ELEMENT_STATIC_IMAGE background = {
 ELEMENT_HEADER* roots[] = {&background.header, nullptr};
 
 #if MISBEHAVIOUR == HUGE_MOUSE_BOXES
-constexpr MOUSE_BOX HUGE_BOX = {-1000000000, -1000000000, 2000000000, 2000000000};
+constexpr MOUSE_BOX HUGE_BOX = {0, 0, 1000000000, 1000000000};
 MOUSERECT mouse[] = {
     mouse_parent(HUGE_BOX, HELP_NONE), mouse_child_event(HUGE_BOX, CURSOR_PUSH, MOUSE_CLICK, 1),
     mouse_child_event(HUGE_BOX, CURSOR_PUSH, MOUSE_CLICK, 2), mouse_end_parent(), mouse_end_list()};
