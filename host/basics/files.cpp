@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "error.h"
@@ -37,10 +36,23 @@ std::string last_part(const std::string& path) {
 
 }  // namespace
 
+std::filesystem::path file_path(const std::string& path) {
+    std::filesystem::path p(std::u8string(path.begin(), path.end()));
+#ifdef _WIN32
+    // Past the old limit only the "\\?\" form of a full path reaches the file.
+    constexpr size_t OLD_PATH_LIMIT = 260;
+    if (path.size() >= OLD_PATH_LIMIT && p.is_absolute()) {
+        std::wstring full = p.make_preferred().wstring();
+        if (full.rfind(L"\\\\", 0) != 0) return std::filesystem::path(L"\\\\?\\" + full);
+    }
+#endif
+    return p;
+}
+
 void check_usable_file(const std::string& path) {
     if (const std::optional<std::string> device = device_name(path)) refuse_device(path, *device);
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const std::filesystem::file_status status = std::filesystem::status(file_path(path), ec);
     if (ec || status.type() == std::filesystem::file_type::not_found) return;
     if (status.type() == std::filesystem::file_type::directory) {
         throw Error{.file = path, .message = "is a folder, not a file"};
@@ -64,19 +76,31 @@ std::optional<std::string> device_name(const std::string& path) {
     return std::nullopt;
 }
 
-std::string read_file(const std::string& path, const std::string& what) {
+std::string read_file(const std::string& path, const std::string& what, uint64_t limit) {
     check_usable_file(path);
-    std::ifstream in(path, std::ios::binary);
+    const std::filesystem::path p = file_path(path);
+    std::ifstream in(p, std::ios::binary);
     if (!in) throw Error{.file = path, .message = "cannot read " + what};
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw Error{.file = path, .message = "cannot read " + what};
-    return content.str();
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(p, ec);
+    if (ec) throw Error{.file = path, .message = "cannot read " + what + " (" + ec.message() + ")"};
+    if (size > limit) {
+        throw Error{.file = path,
+                    .message = "is " + std::to_string(size) + " bytes, more than the " +
+                               std::to_string(limit) + " a file may have",
+                    .exit_code = EXIT_USAGE};
+    }
+    std::string content(static_cast<size_t>(size), '\0');
+    in.read(content.data(), static_cast<std::streamsize>(size));
+    // A file that grew while it was read is read to the size it had.
+    if (in.gcount() != static_cast<std::streamsize>(size) || in.bad())
+        throw Error{.file = path, .message = "cannot read " + what + " to its end"};
+    return content;
 }
 
 void write_file(const std::string& path, std::span<const uint8_t> bytes) {
     check_usable_file(path);
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(file_path(path), std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();

@@ -156,3 +156,35 @@ foreach(case ${hostile_cases})
         ARGS ${args})
     set_tests_properties(panelhost_${command}_${copy} PROPERTIES FIXTURES_REQUIRED hostile_modules)
 endforeach()
+
+# Files too large to read, made sparse (five gigabytes that take no room), and
+# a module and picture in a folder past the old 260-character limit, named in
+# letters outside any one code page.
+set(giant_dir ${faults_out}/giant)
+set(long_dir ${faults_out}/long-ааааааааааааааааааааааааааааааааааааааааааааааааааааааааааааа/путь-bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb/ccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc-中文)
+add_test(NAME panelhost_giant_files_made
+    COMMAND bash -c "rm -rf \"$1\" \"$2\" && mkdir -p \"$1\" \"$2\" && truncate -s 5G \"$1/giant.script\" \"$1/giant.csv\" \"$1/giant-model.txt\" && cp \"$3\" \"$2/климат.gau\"" make
+            ${giant_dir} ${long_dir} ${GAUGE_DIST_DIR}/gauges/climb.gau)
+set_tests_properties(panelhost_giant_files_made PROPERTIES FIXTURES_SETUP giant_files)
+set(too_large "is 5368709120 bytes, more than the 67108864 a file may have$")
+panelhost_wine_test(panelhost_giant_script_refused STATUS 2
+    EXPECT "^panelhost: Z:.*/giant\\.script: ${too_large}"
+    ARGS run Z:${giant_dir}/giant.script)
+panelhost_wine_test(panelhost_giant_trace_refused STATUS 2
+    ERROR "^panelhost: Z:.*/giant\\.csv: ${too_large}"
+    ARGS play Z:${examples}/aircraft.cfg Z:${giant_dir}/giant.csv --out-dir Z:${giant_dir}/out)
+panelhost_wine_test(panelhost_giant_model_refused STATUS 2
+    ERROR "^panelhost: Z:.*/giant-model\\.txt: ${too_large}"
+    ARGS render Z:${examples}/aircraft.cfg --model Z:${giant_dir}/giant-model.txt
+         --out Z:${giant_dir}/aircraft.png)
+panelhost_wine_test(panelhost_long_path_in_any_letters
+    FRESH ${long_dir}/картинка.png
+    ARGS render Z:${long_dir}/климат.gau "ZEL CLIMB" --out Z:${long_dir}/картинка.png)
+add_test(NAME panelhost_long_path_picture_written
+    COMMAND test -s ${long_dir}/картинка.png)
+set_tests_properties(panelhost_giant_script_refused panelhost_giant_trace_refused
+    panelhost_giant_model_refused panelhost_long_path_in_any_letters PROPERTIES
+    FIXTURES_REQUIRED giant_files)
+set_tests_properties(panelhost_long_path_in_any_letters PROPERTIES FIXTURES_SETUP long_path_picture)
+set_tests_properties(panelhost_long_path_picture_written PROPERTIES
+    FIXTURES_REQUIRED long_path_picture)

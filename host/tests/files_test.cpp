@@ -19,6 +19,16 @@
 
 namespace {
 
+// The message of any refusal, whatever its exit code.
+std::string refusal_text(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const host::Error& e) {
+        return host::format_error(e);
+    }
+    return "";
+}
+
 std::string refusal(const std::function<void()>& call) {
     try {
         call();
@@ -82,6 +92,41 @@ TEST(Files, DevicesAndFoldersAreRefusedForReadingAndWriting) {
         EXPECT_EQ(refusal([&] { host::write_file(c.path, bytes); }), c.write) << c.path;
     }
     EXPECT_EQ(host::read_file(plain), std::string("\x01\x02\x03", 3));
+}
+
+// A sparse file of five gigabytes takes no room on the disk: it is refused by
+// its size before anything of it is read or allocated.
+TEST(Files, AFileLargerThanTheLimitIsRefusedWithItsSize) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "host_files_big";
+    std::filesystem::create_directories(dir);
+    const std::string giant = (dir / "giant.script").string();
+    std::ofstream(giant).put('x');
+    std::filesystem::resize_file(giant, 5ull << 30);
+    try {
+        host::read_file(giant);
+        ADD_FAILURE() << "read";
+    } catch (const host::Error& e) {
+        EXPECT_EQ(host::format_error(e),
+                  giant + ": is 5368709120 bytes, more than the 67108864 a file may have");
+        EXPECT_EQ(e.exit_code, host::EXIT_USAGE);
+    }
+    // At the limit it is read whole; a byte more is refused.
+    const std::string small = (dir / "small.txt").string();
+    std::ofstream(small) << "0123456789";
+    EXPECT_EQ(host::read_file(small, "the file", 10), "0123456789");
+    EXPECT_NE(refusal_text([&] { host::read_file(small, "the file", 9); }).find("is 10 bytes"),
+              std::string::npos);
+    std::filesystem::remove(giant);
+}
+
+TEST(Files, PathsInAnyLettersAreReadAndWritten) {
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                                      "host_files_\u043a\u043b\u0438\u043c\u0430\u0442";
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "\u00e9t\u00e9.cfg").string();
+    const uint8_t bytes[] = {'o', 'k'};
+    host::write_file(file, bytes);
+    EXPECT_EQ(host::read_file(file), "ok");
 }
 
 TEST(PictureLimit, PicturesBeyondTheCeilingAreRefusedBeforeTheyAreMade) {

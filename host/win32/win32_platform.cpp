@@ -9,6 +9,7 @@
 
 #include "error.h"
 #include "fault_guard.h"
+#include "files.h"
 
 namespace host {
 
@@ -51,8 +52,8 @@ void let_go(void* handle, const std::string& path) {
 // access ends the process: the file's own headers are read first. A file whose
 // headers cannot be read as an image's is left to the loader's own message.
 void refuse_unreadable_tables(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(file_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     std::vector<uint8_t> headers(4096);
     DWORD got = 0;
@@ -90,7 +91,9 @@ OpenedModule Win32Platform::open(const std::string& path) {
     auto refuse = [&](const std::string& why) {
         throw Error{.file = path, .message = "cannot be loaded: " + why};
     };
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    // The wide forms: a path in any letters, and one past the old 260-character limit.
+    const std::wstring wide = file_path(path).wstring();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) refuse("no such file");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) refuse("it is a folder");
     refuse_unreadable_tables(path);
@@ -99,7 +102,7 @@ OpenedModule Win32Platform::open(const std::string& path) {
     DWORD load_error = 0;
     const ModuleCall entry{.file = &path, .routine = "DllMain"};
     auto load = [&] {
-        h = LoadLibraryA(path.c_str());
+        h = LoadLibraryW(wide.c_str());
         load_error = GetLastError();
     };
     run_guarded(
