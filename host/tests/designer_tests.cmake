@@ -163,6 +163,12 @@ panelhost_wine_test(panelhost_snapshot_not_png STATUS 2
 panelhost_wine_test(panelhost_module_with_extension
     FRESH ${designer_out}/gau-extension
     ARGS run Z:${scripts}/gau-extension.script --out-dir Z:${designer_out}/gau-extension)
+# A new designer's mistakes, one table: each first line whole, naming the
+# designer's own files by the relative paths typed.
+add_test(NAME panelhost_refusals
+    COMMAND ${scripts}/refusals-test.sh ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX}
+        ${GAUGE_DIST_DIR}/panelhost.exe ${designer_out}/refusals)
+set_tests_properties(panelhost_refusals PROPERTIES LABELS wine TIMEOUT 300)
 panelhost_wine_test(panelhost_command_line_mistake STATUS 2
     EXPECT "^panelhost: play wants --out-dir DIR$" "^usage: panelhost play PANEL.cfg TRACE.csv --out-dir DIR"
            "^       panelhost play --help$"
