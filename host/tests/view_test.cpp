@@ -148,7 +148,7 @@ TEST(ViewPointer, CursorShapesAndTooltips) {
     EXPECT_EQ(tooltip_text(0, model), "");
 }
 
-TEST(ViewControls, ZoomStepsAndSnapshotNames) {
+TEST(ViewControls, ZoomStepsZoomThatFitsAndSnapshotNames) {
     const struct {
         double zoom;
         int direction;
@@ -159,6 +159,16 @@ TEST(ViewControls, ZoomStepsAndSnapshotNames) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(next_zoom(c.zoom, c.direction), c.next) << c.zoom << " " << c.direction;
+
+    // The example panel (640 x 350) on a screen with 900 x 700 pixels of room.
+    const struct {
+        double wanted;
+        double fitted;
+    } fits[] = {{1, 1}, {1.2, 1.2}, {1.5, 1}, {3, 1}, {0.5, 0.5}};
+    for (const auto& c : fits) EXPECT_EQ(zoom_to_fit(c.wanted, 640, 350, 900, 700), c.fitted);
+    EXPECT_EQ(zoom_to_fit(2, 640, 350, 1300, 700), 2);  // exactly the room wide
+    EXPECT_EQ(zoom_to_fit(2, 640, 350, 1279, 700), 1.5);
+    EXPECT_EQ(zoom_to_fit(1, 640, 350, 100, 100), 0.5);  // nothing fits: the smallest step
 
     const fs::path dir = fresh_folder();
     EXPECT_EQ(numbered_beside(dir / "panel.cfg", ".png"), dir / "panel-view-1.png");

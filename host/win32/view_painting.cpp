@@ -34,9 +34,14 @@ void ViewWindow::paint_panel(HDC dc) const {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     SetStretchBltMode(dc, COLORONCOLOR);  // nearest pixel, as clicks map
+    // Left of the splitter only: a narrowed panel area shows the panel's left part.
+    const int saved = SaveDC(dc);
+    const RECT shown = panel_area();
+    IntersectClipRect(dc, 0, 0, shown.right, client_height());
     StretchDIBits(dc, 0, 0, static_cast<int>(std::lround(picture.width * zoom)),
                   static_cast<int>(std::lround(picture.height * zoom)), 0, 0, picture.width,
                   picture.height, bgrx.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    RestoreDC(dc, saved);
     (void)area;
 }
 

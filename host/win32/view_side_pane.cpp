@@ -17,10 +17,16 @@ void ViewWindow::refresh_variables() {
         variable_lines.clear();
         SendMessageA(variables, LB_RESETCONTENT, 0, 0);
     }
+    HDC dc = GetDC(variables);
+    HGDIOBJ old_font = SelectObject(dc, font);
+    const int widest_before = widest_variable;
     for (size_t i = 0; i < variable_ids.size(); ++i) {
         const std::string line = variable_line(
             variable_ids[i], live.session().variable(variable_ids[i]), live.session().model());
         if (i < variable_lines.size() && variable_lines[i] == line) continue;
+        SIZE size{};
+        GetTextExtentPoint32A(dc, line.c_str(), static_cast<int>(line.size()), &size);
+        widest_variable = std::max(widest_variable, static_cast<int>(size.cx));
         const auto index = static_cast<WPARAM>(i);
         if (i < variable_lines.size()) {
             const LRESULT selected = SendMessageA(variables, LB_GETCURSEL, 0, 0);
@@ -34,6 +40,12 @@ void ViewWindow::refresh_variables() {
             variable_lines.push_back(line);
         }
     }
+    SelectObject(dc, old_font);
+    ReleaseDC(variables, dc);
+    // A line wider than the pane scrolls sideways; none wider, no scroll bar.
+    if (widest_variable != widest_before)
+        SendMessageA(variables, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_variable + 8),
+                     0);
 }
 
 void ViewWindow::refresh_failures() {
@@ -53,7 +65,7 @@ void ViewWindow::refresh_failures() {
             SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
             failure_boxes.push_back(b);
         }
-        layout();
+        place_controls();
     }
     for (size_t i = 0; i < failure_keys.size(); ++i) {
         const bool on = live.session().failures().count(failure_keys[i]) > 0;

@@ -54,6 +54,12 @@ RECT ViewWindow::panel_rect() const {
             static_cast<int>(std::lround(p.height * zoom))};
 }
 
+RECT ViewWindow::panel_area() const {
+    RECT r = panel_rect();
+    r.right = std::min<LONG>(r.right, split_x - MARGIN);
+    return r;
+}
+
 int ViewWindow::client_height() const {
     return std::max(MIN_CLIENT_HEIGHT, static_cast<int>(panel_rect().bottom)) + STATUS_HEIGHT;
 }
@@ -98,29 +104,66 @@ void ViewWindow::say(const std::string& text) {
     invalidate_status();
 }
 
-void ViewWindow::layout() {
+void ViewWindow::place_controls() {
+    RECT client;
+    GetClientRect(hwnd, &client);
     const int x = side_x();
+    side_width = std::max<int>(SIDE_MIN_WIDTH, client.right - x - MARGIN);
     const int list_top = MARGIN + LABEL_HEIGHT;
-    MoveWindow(variables, x, list_top, SIDE_WIDTH, 200, TRUE);
-    MoveWindow(value_box, x, list_top + 204, SIDE_WIDTH, 22, TRUE);
+    MoveWindow(variables, x, list_top, side_width, 200, TRUE);
+    MoveWindow(value_box, x, list_top + 204, side_width, 22, TRUE);
     const int checks_top = list_top + 204 + 26 + LABEL_HEIGHT;
+    const size_t per_row = checks_per_row();
+    const int check_width = side_width / static_cast<int>(per_row);
     for (size_t i = 0; i < failure_boxes.size(); ++i) {
-        const int col = static_cast<int>(i % CHECKS_PER_ROW);
-        const int row = static_cast<int>(i / CHECKS_PER_ROW);
-        MoveWindow(failure_boxes[i], x + col * CHECK_WIDTH, checks_top + row * CHECK_HEIGHT,
-                   CHECK_WIDTH - 4, CHECK_HEIGHT - 2, TRUE);
+        const int col = static_cast<int>(i % per_row);
+        const int row = static_cast<int>(i / per_row);
+        MoveWindow(failure_boxes[i], x + col * check_width, checks_top + row * CHECK_HEIGHT,
+                   check_width - 4, CHECK_HEIGHT - 2, TRUE);
     }
-    const int rows = static_cast<int>((failure_boxes.size() + CHECKS_PER_ROW - 1) / CHECKS_PER_ROW);
+    const int rows =
+        static_cast<int>((failure_boxes.size() + checks_per_row() - 1) / checks_per_row());
     const int events_top = checks_top + std::max(1, rows) * CHECK_HEIGHT + LABEL_HEIGHT;
-    const int events_height = std::max(60, client_height() - STATUS_HEIGHT - MARGIN - events_top);
-    MoveWindow(events, x, events_top, SIDE_WIDTH, events_height, TRUE);
+    const int events_height =
+        std::max(60, static_cast<int>(client.bottom) - STATUS_HEIGHT - MARGIN - events_top);
+    MoveWindow(events, x, events_top, side_width, events_height, TRUE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
 
-    RECT want{0, 0, x + SIDE_WIDTH + MARGIN, client_height()};
-    AdjustWindowRectEx(&want, GetWindowLongA(hwnd, GWL_STYLE), TRUE,
-                       GetWindowLongA(hwnd, GWL_EXSTYLE));
+void ViewWindow::layout() {
+    // What the screen holds around the client area: the frame, the margins and
+    // the narrowest side pane beside the panel, the status bar under it.
+    RECT work{0, 0, 1600, 1200};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT frame{0, 0, 0, 0};
+    const DWORD style = GetWindowLongA(hwnd, GWL_STYLE),
+                ex_style = GetWindowLongA(hwnd, GWL_EXSTYLE);
+    AdjustWindowRectEx(&frame, style, TRUE, ex_style);
+    const int room_width = (work.right - work.left) - (frame.right - frame.left);
+    const int room_height = (work.bottom - work.top) - (frame.bottom - frame.top);
+    const designer::PixelSize p = panel_pixels();
+    const double wanted = zoom;
+    zoom = zoom_to_fit(zoom, p.width, p.height, room_width - 2 * MARGIN - SIDE_MIN_WIDTH,
+                       room_height - STATUS_HEIGHT);
+    if (zoom < wanted) say("zoom " + format_double(wanted) + " is larger than the screen holds");
+    split_x = panel_rect().right + MARGIN;
+    side_width = std::clamp(side_width, SIDE_MIN_WIDTH,
+                            std::max(SIDE_MIN_WIDTH, room_width - split_x - MARGIN));
+    RECT want{0, 0, split_x + side_width + MARGIN, client_height()};
+    AdjustWindowRectEx(&want, style, TRUE, ex_style);
     SetWindowPos(hwnd, nullptr, 0, 0, want.right - want.left, want.bottom - want.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateRect(hwnd, nullptr, TRUE);
+    place_controls();
+}
+
+void ViewWindow::drag_splitter(int cx) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    // The panel keeps room for a corner of it, the side pane its narrowest.
+    split_x =
+        std::clamp(cx + MARGIN / 2, MIN_PANEL_WIDTH / 2,
+                   std::max<int>(MIN_PANEL_WIDTH / 2, client.right - MARGIN - SIDE_MIN_WIDTH));
+    place_controls();
 }
 
 int ViewWindow::labels_y(int which) const {
@@ -128,7 +171,8 @@ int ViewWindow::labels_y(int which) const {
     const int checks_top = list_top + 204 + 26 + LABEL_HEIGHT;
     if (which == 0) return MARGIN;
     if (which == 1) return checks_top - LABEL_HEIGHT;
-    const int rows = static_cast<int>((failure_boxes.size() + CHECKS_PER_ROW - 1) / CHECKS_PER_ROW);
+    const int rows =
+        static_cast<int>((failure_boxes.size() + checks_per_row() - 1) / checks_per_row());
     return checks_top + std::max(1, rows) * CHECK_HEIGHT;
 }
 
@@ -275,9 +319,12 @@ void ViewWindow::snapshot() {
 }
 
 void ViewWindow::zoom_by(int direction) {
+    const double before = zoom;
     zoom = next_zoom(zoom, direction);
+    message.clear();  // the status bar shows the zoom
     layout();
-    invalidate_status();  // which shows the zoom
+    if (direction > 0 && zoom <= before) say("the screen holds no larger zoom");
+    invalidate_status();
 }
 
 void ViewWindow::quit() {
@@ -354,7 +401,7 @@ bool ViewWindow::value_box_key(WPARAM key) {
 
 std::optional<std::pair<double, double>> ViewWindow::session_point(int cx, int cy) const {
     const PanelWindow* w = live.window();
-    if (w == nullptr || cx < 0 || cy < 0) return std::nullopt;
+    if (w == nullptr || cx < 0 || cy < 0 || cx >= panel_area().right) return std::nullopt;
     const designer::PixelSize p = panel_pixels();
     const int px = static_cast<int>(std::floor(cx / zoom));
     const int py = static_cast<int>(std::floor(cy / zoom));
@@ -484,6 +531,10 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
             if (wp == TICK_TIMER) v->tick();
             return 0;
         case WM_MOUSEMOVE: {
+            if (v->dragging_split) {
+                v->drag_splitter(static_cast<short>(LOWORD(lp)));
+                return 0;
+            }
             TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, w, 0};
             TrackMouseEvent(&track);
             v->hover(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
@@ -493,13 +544,36 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
             v->hide_tip();
             v->over_panel = false;
             return 0;
+        case WM_SIZE:
+            v->place_controls();
+            return 0;
+        case WM_LBUTTONUP:
+            if (v->dragging_split) {
+                v->dragging_split = false;
+                ReleaseCapture();
+            }
+            return 0;
         case WM_SETCURSOR:
+            if (LOWORD(lp) == HTCLIENT) {
+                POINT at;
+                GetCursorPos(&at);
+                ScreenToClient(w, &at);
+                if (v->dragging_split || v->over_splitter(at.x)) {
+                    SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+                    return TRUE;
+                }
+            }
             if (LOWORD(lp) == HTCLIENT && v->over_panel) {
                 SetCursor(system_cursor(v->cursor));
                 return TRUE;
             }
             break;
         case WM_LBUTTONDOWN:
+            if (v->over_splitter(static_cast<short>(LOWORD(lp)))) {
+                v->dragging_split = true;
+                SetCapture(w);
+                return 0;
+            }
             v->click(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
             return 0;
         case WM_COMMAND: {
@@ -612,13 +686,17 @@ int run_view_window(LivePanel& live, const WindowOptions& options) {
                             WS_POPUP, 0, 0, 10, 10, v.hwnd, nullptr, v.instance, nullptr);
     v.variables = child(v, "LISTBOX", WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                         ID_VARIABLES);
-    SendMessageA(v.variables, LB_SETHORIZONTALEXTENT, 900, 0);  // the model file's long names
+
     v.value_box = child(v, "EDIT", ES_AUTOHSCROLL, ID_VALUE_BOX);
     v.events = child(v, "LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, ID_EVENTS);
 
     v.update_record_menu();
     if (!options.record_file.empty()) v.start_recording(options.record_file);
     v.after_change();
+    // Wide enough at the start for the longest variable line, as far as the
+    // screen allows (the splitter narrows or widens it).
+    v.side_width = std::clamp(v.widest_variable + GetSystemMetrics(SM_CXVSCROLL) + 12,
+                              SIDE_MIN_WIDTH, SIDE_MAX_WIDTH);
     v.layout();
     v.update_title();
     ShowWindow(v.hwnd, SW_SHOW);

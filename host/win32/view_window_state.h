@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,14 +23,14 @@
 namespace host::view {
 
 inline constexpr int MARGIN = 6;
-inline constexpr int SIDE_WIDTH = 400;
+inline constexpr int SIDE_MIN_WIDTH = 300;  // the side pane, however its splitter is dragged
+inline constexpr int SIDE_MAX_WIDTH = 900;  // at the start, for the longest variable line
 inline constexpr int STATUS_HEIGHT = 22;
 inline constexpr int LABEL_HEIGHT = 18;
 inline constexpr int MIN_PANEL_WIDTH = 240;
 inline constexpr int MIN_CLIENT_HEIGHT = 520;
 inline constexpr int CHECK_WIDTH = 200;  // "20 engine instruments"
 inline constexpr int CHECK_HEIGHT = 20;
-inline constexpr int CHECKS_PER_ROW = 2;
 inline constexpr COLORREF BACKGROUND = RGB(48, 48, 52);
 inline constexpr COLORREF STATUS_OK = RGB(220, 220, 220);
 inline constexpr COLORREF STATUS_ERROR = RGB(255, 190, 190);
@@ -73,6 +74,10 @@ struct ViewWindow {
     std::filesystem::path record_file;
     Image picture;
     double zoom = 1;
+    int split_x = 0;  // the side pane's left edge; the splitter is the margin before it
+    int side_width = SIDE_MIN_WIDTH;
+    int widest_variable = 0;  // pixels of the longest variable line
+    bool dragging_split = false;
     bool areas = false;
     bool paused = false;
     bool keys_shown = false;
@@ -89,8 +94,16 @@ struct ViewWindow {
 
     // What is shown
     designer::PixelSize panel_pixels() const;
+    // The panel's pixels at the zoom, at least MIN_PANEL_WIDTH wide.
     RECT panel_rect() const;
-    int side_x() const { return panel_rect().right + MARGIN; }
+    // Where the panel is shown: left of the splitter.
+    RECT panel_area() const;
+    int side_x() const { return split_x; }
+    bool over_splitter(int cx) const { return cx >= split_x - MARGIN && cx < split_x; }
+    // As many failure check boxes to a row as the side pane holds, at least one.
+    size_t checks_per_row() const {
+        return static_cast<size_t>(std::max(1, side_width / CHECK_WIDTH));
+    }
     int client_height() const;
     std::string error_line() const;
     std::string status_line() const;
@@ -101,7 +114,12 @@ struct ViewWindow {
     void say(const std::string& text);
 
     // Layout
+    // The window sized to the panel at the zoom (the zoom clamped to what the
+    // screen holds) and the side pane beside it.
     void layout();
+    // The side pane's controls, from the splitter to the window's right edge.
+    void place_controls();
+    void drag_splitter(int cx);
     int labels_y(int which) const;
 
     // The side pane (view_side_pane.cpp)

@@ -17,6 +17,17 @@ double next_zoom(double zoom, int direction) {
     return ZOOM_STEPS[0];
 }
 
+double zoom_to_fit(double wanted, int width, int height, int room_width, int room_height) {
+    const auto fits = [&](double zoom) {
+        return width * zoom <= room_width && height * zoom <= room_height;
+    };
+    if (fits(wanted)) return wanted;
+    for (size_t i = std::size(ZOOM_STEPS); i-- > 0;) {
+        if (ZOOM_STEPS[i] < wanted && fits(ZOOM_STEPS[i])) return ZOOM_STEPS[i];
+    }
+    return ZOOM_STEPS[0];
+}
+
 std::filesystem::path numbered_beside(const std::filesystem::path& panel_file,
                                       const std::string& extension) {
     const std::filesystem::path folder = panel_file.parent_path();

@@ -39,6 +39,11 @@ inline constexpr double ZOOM_STEPS[] = {0.5, 1, 1.5, 2, 3, 4, 6, 8};
 // step itself; the ends hold.
 double next_zoom(double zoom, int direction);
 
+// The zoom at most `wanted` at which a panel of `width` x `height` pixels
+// fits in `room_width` x `room_height`: `wanted` itself when it fits, else the
+// largest step that does, else the smallest step.
+double zoom_to_fit(double wanted, int width, int height, int room_width, int room_height);
+
 // The first of PANEL-view-1.EXT, PANEL-view-2.EXT, ... beside the panel file
 // that does not exist yet, so that no snapshot or recording overwrites another.
 std::filesystem::path numbered_beside(const std::filesystem::path& panel_file,

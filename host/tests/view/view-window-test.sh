@@ -206,6 +206,27 @@ grep -q '^# recorded by panelhost view$' "$out/panel-view-1.script" 2>/dev/null 
     fail "Stop recording did not write panel-view-1.script"
 close_view
 
+# 5b. The splitter between the panel and the side pane: dragged left, the pane
+# widens over the panel's right part; dragged back, the whole panel shows again.
+# Zoomed beyond the screen, the window stays on it.
+open_view
+split=$((panel_x + 643))  # the margin right of the 640-pixel panel
+xdotool mousemove $split $((panel_y + 300)) mousedown 1 mousemove $((split - 150)) $((panel_y + 300)) \
+    mousemove $((split - 300)) $((panel_y + 300)) mouseup 1
+for _ in $(seq 60); do
+    shot && ! "$screen_check" find "$out/shot.png" "$out/before.png" >/dev/null && break
+    sleep 0.5
+done
+"$screen_check" find "$out/shot.png" "$out/before.png" >/dev/null && fail "the splitter did not narrow the panel's part"
+xdotool mousemove $((split - 300)) $((panel_y + 300)) mousedown 1 mousemove $((split - 150)) $((panel_y + 300)) \
+    mousemove $split $((panel_y + 300)) mouseup 1
+wait_for_picture "$out/before.png"
+for _ in $(seq 8); do xdotool key plus; done
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+screen_width=$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1] }')
+[ "$WIDTH" -le "$screen_width" ] || fail "zoomed in, the window is $WIDTH pixels wide on a $screen_width-pixel screen"
+close_view
+
 # 6. Hot reload, paused: another build of a module under the open window
 # changes the picture (the reloaded gauge is drawn once, though no cycle runs);
 # a broken file shows its error in the status bar (and the title) without
