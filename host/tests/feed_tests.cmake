@@ -14,3 +14,14 @@ add_test(NAME panelfeed_end_to_end
         ${GAUGE_DIST_DIR}/panelhost.exe ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX}
         $<TARGET_FILE:feed_sender> ${CMAKE_SOURCE_DIR}/examples ${CMAKE_CURRENT_BINARY_DIR}/panelfeed)
 set_tests_properties(panelfeed_end_to_end PROPERTIES LABELS wine TIMEOUT 900)
+
+# The FlightGear protocol file's conversions: the line FlightGear would send for
+# known property values, fed to panelhost, read back in the gauges' units.
+add_executable(flightgear_line tests/feed/flightgear_line.cpp)
+target_link_libraries(flightgear_line PRIVATE project_warnings)
+add_test(NAME flightgear_protocol_conversions
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/feed/flightgear-protocol-test.sh
+        ${GAUGE_DIST_DIR}/panelhost.exe ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX}
+        $<TARGET_FILE:feed_sender> $<TARGET_FILE:flightgear_line> ${CMAKE_SOURCE_DIR}/examples
+        ${CMAKE_CURRENT_BINARY_DIR}/flightgear-protocol)
+set_tests_properties(flightgear_protocol_conversions PROPERTIES LABELS wine TIMEOUT 300)
