@@ -1,6 +1,8 @@
 // The sender's platform on Windows 98 and later. Winsock is WSOCK32.DLL,
 // loaded by name when the first datagram is due, so that the module imports
-// from KERNEL32 and USER32 only and loads where no network is installed.
+// from KERNEL32 and USER32 only and loads where no network is installed. The
+// sender's thread is a plain CreateThread one: without a C runtime there is
+// nothing per thread to set up.
 
 #include <windows.h>
 
@@ -36,6 +38,15 @@ constinit WsaCleanup wsa_cleanup = nullptr;
 constinit SocketSendTo send_to = nullptr;
 constinit SocketClose close_socket = nullptr;
 constinit Socket feed_socket = NO_SOCKET;
+
+constinit CRITICAL_SECTION feed_lock = {};
+constinit HANDLE feed_thread = nullptr;
+constinit LONG feed_stop = 0;
+
+DWORD WINAPI feed_thread_start(void*) {
+    feed_thread_body();
+    return 0;
+}
 
 uint16_t network16(uint16_t v) { return static_cast<uint16_t>(v << 8 | v >> 8); }
 uint32_t network32(uint32_t v) {
@@ -114,3 +125,27 @@ void close_feed_socket() {
 }
 
 uint32_t feed_milliseconds() { return GetTickCount(); }
+
+void make_feed_lock() { InitializeCriticalSection(&feed_lock); }
+void end_feed_lock() { DeleteCriticalSection(&feed_lock); }
+void lock_feed() { EnterCriticalSection(&feed_lock); }
+void unlock_feed() { LeaveCriticalSection(&feed_lock); }
+
+bool start_feed_thread() {
+    InterlockedExchange(&feed_stop, 0);
+    DWORD id = 0;
+    feed_thread = CreateThread(nullptr, 0, feed_thread_start, nullptr, 0, &id);
+    return feed_thread != nullptr;
+}
+
+void stop_feed_thread() {
+    if (feed_thread == nullptr) return;
+    InterlockedExchange(&feed_stop, 1);
+    WaitForSingleObject(feed_thread, FEED_THREAD_WAIT_MS);
+    CloseHandle(feed_thread);
+    feed_thread = nullptr;
+}
+
+bool feed_thread_told_to_stop() { return InterlockedCompareExchange(&feed_stop, 0, 0) != 0; }
+
+void feed_pause(uint32_t milliseconds) { Sleep(milliseconds); }

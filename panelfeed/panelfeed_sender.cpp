@@ -1,8 +1,9 @@
-// The feed's sender: each update, the variables that changed since they were
-// last sent go out as `seq=N,ID=VALUE,...\n` datagrams, every variable once a
-// second, so that a receiver that missed a datagram is whole again soon. A
-// value is marked sent only when its datagram went out: after a failed send
-// the next update tries it again.
+// The feed's sender. Each update looks the variables up and, when any changed,
+// hands the set to a queue; the sender's thread sends every set in order, what
+// changed since it was last sent, as `seq=N,ID=VALUE,...\n` datagrams, and
+// every variable once a second, so that a receiver that missed a datagram is
+// whole again soon. A value counts as sent only when its datagram went out:
+// after a failed send the next one carries it again.
 
 #include <bit>
 
@@ -37,6 +38,16 @@ constexpr int SETTING_BYTES = 64;
 
 bool finite(double value) { return (std::bit_cast<uint64_t>(value) >> 52 & 0x7FF) != 0x7FF; }
 
+// The lamp is the one word both threads touch outside the lock.
+void set_lamp(int picture) { __atomic_store_n(&feed_sender.lamp, picture, __ATOMIC_RELAXED); }
+
+void copy_values(FeedValues& to, const FeedValues& from) {
+    for (int i = 0; i < FED_VARIABLE_COUNT; ++i) to.value[i] = from.value[i];
+}
+
+// The sender thread's copy of the queue, taken under the lock.
+constinit FeedValues taken[FEED_QUEUE_LENGTH] = {};
+
 // One datagram being written: its text, and which variables it carries.
 struct Datagram {
     char text[FEED_DATAGRAM_BYTES];
@@ -54,24 +65,56 @@ void begin(Datagram& d) {
     d.size += write_whole(feed_sender.seq + 1, d.text + d.size);
 }
 
-// Sends the datagram; on success its variables count as sent.
-bool flush(Datagram& d) {
+// Sends the datagram; on success the values it carries count as sent.
+bool flush(Datagram& d, const FeedValues& values) {
     d.text[d.size++] = '\n';
     if (!send_feed_datagram(feed_sender.ip, feed_sender.port, d.text, static_cast<int>(d.size))) {
-        feed_sender.lamp = LAMP_FAILING;
+        set_lamp(LAMP_FAILING);
         return false;
     }
     ++feed_sender.seq;
-    feed_sender.lamp = LAMP_SENDING;
+    set_lamp(LAMP_SENDING);
     for (int i = 0; i < FED_VARIABLE_COUNT; ++i) {
         if (!d.carries[i]) continue;
-        feed_sender.sent_bits[i] = std::bit_cast<uint64_t>(fed_variables[i].var_value);
+        feed_sender.sent_bits[i] = std::bit_cast<uint64_t>(values.value[i]);
         feed_sender.sent[i] = true;
     }
     return true;
 }
 
+// Sends what of `values` changed since it was last sent, or all of it; true
+// when every datagram went out.
+bool send_values(const FeedValues& values, bool full, size_t datagram_bytes) {
+    bool all_sent = true;
+    Datagram d;
+    begin(d);
+    for (int i = 0; i < FED_VARIABLE_COUNT; ++i) {
+        const double value = values.value[i];
+        if (!finite(value)) continue;  // the format carries finite numbers only
+        if (!full && feed_sender.sent[i] &&
+            feed_sender.sent_bits[i] == std::bit_cast<uint64_t>(value))
+            continue;
+        char pair[16 + MAX_NUMBER_TEXT];
+        size_t n = write_whole(fed_variables[i].id, pair);
+        pair[n++] = '=';
+        n += write_number(value, pair + n);
+        // The comma before it and the newline after it must fit too.
+        if (d.pairs > 0 && d.size + 1 + n + 1 > datagram_bytes) {
+            all_sent = flush(d, values) && all_sent;
+            begin(d);
+        }
+        d.text[d.size++] = ',';
+        for (size_t k = 0; k < n; ++k) d.text[d.size++] = pair[k];
+        d.carries[i] = true;
+        ++d.pairs;
+    }
+    if (d.pairs > 0) all_sent = flush(d, values) && all_sent;
+    return all_sent;
+}
+
 }  // namespace
+
+int feed_lamp() { return __atomic_load_n(&feed_sender.lamp, __ATOMIC_RELAXED); }
 
 bool parse_feed_address(const char* text, uint32_t& ip) {
     uint32_t value = 0;
@@ -100,27 +143,61 @@ bool parse_feed_port(const char* text, uint16_t& port) {
 
 void start_feed(void* module) {
     ++feed_sender.installs;
-    if (feed_sender.installs > 1) return;  // another lamp of the panel read the settings
+    if (feed_sender.installs > 1) return;  // another lamp of the panel started it
     char address[SETTING_BYTES];
     char port[SETTING_BYTES];
     feed_sender.configured = false;
+    feed_sender.running = false;
     if (!read_feed_settings(module, address, SETTING_BYTES, port, SETTING_BYTES)) {
-        feed_sender.lamp = LAMP_FAILING;
+        set_lamp(LAMP_FAILING);
         return;
     }
     if (port[0] == 0) {
-        feed_sender.lamp = LAMP_NOT_CONFIGURED;
+        set_lamp(LAMP_NOT_CONFIGURED);
         return;
     }
     const bool good = parse_feed_address(address[0] == 0 ? "127.0.0.1" : address, feed_sender.ip) &&
                       parse_feed_port(port, feed_sender.port);
-    feed_sender.configured = good;
-    feed_sender.lamp = good ? LAMP_SENDING : LAMP_FAILING;
+    if (!good) {
+        set_lamp(LAMP_FAILING);
+        return;
+    }
+    feed_sender.configured = true;
+    feed_sender.handed = false;
+    feed_sender.queued = 0;
     feed_sender.sent_full = false;
+    feed_sender.have_last = false;
     for (bool& s : feed_sender.sent) s = false;
+    set_lamp(LAMP_SENDING);
+    make_feed_lock();
+    feed_sender.running = start_feed_thread();
+    if (!feed_sender.running) {
+        end_feed_lock();
+        feed_sender.configured = false;
+        set_lamp(LAMP_FAILING);
+    }
 }
 
-void send_feed(size_t datagram_bytes) {
+void hand_over_feed() {
+    if (!feed_sender.running) return;
+    bool changed = !feed_sender.handed;
+    for (int i = 0; i < FED_VARIABLE_COUNT && !changed; ++i)
+        changed = feed_sender.handed_bits[i] != std::bit_cast<uint64_t>(fed_variables[i].var_value);
+    if (!changed) return;
+    lock_feed();
+    // A full queue: the newest values take the last place, as the sender would
+    // have sent them over the ones before.
+    FeedValues& slot =
+        feed_sender.queue[feed_sender.queued < FEED_QUEUE_LENGTH ? feed_sender.queued++
+                                                                 : FEED_QUEUE_LENGTH - 1];
+    for (int i = 0; i < FED_VARIABLE_COUNT; ++i) slot.value[i] = fed_variables[i].var_value;
+    unlock_feed();
+    for (int i = 0; i < FED_VARIABLE_COUNT; ++i)
+        feed_sender.handed_bits[i] = std::bit_cast<uint64_t>(fed_variables[i].var_value);
+    feed_sender.handed = true;
+}
+
+void run_feed_sender(size_t datagram_bytes) {
     if (!feed_sender.configured) return;
     const uint32_t now = feed_milliseconds();
     if (!feed_sender.open) {
@@ -129,45 +206,53 @@ void send_feed(size_t datagram_bytes) {
         feed_sender.last_open_ms = now == 0 ? 1 : now;
         feed_sender.open = open_feed_socket();
         if (!feed_sender.open) {
-            feed_sender.lamp = LAMP_FAILING;
+            set_lamp(LAMP_FAILING);
             return;
         }
     }
-    const bool full = !feed_sender.sent_full || now - feed_sender.last_full_ms >= FULL_SET_EVERY_MS;
-    bool all_sent = true;
-    Datagram d;
-    begin(d);
-    for (int i = 0; i < FED_VARIABLE_COUNT; ++i) {
-        const double value = fed_variables[i].var_value;
-        if (!finite(value)) continue;  // the format carries finite numbers only
-        if (!full && feed_sender.sent[i] &&
-            feed_sender.sent_bits[i] == std::bit_cast<uint64_t>(value))
-            continue;
-        char pair[16 + MAX_NUMBER_TEXT];
-        size_t n = write_whole(fed_variables[i].id, pair);
-        pair[n++] = '=';
-        n += write_number(value, pair + n);
-        // The comma before it and the newline after it must fit too.
-        if (d.pairs > 0 && d.size + 1 + n + 1 > datagram_bytes) {
-            all_sent = flush(d) && all_sent;
-            begin(d);
+    lock_feed();
+    const int n = feed_sender.queued;
+    for (int k = 0; k < n; ++k) copy_values(taken[k], feed_sender.queue[k]);
+    feed_sender.queued = 0;
+    unlock_feed();
+    for (int k = 0; k < n; ++k) {
+        const bool full =
+            !feed_sender.sent_full || now - feed_sender.last_full_ms >= FULL_SET_EVERY_MS;
+        if (send_values(taken[k], full, datagram_bytes) && full) {
+            feed_sender.sent_full = true;
+            feed_sender.last_full_ms = now;
         }
-        d.text[d.size++] = ',';
-        for (size_t k = 0; k < n; ++k) d.text[d.size++] = pair[k];
-        d.carries[i] = true;
-        ++d.pairs;
+        copy_values(feed_sender.last, taken[k]);
+        feed_sender.have_last = true;
     }
-    if (d.pairs > 0) all_sent = flush(d) && all_sent;
-    if (full && all_sent) {
-        feed_sender.sent_full = true;
-        feed_sender.last_full_ms = now;
+    if (n == 0 && feed_sender.have_last &&
+        (!feed_sender.sent_full || now - feed_sender.last_full_ms >= FULL_SET_EVERY_MS)) {
+        if (send_values(feed_sender.last, true, datagram_bytes)) {
+            feed_sender.sent_full = true;
+            feed_sender.last_full_ms = now;
+        }
+    }
+}
+
+void feed_thread_body() {
+    for (;;) {
+        // Told to stop, it still sends what was handed over before.
+        const bool last = feed_thread_told_to_stop();
+        run_feed_sender();
+        if (last) return;
+        feed_pause(FEED_PAUSE_MS);
     }
 }
 
 void stop_feed() {
     if (feed_sender.installs > 0) --feed_sender.installs;
-    if (feed_sender.installs > 0 || !feed_sender.open) return;
-    close_feed_socket();
+    if (feed_sender.installs > 0) return;
+    if (feed_sender.running) {
+        stop_feed_thread();
+        end_feed_lock();
+        feed_sender.running = false;
+    }
+    if (feed_sender.open) close_feed_socket();
     feed_sender.open = false;
     feed_sender.last_open_ms = 0;
 }
@@ -181,7 +266,7 @@ void GAUGE_CALL panelfeed_install_routine(RESOURCE_HANDLE resources) {
 void GAUGE_CALL panelfeed_update_routine() {
     PANELS* host = panels();
     for (MODULE_VAR& v : fed_variables) host->lookup_var(&v);
-    send_feed();
+    hand_over_feed();
     PanelfeedRoutines::update();
 }
 
@@ -190,4 +275,4 @@ void GAUGE_CALL panelfeed_kill_routine() {
     stop_feed();
 }
 
-double GAUGE_CALL feed_lamp_cb(MODULE_VAR*) { return feed_sender.lamp; }
+double GAUGE_CALL feed_lamp_cb(MODULE_VAR*) { return feed_lamp(); }

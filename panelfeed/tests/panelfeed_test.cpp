@@ -28,6 +28,11 @@ struct Platform {
     int opened = 0;
     int closed = 0;
     uint32_t now = 5000;
+    bool threads_ok = true;
+    bool told_to_stop = false;
+    int locks = 0;  // taken and not given back
+    int threads_started = 0;
+    int threads_stopped = 0;
     uint32_t ip = 0;
     uint16_t to_port = 0;
     std::vector<std::string> sent;
@@ -56,6 +61,23 @@ bool send_feed_datagram(uint32_t ip, uint16_t port, const char* bytes, int size)
 }
 void close_feed_socket() { ++platform.closed; }
 uint32_t feed_milliseconds() { return platform.now; }
+// The tests run the thread's passes themselves, on their own thread; stopping
+// it runs its last pass, as the thread does before it ends.
+void make_feed_lock() {}
+void end_feed_lock() { EXPECT_EQ(platform.locks, 0); }
+void lock_feed() { EXPECT_EQ(++platform.locks, 1); }
+void unlock_feed() { EXPECT_EQ(--platform.locks, 0); }
+bool start_feed_thread() {
+    ++platform.threads_started;
+    return platform.threads_ok;
+}
+void stop_feed_thread() {
+    ++platform.threads_stopped;
+    platform.told_to_stop = true;
+    feed_thread_body();
+}
+bool feed_thread_told_to_stop() { return platform.told_to_stop; }
+void feed_pause(uint32_t) { platform.now += FEED_PAUSE_MS; }
 
 namespace {
 
@@ -96,6 +118,12 @@ std::vector<Pair> every_variable() {
     return all;
 }
 
+// An update's hand-over, then one pass of the sender's thread.
+void send(size_t datagram_bytes = FEED_DATAGRAM_BYTES) {
+    hand_over_feed();
+    run_feed_sender(datagram_bytes);
+}
+
 void set_values() {
     for (int i = 0; i < FED_VARIABLE_COUNT; ++i)
         fed_variables[i].var_value = i * 1000.1 - 7.0 / (i + 1) + (i % 5 == 0 ? 1e-300 : 0);
@@ -105,7 +133,7 @@ TEST(PanelFeed, AFullSetThenWhatChangedThenAFullSetEverySecond) {
     fresh("49200");
     start_feed(nullptr);
     set_values();
-    send_feed();
+    send();
     ASSERT_EQ(platform.sent.size(), 1u);
     EXPECT_EQ(platform.ip, 0x7F000001u);  // 127.0.0.1 unless the settings say
     EXPECT_EQ(platform.to_port, 49200);
@@ -115,22 +143,62 @@ TEST(PanelFeed, AFullSetThenWhatChangedThenAFullSetEverySecond) {
     EXPECT_EQ(feed_sender.lamp, LAMP_SENDING);
 
     platform.now += 400;
-    send_feed();  // nothing changed
+    send();  // nothing changed
     EXPECT_EQ(platform.sent.size(), 1u);
     fed_variables[0].var_value = 1300.5;
     fed_variables[30].var_value = -0.0;  // a change bit for bit
-    send_feed();
+    send();
     ASSERT_EQ(platform.sent.size(), 2u);
     EXPECT_EQ(read_back(platform.sent[1], &seq), (std::vector<Pair>{{65, 1300.5}, {123, -0.0}}));
     EXPECT_EQ(seq, 2u);
     platform.now += 599;
-    send_feed();
+    send();
     EXPECT_EQ(platform.sent.size(), 2u);
     platform.now += 1;  // a second since the last full set
-    send_feed();
+    send();
     ASSERT_EQ(platform.sent.size(), 3u);
     EXPECT_EQ(read_back(platform.sent[2]), every_variable());
     EXPECT_EQ(platform.opened, 1);
+}
+
+// The panel's thread hands over each changed set; the sender's thread sends
+// them in order, each what changed since the one before, so that a receiver
+// sees every state the panel went through, however late the thread runs.
+TEST(PanelFeed, EverySetHandedOverGoesOutInOrder) {
+    fresh("49200");
+    start_feed(nullptr);
+    for (int update = 1; update <= 5; ++update) {
+        fed_variables[0].var_value = update;
+        hand_over_feed();
+        hand_over_feed();  // an update that changed nothing hands nothing over
+    }
+    EXPECT_EQ(feed_sender.queued, 5);
+    run_feed_sender();
+    ASSERT_EQ(platform.sent.size(), 5u);
+    EXPECT_EQ(read_back(platform.sent[0]).size(), static_cast<size_t>(FED_VARIABLE_COUNT));
+    for (int k = 1; k < 5; ++k)
+        EXPECT_EQ(read_back(platform.sent[k]), (std::vector<Pair>{{65, k + 1.0}}));
+
+    // A queue that fills keeps the newest values in its last place.
+    platform.sent.clear();
+    for (int update = 0; update < FEED_QUEUE_LENGTH + 10; ++update) {
+        fed_variables[1].var_value = update;
+        hand_over_feed();
+    }
+    run_feed_sender();
+    ASSERT_EQ(platform.sent.size(), static_cast<size_t>(FEED_QUEUE_LENGTH));
+    EXPECT_EQ(read_back(platform.sent.back()), (std::vector<Pair>{{364, FEED_QUEUE_LENGTH + 9.0}}));
+
+    // Told to stop, the thread still sends what was handed over, then ends.
+    platform.sent.clear();
+    fed_variables[2].var_value = 7;
+    hand_over_feed();
+    platform.told_to_stop = true;
+    feed_thread_body();
+    EXPECT_EQ(read_back(platform.sent.at(0)), (std::vector<Pair>{{566, 7.0}}));
+    stop_feed();
+    EXPECT_EQ(platform.threads_stopped, 1);
+    EXPECT_EQ(platform.closed, 1);
 }
 
 TEST(PanelFeed, AValueThatIsNotANumberIsNotSent) {
@@ -139,7 +207,7 @@ TEST(PanelFeed, AValueThatIsNotANumberIsNotSent) {
     set_values();
     fed_variables[3].var_value = std::nan("");
     fed_variables[4].var_value = -INFINITY;
-    send_feed();
+    send();
     std::vector<Pair> expected = every_variable();
     expected.erase(expected.begin() + 3, expected.begin() + 5);
     EXPECT_EQ(read_back(platform.sent.at(0)), expected);
@@ -149,7 +217,7 @@ TEST(PanelFeed, ALargerSetIsSplitOverDatagramsOfTheLimit) {
     fresh("49200");
     start_feed(nullptr);
     set_values();
-    send_feed(120);
+    send(120);
     ASSERT_GT(platform.sent.size(), 5u);
     std::vector<Pair> all;
     uint64_t last_seq = 0;
@@ -186,14 +254,14 @@ TEST(PanelFeed, TheLampShowsSendingNotConfiguredOrFailing) {
         SCOPED_TRACE(std::string(c.address) + ":" + c.port);
         fresh(c.port, c.address);
         start_feed(nullptr);
-        send_feed();
+        send();
         EXPECT_EQ(feed_sender.lamp, c.lamp);
         EXPECT_EQ(platform.opened, c.opened);
         EXPECT_EQ(platform.sent.size(), static_cast<size_t>(c.lamp == LAMP_SENDING));
     }
     fresh("49200", "10.0.0.7");
     start_feed(nullptr);
-    send_feed();
+    send();
     EXPECT_EQ(platform.ip, 0x0A000007u);
 
     fresh("49200");
@@ -208,24 +276,36 @@ TEST(PanelFeed, FailuresLightTheLampAndAreTriedAgain) {
     fresh("49200");
     platform.opens_ok = false;
     start_feed(nullptr);
-    send_feed();
-    send_feed();
+    send();
+    send();
     EXPECT_EQ(feed_sender.lamp, LAMP_FAILING);
     EXPECT_EQ(platform.opened, 1);
     platform.now += REOPEN_EVERY_MS;
     platform.opens_ok = true;
-    send_feed();
+    send();
     EXPECT_EQ(platform.opened, 2);
     EXPECT_EQ(feed_sender.lamp, LAMP_SENDING);
     ASSERT_EQ(platform.sent.size(), 1u);
 
+    fresh("49200");
+    platform.threads_ok = false;  // no thread to send from: nothing is handed over
+    start_feed(nullptr);
+    EXPECT_EQ(feed_sender.lamp, LAMP_FAILING);
+    send();
+    EXPECT_EQ(platform.opened, 0);
+    EXPECT_EQ(feed_sender.queued, 0);
+
+    fresh("49200");
+    start_feed(nullptr);
+    send();
+    ASSERT_EQ(platform.sent.size(), 1u);
     platform.sends_ok = false;
     fed_variables[1].var_value = 1;
-    send_feed();
+    send();
     EXPECT_EQ(feed_sender.lamp, LAMP_FAILING);
     platform.sends_ok = true;
     fed_variables[2].var_value = 1;
-    send_feed();
+    send();
     EXPECT_EQ(feed_sender.lamp, LAMP_SENDING);
     ASSERT_EQ(platform.sent.size(), 2u);
     EXPECT_EQ(read_back(platform.sent[1]), (std::vector<Pair>{{364, 1}, {566, 1}}));
@@ -259,7 +339,7 @@ TEST(PanelFeed, TheGaugeLooksUpEveryVariableSendsThemAndShowsTheLamp) {
     fresh("49200");
     start_feed(nullptr);
     start_feed(nullptr);
-    send_feed();
+    send();
     stop_feed();
     EXPECT_EQ(platform.closed, 0);
     stop_feed();

@@ -28,21 +28,29 @@ gauges_with_feed() {  # DIR INI_TEXT
 
 # ---- The lamp ----------------------------------------------------------------
 port=$("$sender" free-port) || fail "no free port"
+# The lamp follows the sender's own thread, a moment behind the update: the
+# script lets that moment pass with a wait on a feed nobody sends to.
 cat >"$out/lamp.script" <<'SCRIPT'
 gauge panelfeed!panelfeed at 0,0
 set 65 = 1300.5
 cycles 1
+wait 0.3 seconds
+cycles 1
 expect picture panelfeed#1 = LAMP
 set 65 = 1
 cycles 5
+wait 0.3 seconds
+cycles 1
 expect picture panelfeed#1 = LAMP
 SCRIPT
 lamp_case() {  # NAME LAMP INI_TEXT [DLL_OVERRIDES]
     local dir=$out/lamp-$1
     gauges_with_feed "$dir" "$3"
     sed "s/LAMP/$2/" "$out/lamp.script" >"$dir/lamp.script"
+    local quiet
+    quiet=$("$sender" free-port) || fail "no free port"
     DLL_OVERRIDES=${4:-} "$run_wine" "$prefix" "$panelhost" run "$(z "$dir/lamp.script")" \
-        --gauges "$(z "$dir")" >"$dir/out" 2>"$dir/err" ||
+        --gauges "$(z "$dir")" --feed "udp:$quiet" >"$dir/out" 2>"$dir/err" ||
         { cat "$dir/err" >&2; fail "lamp $1: not picture $2"; }
 }
 lamp_case not-configured 1 ""
