@@ -14,6 +14,8 @@
 #include <span>
 #include <system_error>
 
+#include "bench_feed.h"
+#include "bench_support.h"
 #include "error.h"
 #include "files.h"
 #include "frame_writer.h"
@@ -58,40 +60,6 @@ std::vector<uint32_t> element_variables(Session& s) {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Seconds per call of `f`, over at least `seconds` after a short warm-up.
-template <typename F>
-double seconds_per_call(double seconds, F&& f) {
-    for (int i = 0; i < 3; ++i) f();
-    const auto start = Clock::now();
-    uint64_t n = 0;
-    double elapsed = 0;
-    uint64_t batch = 1;
-    do {
-        for (uint64_t i = 0; i < batch; ++i) f();
-        n += batch;
-        batch = std::min<uint64_t>(batch * 2, 64);
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed / static_cast<double>(n);
-}
-
-// A memcpy of `bytes` between two buffers of this process, the yardstick of
-// every drawing figure.
-double memcpy_seconds(size_t bytes, double seconds) {
-    if (bytes == 0) return 0;
-    std::vector<unsigned char> from(bytes, 1), to(bytes);
-    volatile unsigned char sink = 0;
-    const double t = seconds_per_call(seconds / 4, [&] {
-        std::memcpy(to.data(), from.data(), bytes);
-        from[bytes / 2] = static_cast<unsigned char>(from[bytes / 2] + to[bytes / 3]);
-    });
-    sink = to[0];
-    (void)sink;
-    return t;
-}
-
 double us(double s) { return s * 1e6; }
 
 void print_ratio_line(const char* what, double seconds, double bytes, double copy,
@@ -113,6 +81,7 @@ struct GoalFigures {
     std::map<int, double> composition_x_memcpy;  // by scale
     std::map<int, double> kept_x_memcpy;         // by scale, the slower of moving and steady
     double play_x_before = 0;                    // play's own number of workers
+    FeedFigures feed;
 };
 
 struct Cycle {
@@ -189,15 +158,15 @@ double seconds_per_kept_picture(Session& s, const Panel& panel, const PanelWindo
     Mover mover{element_variables(s)};
     double drawing = 0;
     uint64_t n = 0;
-    const auto start = Clock::now();
-    for (int i = 0; i < 3 || std::chrono::duration<double>(Clock::now() - start).count() < seconds;
-         ++i) {
+    const auto start = BenchClock::now();
+    for (int i = 0;
+         i < 3 || std::chrono::duration<double>(BenchClock::now() - start).count() < seconds; ++i) {
         if (moving) mover.step(s);
         s.run_cycles(1);
-        const auto before = Clock::now();
+        const auto before = BenchClock::now();
         panel.draw_scaled(window, k, into);
         if (i >= 3) {
-            drawing += std::chrono::duration<double>(Clock::now() - before).count();
+            drawing += std::chrono::duration<double>(BenchClock::now() - before).count();
             ++n;
         }
     }
@@ -282,42 +251,6 @@ void unload_every_module(Session& s) {
     for (ModuleId m : s.modules()) s.unload_module(m);
 }
 
-// A folder of this run's own under the temporary folder, removed with
-// everything in it at the end: two benches at once (a test suite runs them
-// side by side in one Wine prefix) must not write or delete each other's files.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::error_code ec;
-        const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-        if (ec)
-            throw Error{.file = "the temporary folder",
-                        .message = "cannot be found (" + ec.message() + ")"};
-        std::random_device seed;
-        std::mt19937 pick(seed());
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::filesystem::path dir =
-                temp / ("panelhost-bench-" + std::to_string(pick() % 1000000000u));
-            if (std::filesystem::create_directory(dir, ec)) {  // false: the name is taken
-                path_ = dir;
-                return;
-            }
-        }
-        throw Error{.file = temp.string(),
-                    .message = "cannot make a folder of the bench's own there"};
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // What `panelhost play` does with the trace, timed from start to the last
 // file written: loading the panel, every row's cycle, picture and PNG file.
 struct PlayCase {
@@ -342,9 +275,9 @@ double play_frames_per_second(Session& s, const std::filesystem::path& panel_fil
                                .window = window,
                                .frame_writers = c.writers};
     unload_every_module(s);
-    const auto start = Clock::now();
+    const auto start = BenchClock::now();
     play_trace(s, panel_file, trace, options);
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double elapsed = std::chrono::duration<double>(BenchClock::now() - start).count();
     use_png_settings(PNG_FASTEST);
     std::error_code ec;
     std::filesystem::remove_all(dir / "frames", ec);
@@ -419,6 +352,13 @@ void report_goals(const GoalFigures& g) {
     }
     print_goal("play, frames a second", g.play_x_before, ">= 10 x one thread before",
                g.play_x_before >= 10);
+    std::printf("%-34s %8d cycles  %-21s %s\n", "feed datagram shown", g.feed.latency_cycles,
+                "the next cycle", g.feed.latency_cycles <= 1 ? "met" : "not met");
+    if (g.feed.panelfeed_share) {
+        std::printf("%-34s %8.1f %%       %-21s %s\n", "panelfeed per cycle",
+                    100 * *g.feed.panelfeed_share, "< 5 % of the panel's",
+                    *g.feed.panelfeed_share < 0.05 ? "met" : "not met");
+    }
 }
 
 std::vector<std::string> module_files(const std::filesystem::path& dir) {
@@ -536,6 +476,8 @@ int bench_builtin(Session& s, const BenchOptions& o) {
                     "draw_panel"};
     report_composition(picture, o.seconds, goals);
     report_png_settings(picture.at(1), o.seconds);
+    goals.feed = report_feed(
+        s, [&] { return picture.at(1); }, o);
     // play needs a panel.cfg: the same gauges side by side, at the same scale.
     const ScratchFolder scratch;
     const std::filesystem::path cfg = scratch.path() / "panel.cfg";
@@ -589,6 +531,8 @@ int bench_panel(Session& s, const BenchOptions& o) {
     report_composition(picture, o.seconds, goals);
     report_kept_composition(s, panel, *window, o.seconds, goals);
     report_png_settings(picture.at(1), o.seconds);
+    goals.feed = report_feed(
+        s, [&] { return picture.at(1); }, o);
     report_play(s, *o.panel, o.window, o.gauges_dir, o.seconds, goals);
     report_goals(goals);
     return EXIT_DONE;

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "datagram_socket.h"
 #include "session.h"
 
 namespace host {
@@ -21,6 +23,11 @@ struct BenchOptions {
     std::optional<uint32_t> window;              // its [WindowNN]; none: the first
     double scale = 1.0;                          // the built-in panel's gauges drawn this large
     double seconds = 0.5;                        // per figure
+    // Where panelfeed.gau is (the live feed's sender), and how to open the
+    // socket its datagrams go to; without either its figure is left out.
+    std::filesystem::path extras_dir;
+    std::unique_ptr<feed::DatagramSocket> (*open_datagram_socket)(const feed::FeedAddress&) =
+        nullptr;
 };
 
 // Prints the report on standard output; returns the exit code.

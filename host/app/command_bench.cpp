@@ -58,10 +58,13 @@ private:
 int bench_command(const CommandLine& c, const CommandHost& host) {
     const CommandSession opened = open_session(c, host);
     Session& session = *opened.session;
-    BenchOptions options{.gauges_dir = gauges_dir(c, host),
-                         .window = c.window,
-                         .scale = c.scale,
-                         .seconds = c.seconds};
+    BenchOptions options{
+        .gauges_dir = gauges_dir(c, host),
+        .window = c.window,
+        .scale = c.scale,
+        .seconds = c.seconds,
+        .extras_dir = std::filesystem::path(gauges_dir(c, host)).parent_path() / "extras",
+        .open_datagram_socket = host.open_datagram_socket};
     if (!c.positional.empty()) options.panel = c.positional[0];
     int code = EXIT_DONE;
     {
