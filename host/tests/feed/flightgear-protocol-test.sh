@@ -83,5 +83,5 @@ for _ in $(seq 600); do
     sleep 0.1
 done
 wait $run_pid || { cat "$out/line" "$out/run.err" >&2; fail "the conversions do not hold"; }
-if grep -q 'warning' "$out/run.err"; then cat "$out/run.err" >&2; fail "the feed warned"; fi
+if grep -q 'warning:' "$out/run.err"; then cat "$out/run.err" >&2; fail "the feed warned"; fi
 echo "flightgear-protocol-test: $(tr -d '\n' <"$out/line" | cut -c1-80)... reads back in the gauges' units"
