@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "feed.h"
+#include "panel_pointer.h"
 #include "png_file.h"
 #include "text_format.h"
 #include "view_controls.h"
@@ -399,44 +400,38 @@ bool ViewWindow::value_box_key(WPARAM key) {
     }
 }
 
-std::optional<std::pair<double, double>> ViewWindow::session_point(int cx, int cy) const {
-    const PanelWindow* w = live.window();
-    if (w == nullptr || cx < 0 || cy < 0 || cx >= panel_area().right) return std::nullopt;
-    const designer::PixelSize p = panel_pixels();
-    const int px = static_cast<int>(std::floor(cx / zoom));
-    const int py = static_cast<int>(std::floor(cy / zoom));
-    if (px >= p.width || py >= p.height) return std::nullopt;
-    return live.panel().session_point(*w, {px, py});
+std::optional<designer::PixelPoint> ViewWindow::panel_pixel(int cx, int cy) const {
+    if (live.window() == nullptr || cx < 0 || cy < 0 || cx >= panel_area().right)
+        return std::nullopt;
+    return designer::PixelPoint{static_cast<int32_t>(std::floor(cx / zoom)),
+                                static_cast<int32_t>(std::floor(cy / zoom))};
 }
 
 void ViewWindow::hover(int cx, int cy) {
-    PointInfo info;
-    const auto at = session_point(cx, cy);
-    over_panel = at.has_value();
-    if (at) info = live.session().at_point(at->first, at->second);
-    cursor = cursor_shape(info.gauge >= 0 ? info.cursor : -1);
+    const auto pixel = panel_pixel(cx, cy);
+    const PointerAt at = pixel ? pointer_at(live, *live.window(), *pixel) : PointerAt{};
+    over_panel = at.on_panel;
+    cursor = at.cursor;
     SetCursor(system_cursor(cursor));
-    const std::string text =
-        info.gauge >= 0 ? tooltip_text(info.help_id, live.session().model()) : "";
-    if (text.empty()) {
+    if (at.tooltip.empty()) {
         hide_tip();
-    } else if (text != shown_tip) {
+    } else if (at.tooltip != shown_tip) {
         POINT screen{cx, cy};
         ClientToScreen(hwnd, &screen);
-        show_tip(text, screen);
+        show_tip(at.tooltip, screen);
     }
 }
 
 void ViewWindow::click(int cx, int cy) {
     SetFocus(hwnd);
-    const auto at = session_point(cx, cy);
-    if (!at) return;
-    const PointInfo info = live.session().at_point(at->first, at->second);
-    bool taken = false;
-    if (auto e = attempt([&] { taken = live.session().click(at->first, at->second); }))
-        cycle_error = *e;
-    if (taken && recorder && info.gauge >= 0)
-        recorder->click(live.session().gauge_name(info.gauge), info.x, info.y);
+    const auto pixel = panel_pixel(cx, cy);
+    if (!pixel) return;
+    const PointerAt at = pointer_at(live, *live.window(), *pixel);
+    std::string error;
+    const bool taken = press_at(live, *live.window(), *pixel, error);
+    if (!error.empty()) cycle_error = error;
+    if (taken && recorder && at.info.gauge >= 0)
+        recorder->click(live.session().gauge_name(at.info.gauge), at.info.x, at.info.y);
     if (taken) after_change();
 }
 

@@ -167,8 +167,8 @@ struct ViewWindow {
     bool panel_key(WPARAM key);
     bool value_box_key(WPARAM key);
 
-    // The session point under a client pixel, when it is on the panel.
-    std::optional<std::pair<double, double>> session_point(int cx, int cy) const;
+    // The panel pixel under a client pixel, when there is a panel.
+    std::optional<designer::PixelPoint> panel_pixel(int cx, int cy) const;
     void hover(int cx, int cy);
     void click(int cx, int cy);
     void show_tip(const std::string& text, POINT screen);
