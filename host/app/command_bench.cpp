@@ -62,7 +62,7 @@ int bench_command(const CommandLine& c, const CommandHost& host) {
         .gauges_dir = gauges_dir(c, host),
         .window = c.window,
         .scale = c.scale,
-        .seconds = c.seconds,
+        .seconds = c.seconds.value_or(0.5),
         .extras_dir = std::filesystem::path(gauges_dir(c, host)).parent_path() / "extras",
         .open_datagram_socket = host.open_datagram_socket};
     if (!c.positional.empty()) options.panel = c.positional[0];

@@ -32,13 +32,16 @@ struct CommandLine {
     std::string out_file;                                // --out FILE
     std::string gauges_dir;                              // --gauges DIR
     int cycles = 1;                                      // --cycles N
-    double seconds = 0.5;                                // --seconds S
+    std::optional<double> seconds;                       // --seconds S (bench: 0.5)
     double scale = 1.0;                                  // --scale S
     double rate = 18.0;                                  // --rate HZ
     std::string record_file;                             // --record FILE.script
     double call_timeout = 5.0;                           // --call-timeout SECONDS
     std::string out_dir;                                 // --out-dir DIR
     std::optional<uint32_t> window;                      // --window N
+    uint16_t port = 8018;                                // --port P
+    std::string bind_address;                            // --bind ADDR; empty: 127.0.0.1
+    std::string key;                                     // --key KEY
     std::optional<bool> rate_limit;                      // --rate-limit on|off
     std::optional<feed::FeedAddress> feed;               // --feed udp:[ADDR:]PORT
     std::optional<uint32_t> feed_from;                   // --feed-from ADDR

@@ -10,6 +10,7 @@
 #include "run_limits.h"
 #include "text.h"
 #include "text_format.h"
+#include "web_routes.h"
 
 namespace host {
 
@@ -96,11 +97,29 @@ void store_feed_from(CommandLine& c, const std::string& v) {
     if (!c.feed_from) wrong_command_line("--feed-from wants an IPv4 address, got " + in_quotes(v));
 }
 
+void store_port(CommandLine& c, const std::string& v) {
+    const std::optional<uint32_t> n = parse_uint32(v);
+    if (!n || *n > 65535)
+        wrong_command_line("--port wants a port number from 0 (any free one) to 65535, got " +
+                           in_quotes(v));
+    c.port = static_cast<uint16_t>(*n);
+}
+
+void store_key(CommandLine& c, const std::string& v) {
+    if (!serve::usable_key(v)) {
+        wrong_command_line(
+            "--key wants 8 to 128 letters, digits and - . _ ~ (what an address carries as it "
+            "is)");
+    }
+    c.key = v;
+}
+
 void store_font_dir(CommandLine& c, const std::string& v) { c.font_dirs.push_back(v); }
 void store_model(CommandLine& c, const std::string& v) { c.model_file = v; }
 void store_out(CommandLine& c, const std::string& v) { c.out_file = v; }
 void store_gauges(CommandLine& c, const std::string& v) { c.gauges_dir = v; }
 void store_out_dir(CommandLine& c, const std::string& v) { c.out_dir = v; }
+void store_bind(CommandLine& c, const std::string& v) { c.bind_address = v; }
 void store_record(CommandLine& c, const std::string& v) { c.record_file = v; }
 void store_refresh(CommandLine& c, const std::string&) { c.refresh_references = true; }
 void store_areas(CommandLine& c, const std::string&) { c.areas = true; }
@@ -140,6 +159,12 @@ constexpr Option OPTIONS[] = {
     {"--feed-from",        "ADDR",        false,   "takes the feed's datagrams from this sender only",      store_feed_from},
     {"--call-timeout",     "S",           false,   "how long one call into module code may take before it is\n"
                                                    "stopped as hung (default 5)",                           store_call_timeout},
+    {"--port",             "P",           false,   "the port browsers connect to (default 8018; 0: any free one)",
+                                                                                                            store_port},
+    {"--bind",             "ADDR",        false,   "the address to listen on (default 127.0.0.1, this computer alone;\n"
+                                                   "0.0.0.0: every network, which needs --key)",            store_bind},
+    {"--key",              "KEY",         false,   "every request must carry ?key=KEY (8 to 128 of A-Z a-z 0-9 - . _ ~)",
+                                                                                                            store_key},
 };
 // clang-format on
 
@@ -183,6 +208,12 @@ int check_view(const CommandLine& c) {
     }
     check_feed(c);
     return c.positional.size() == 1 ? 0 : 1;
+}
+
+int check_serve(const CommandLine& c) {
+    if (c.positional.size() != 1 || !names_panel_config(c.positional[0]))
+        wrong_command_line("serve wants a panel configuration (.cfg)");
+    return 0;
 }
 
 int check_inspect(const CommandLine& c) {
@@ -254,6 +285,18 @@ constexpr std::string_view VIEW_HELP =
     "set variables and failures in the side pane; the window takes a rebuilt module\n"
     "as soon as its file changes. F1 in the window lists the keys.";
 
+constexpr CommandForm SERVE_FORMS[] = {A_PANEL};
+constexpr OptionUse SERVE_OPTIONS[] = {
+    {.name = "--gauges"},
+    {.name = "--window", .help = "the page's window when its address names none (?window=N)"},
+    {.name = "--port"}, {.name = "--bind"}, {.name = "--key"}, {.name = "--rate"},
+    {.name = "--seconds", .help = "stops after S seconds (default: runs until Ctrl+C)"}, MODULE_OPTIONS};
+constexpr std::string_view SERVE_HELP =
+    "Runs the panel live, as view does, for web browsers: a browser opens the address\n"
+    "printed and shows the panel, clicks it and hovers it; ?window=N shows another\n"
+    "window. Only this computer may connect unless --bind says otherwise, and then\n"
+    "only with the --key.";
+
 constexpr CommandForm INSPECT_FORMS[] = {{"MODULE.gau", "a module file"}};
 constexpr OptionUse INSPECT_OPTIONS[] = {{.name = "--json"}, MODULE_OPTIONS};
 constexpr std::string_view INSPECT_HELP =
@@ -288,6 +331,7 @@ constexpr Command COMMANDS[] = {
     {"run",      RUN_FORMS,     RUN_OPTIONS,     RUN_HELP,     check_run,     run_command},
     {"play",     PLAY_FORMS,    PLAY_OPTIONS,    PLAY_HELP,    check_play,    play_command},
     {"view",     VIEW_FORMS,    VIEW_OPTIONS,    VIEW_HELP,    check_view,    view_command},
+    {"serve",    SERVE_FORMS,   SERVE_OPTIONS,   SERVE_HELP,   check_serve,   serve_command},
     {"inspect",  INSPECT_FORMS, INSPECT_OPTIONS, INSPECT_HELP, check_inspect, inspect_command},
     {"bench",    BENCH_FORMS,   BENCH_OPTIONS,   BENCH_HELP,   check_bench,   bench_command},
     {"fonts",    FONTS_FORMS,   FONTS_OPTIONS,   FONTS_HELP,   check_fonts,   fonts_command},

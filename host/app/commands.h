@@ -41,6 +41,7 @@ int render_command(const CommandLine& line, const CommandHost& host);
 int run_command(const CommandLine& line, const CommandHost& host);
 int play_command(const CommandLine& line, const CommandHost& host);
 int view_command(const CommandLine& line, const CommandHost& host);
+int serve_command(const CommandLine& line, const CommandHost& host);
 int inspect_command(const CommandLine& line, const CommandHost& host);
 int bench_command(const CommandLine& line, const CommandHost& host);
 int fonts_command(const CommandLine& line, const CommandHost& host);

@@ -29,6 +29,7 @@ const struct {
     {"--areas", nullptr},      {"--rate-limit", "on"}, {"--refresh-references", nullptr}, {"--rate", "30"},
     {"--record", "r.script"},  {"--seconds", "0.05"},  {"--json", nullptr},        {"--model", "m.txt"},
     {"--font-dir", "f"},       {"--call-timeout", "2"},    {"--feed", "udp:49200"},    {"--feed-from", "127.0.0.1"},
+    {"--port", "0"},          {"--bind", "::1"},       {"--key", "k3y-of-8.chars"},
 };
 // clang-format on
 
@@ -40,6 +41,7 @@ const struct {
     {"run", {{"s.script"}}},
     {"play", {{"p.cfg", "t.csv"}}},
     {"view", {{"p.cfg"}, {"a.gau", "G"}}},
+    {"serve", {{"p.cfg"}}},
     {"inspect", {{"a.gau"}}},
     {"bench", {{}, {"p.cfg"}}},
     {"fonts", {{}, {"MS Serif"}}},

@@ -15,7 +15,12 @@ packages=(
     imagemagick zip unzip
     xvfb xdotool x11-utils
     bsdutils clang-format
+    libboost1.81-dev
+    nodejs chromium
 )
+# Node's own distribution brings npm inside its nodejs package, Debian's has it
+# apart (and the two conflict): npm only where the nodejs in place lacks it.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 for extra in "$@"; do
     case $extra in
         fuzz) packages+=(clang libclang-rt-14-dev) ;;

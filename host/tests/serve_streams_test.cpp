@@ -1,0 +1,279 @@
+// The frames the browsers get: the changed tiles of a window's picture, as
+// rectangles of PNG; a browser that lags skips frames and catches up at once;
+// every browser's frames, drawn in order, give the picture as it is.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "frame_message.h"
+#include "panel_streams.h"
+#include "picture_tiles.h"
+#include "stb_image.h"
+
+namespace host::serve {
+namespace {
+
+// A frame message as the page reads it.
+struct ReadFrame {
+    bool new_picture = false;
+    uint32_t frame = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::pair<Rect, Image>> parts;
+};
+
+uint32_t get(const std::string& m, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= uint32_t(static_cast<uint8_t>(m.at(at + i))) << (8 * i);
+    return v;
+}
+
+ReadFrame read_frame(const std::string& m) {
+    ReadFrame f;
+    EXPECT_EQ(static_cast<uint8_t>(m.at(0)), FRAME_MESSAGE);
+    f.new_picture = (static_cast<uint8_t>(m.at(1)) & NEW_PICTURE) != 0;
+    const uint32_t count = get(m, 2, 2);
+    f.frame = get(m, 4, 4);
+    f.width = static_cast<int>(get(m, 8, 2));
+    f.height = static_cast<int>(get(m, 10, 2));
+    size_t at = FRAME_HEADER_BYTES;
+    for (uint32_t i = 0; i < count; ++i) {
+        const Rect r{static_cast<int>(get(m, at, 2)), static_cast<int>(get(m, at + 2, 2)),
+                     static_cast<int>(get(m, at + 4, 2)), static_cast<int>(get(m, at + 6, 2))};
+        const uint32_t size = get(m, at + 8, 4);
+        at += RECTANGLE_HEADER_BYTES;
+        int w = 0, h = 0, n = 0;
+        unsigned char* rgba =
+            stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m.data() + at),
+                                  static_cast<int>(size), &w, &h, &n, 4);
+        EXPECT_NE(rgba, nullptr);
+        EXPECT_EQ(w, r.width);
+        EXPECT_EQ(h, r.height);
+        Image part(w, h);
+        if (rgba != nullptr) std::memcpy(part.pixels.data(), rgba, static_cast<size_t>(w) * h * 4);
+        stbi_image_free(rgba);
+        f.parts.push_back({r, std::move(part)});
+        at += size;
+    }
+    EXPECT_EQ(at, m.size());
+    return f;
+}
+
+// What a page's canvas holds after drawing the frame over what it held.
+void draw(const ReadFrame& f, Image& canvas) {
+    if (f.new_picture || canvas.width != f.width || canvas.height != f.height)
+        canvas = Image(f.width, f.height);
+    for (const auto& [r, part] : f.parts) {
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) canvas.at(r.x + x, r.y + y) = part.at(x, y);
+    }
+}
+
+struct Sent {
+    ClientId client;
+    std::shared_ptr<const std::string> message;
+};
+
+struct Outbox : FrameOutbox {
+    std::vector<Sent> sent;
+    void send_frame(ClientId client, std::shared_ptr<const std::string> message) override {
+        sent.push_back({client, std::move(message)});
+    }
+    std::vector<Sent> take() { return std::exchange(sent, {}); }
+};
+
+// A picture of opaque pixels that differ from each other, so that any
+// misplaced rectangle shows.
+Image patterned(int w, int h, int seed) {
+    Image im(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            im.at(x, y) = opaque(static_cast<uint8_t>(x * 7 + seed), static_cast<uint8_t>(y * 3),
+                                 static_cast<uint8_t>(x ^ y));
+    return im;
+}
+
+TEST(ServeTiles, RectanglesJoinRunsOfTheSameColumnsAndStopAtTheEdges) {
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<std::pair<int, int>> tiles;  // column, row
+        std::vector<Rect> rects;
+    };
+    // clang-format off
+    const Case CASES[] = {
+        {"none",                    64, 64, {},                               {}},
+        {"one",                     64, 64, {{1, 2}},                         {{16, 32, 16, 16}}},
+        {"a run of a row",          64, 64, {{0, 0}, {1, 0}, {2, 0}},         {{0, 0, 48, 16}}},
+        {"a block",                 64, 64, {{1, 1}, {2, 1}, {1, 2}, {2, 2}}, {{16, 16, 32, 32}}},
+        {"two apart on a row",      64, 64, {{0, 0}, {3, 0}},                 {{0, 0, 16, 16}, {48, 0, 16, 16}}},
+        {"an L",                    64, 64, {{0, 0}, {0, 1}, {1, 1}},         {{0, 0, 16, 16}, {0, 16, 32, 16}}},
+        {"a column with a gap",     64, 64, {{2, 0}, {2, 2}},                 {{32, 0, 16, 16}, {32, 32, 16, 16}}},
+        {"a diagonal",              64, 64, {{0, 0}, {1, 1}, {2, 2}},         {{0, 0, 16, 16}, {16, 16, 16, 16}, {32, 32, 16, 16}}},
+        {"clipped at the corner",   20, 18, {{1, 1}},                         {{16, 16, 4, 2}}},
+        {"all of an odd size",      33, 17, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}, {{0, 0, 33, 17}}},
+    };
+    // clang-format on
+    for (const Case& c : CASES) {
+        TileSet t = tiles_over(c.width, c.height, false);
+        for (auto [column, row] : c.tiles)
+            t.marked[static_cast<size_t>(row) * t.columns + column] = 1;
+        EXPECT_EQ(tile_rectangles(t, c.width, c.height), c.rects) << c.what;
+    }
+}
+
+TEST(ServeTiles, AChangedPixelMarksItsTileAlone) {
+    const Image before = patterned(50, 40, 0);
+    // clang-format off
+    const struct { int x, y, column, row; } CASES[] = {
+        {0, 0, 0, 0}, {15, 15, 0, 0}, {16, 15, 1, 0}, {49, 39, 3, 2}, {48, 32, 3, 2}, {31, 16, 1, 1},
+    };
+    // clang-format on
+    for (const auto& c : CASES) {
+        Image after = before;
+        after.at(c.x, c.y).r ^= 1;
+        TileSet t = tiles_over(50, 40, false);
+        mark_changes(before, after, t);
+        TileSet expected = tiles_over(50, 40, false);
+        expected.marked[static_cast<size_t>(c.row) * expected.columns + c.column] = 1;
+        EXPECT_EQ(t, expected) << c.x << "," << c.y;
+    }
+    TileSet none = tiles_over(50, 40, false);
+    mark_changes(before, before, none);
+    EXPECT_FALSE(none.any());
+}
+
+TEST(ServeStreams, ANewBrowserGetsTheWholePictureThenOnlyWhatChanged) {
+    Outbox out;
+    PanelStreams streams(out);
+    Image picture = patterned(70, 45, 1);
+    streams.join(1, 0);
+    EXPECT_TRUE(out.sent.empty()) << "nothing drawn yet";
+    EXPECT_EQ(streams.watched_windows(), std::vector<size_t>{0});
+
+    streams.publish(0, picture);
+    std::vector<Sent> sent = out.take();
+    ASSERT_EQ(sent.size(), 1u);
+    ReadFrame first = read_frame(*sent[0].message);
+    EXPECT_TRUE(first.new_picture);
+    Image canvas;
+    draw(first, canvas);
+    EXPECT_EQ(canvas.pixels, picture.pixels);
+
+    // Steady: nothing is sent, however often the picture comes.
+    streams.drawn(1, first.frame);
+    for (int i = 0; i < 3; ++i) streams.publish(0, picture);
+    EXPECT_TRUE(out.sent.empty());
+
+    picture.at(20, 30) = opaque(1, 2, 3);
+    streams.publish(0, picture);
+    sent = out.take();
+    ASSERT_EQ(sent.size(), 1u);
+    const ReadFrame change = read_frame(*sent[0].message);
+    EXPECT_FALSE(change.new_picture);
+    ASSERT_EQ(change.parts.size(), 1u);
+    EXPECT_EQ(change.parts[0].first, (Rect{16, 16, 16, 16}));
+    EXPECT_GT(change.frame, first.frame);
+    draw(change, canvas);
+    EXPECT_EQ(canvas.pixels, picture.pixels);
+}
+
+TEST(ServeStreams, BrowsersInStepShareOneMessage) {
+    Outbox out;
+    PanelStreams streams(out);
+    Image picture = patterned(40, 40, 2);
+    streams.join(1, 0);
+    streams.join(2, 0);
+    streams.publish(0, picture);
+    std::vector<Sent> sent = out.take();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].message, sent[1].message);
+    EXPECT_EQ(streams.messages_built(), 1u);
+}
+
+TEST(ServeStreams, ABrowserThatLagsSkipsFramesAndCatchesUpWithoutHoldingUpTheOther) {
+    Outbox out;
+    PanelStreams streams(out);
+    Image picture = patterned(64, 64, 3);
+    streams.join(1, 0);  // draws every frame it gets
+    streams.join(2, 0);  // draws none until the end
+    std::map<ClientId, Image> canvas;
+    std::map<ClientId, int> frames;
+    std::vector<uint32_t> waiting;  // browser 2's frames not yet drawn
+    const auto deliver = [&] {
+        for (const Sent& s : out.take()) {
+            const ReadFrame f = read_frame(*s.message);
+            draw(f, canvas[s.client]);
+            ++frames[s.client];
+            if (s.client == 1) {
+                streams.drawn(1, f.frame);
+            } else {
+                waiting.push_back(f.frame);
+            }
+        }
+    };
+    streams.publish(0, picture);
+    deliver();
+    for (int i = 0; i < 10; ++i) {
+        picture.at(i * 6, i * 6) = opaque(static_cast<uint8_t>(i), 0, 0);
+        streams.publish(0, picture);
+        deliver();
+        EXPECT_EQ(canvas[1].pixels, picture.pixels) << "frame " << i;
+    }
+    EXPECT_EQ(frames[1], 11);
+    EXPECT_EQ(frames[2], static_cast<int>(FRAMES_IN_FLIGHT));
+    EXPECT_NE(canvas[2].pixels, picture.pixels);
+
+    // A number it was never sent frees nothing.
+    streams.drawn(2, 999);
+    EXPECT_TRUE(out.sent.empty());
+    // Drawing the newest of its frames frees both: one message catches it up.
+    streams.drawn(2, waiting.back());
+    deliver();
+    EXPECT_EQ(frames[2], static_cast<int>(FRAMES_IN_FLIGHT) + 1);
+    EXPECT_EQ(canvas[2].pixels, picture.pixels);
+}
+
+TEST(ServeStreams, APictureOfANewSizeOrARestartIsSentWhole) {
+    Outbox out;
+    PanelStreams streams(out);
+    streams.join(1, 0);
+    streams.join(2, 1);
+    EXPECT_EQ(streams.watched_windows(), (std::vector<size_t>{0, 1}));
+    streams.publish(0, patterned(30, 30, 4));
+    std::vector<Sent> sent = out.take();
+    ASSERT_EQ(sent.size(), 1u) << "window 1's browser gets nothing of window 0";
+    EXPECT_EQ(sent[0].client, 1u);
+    streams.drawn(1, read_frame(*sent[0].message).frame);
+
+    const Image larger = patterned(50, 20, 4);
+    streams.publish(0, larger);
+    sent = out.take();
+    ASSERT_EQ(sent.size(), 1u);
+    ReadFrame f = read_frame(*sent[0].message);
+    EXPECT_TRUE(f.new_picture);
+    EXPECT_EQ(f.width, 50);
+    EXPECT_EQ(f.height, 20);
+    Image canvas;
+    draw(f, canvas);
+    EXPECT_EQ(canvas.pixels, larger.pixels);
+    streams.drawn(1, f.frame);
+
+    streams.restart();
+    streams.publish(0, larger);
+    sent = out.take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(read_frame(*sent[0].message).new_picture);
+
+    streams.leave(1);
+    streams.leave(2);
+    EXPECT_TRUE(streams.watched_windows().empty());
+    streams.publish(0, patterned(50, 20, 9));
+    EXPECT_TRUE(out.sent.empty());
+}
+
+}  // namespace
+}  // namespace host::serve
