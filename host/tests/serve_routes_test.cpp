@@ -178,6 +178,9 @@ TEST(ServeBrowserMessages, ExactlyTheThreeVerbsWithTheirNumbers) {
         {"click 60\t27",          std::nullopt},
         {std::string("click 6\0 27", 11), std::nullopt},
         {"click 00000000060 27",  std::nullopt},
+        {"click 060 27",          std::nullopt},
+        {"drawn 0",               BrowserMessage{V::drawn, 0, 0, 0}},
+        {"drawn 00",              std::nullopt},
         {"drawn " + std::string(60, '0'), std::nullopt},
     };
     // clang-format on

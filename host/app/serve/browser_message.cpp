@@ -20,9 +20,11 @@ constexpr Verb VERBS[] = {
 };
 // clang-format on
 
-// Plain decimal digits, no sign, at most `limit`.
+// Plain decimal digits as the page writes them: no sign, no leading zero, at
+// most `limit`.
 std::optional<uint32_t> whole_number(std::string_view text, uint64_t limit) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
     uint64_t n = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
