@@ -39,26 +39,34 @@ ReadFrame read_frame(const std::string& m) {
     f.frame = get(m, 4, 4);
     f.width = static_cast<int>(get(m, 8, 2));
     f.height = static_cast<int>(get(m, 10, 2));
+    std::vector<PackedRect> rects;
     size_t at = FRAME_HEADER_BYTES;
-    for (uint32_t i = 0; i < count; ++i) {
-        const Rect r{static_cast<int>(get(m, at, 2)), static_cast<int>(get(m, at + 2, 2)),
-                     static_cast<int>(get(m, at + 4, 2)), static_cast<int>(get(m, at + 6, 2))};
-        const uint32_t size = get(m, at + 8, 4);
-        at += RECTANGLE_HEADER_BYTES;
-        int w = 0, h = 0, n = 0;
-        unsigned char* rgba =
-            stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m.data() + at),
-                                  static_cast<int>(size), &w, &h, &n, 4);
-        EXPECT_NE(rgba, nullptr);
-        EXPECT_EQ(w, r.width);
-        EXPECT_EQ(h, r.height);
-        Image part(w, h);
-        if (rgba != nullptr) std::memcpy(part.pixels.data(), rgba, static_cast<size_t>(w) * h * 4);
-        stbi_image_free(rgba);
-        f.parts.push_back({r, std::move(part)});
-        at += size;
+    for (uint32_t i = 0; i < count; ++i, at += RECTANGLE_BYTES) {
+        const auto field = [&](int n) { return static_cast<int>(get(m, at + 2 * n, 2)); };
+        rects.push_back({{field(0), field(1), field(2), field(3)}, field(4), field(5)});
     }
-    EXPECT_EQ(at, m.size());
+    const uint32_t size = get(m, at, 4);
+    at += 4;
+    EXPECT_EQ(at + size, m.size());
+    if (count == 0) return f;
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgba =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(m.data() + at),
+                              static_cast<int>(size), &w, &h, &n, 4);
+    EXPECT_NE(rgba, nullptr);
+    if (rgba == nullptr) return f;
+    for (const PackedRect& p : rects) {
+        EXPECT_LE(p.packed_x + p.in_picture.width, w);
+        EXPECT_LE(p.packed_y + p.in_picture.height, h);
+        Image part(p.in_picture.width, p.in_picture.height);
+        for (int y = 0; y < part.height; ++y) {
+            std::memcpy(&part.at(0, y),
+                        rgba + (static_cast<size_t>(p.packed_y + y) * w + p.packed_x) * 4,
+                        static_cast<size_t>(part.width) * 4);
+        }
+        f.parts.push_back({p.in_picture, std::move(part)});
+    }
+    stbi_image_free(rgba);
     return f;
 }
 
@@ -144,6 +152,36 @@ TEST(ServeTiles, AChangedPixelMarksItsTileAlone) {
     TileSet none = tiles_over(50, 40, false);
     mark_changes(before, before, none);
     EXPECT_FALSE(none.any());
+}
+
+TEST(ServeFrames, PackedRectanglesNeitherOverlapNorLeaveThePackedPicture) {
+    // clang-format off
+    const std::vector<std::vector<Rect>> CASES = {
+        {{0, 0, 640, 350}},
+        {{0, 0, 16, 16}, {32, 0, 48, 16}, {0, 16, 96, 32}, {200, 200, 16, 64}},
+        {{0, 0, 16, 160}, {16, 0, 16, 16}, {32, 0, 16, 16}, {48, 0, 16, 16}, {64, 0, 16, 16}},
+        {{0, 0, 300, 16}, {0, 16, 16, 16}},
+    };
+    // clang-format on
+    for (const std::vector<Rect>& rects : CASES) {
+        int width = 0, height = 0;
+        const std::vector<PackedRect> packed = pack_rects(rects, width, height);
+        ASSERT_EQ(packed.size(), rects.size());
+        long area = 0;
+        for (size_t i = 0; i < packed.size(); ++i) {
+            const Rect a{packed[i].packed_x, packed[i].packed_y, rects[i].width, rects[i].height};
+            EXPECT_EQ(packed[i].in_picture, rects[i]);
+            EXPECT_EQ(intersect(a, {0, 0, width, height}), a) << "inside";
+            for (size_t j = 0; j < i; ++j) {
+                const Rect b{packed[j].packed_x, packed[j].packed_y, rects[j].width,
+                             rects[j].height};
+                EXPECT_TRUE(intersect(a, b).empty()) << i << " and " << j;
+            }
+            area += static_cast<long>(a.width) * a.height;
+        }
+        // Never more than the rectangles' area four times over.
+        EXPECT_LE(static_cast<long>(width) * height, 4 * area);
+    }
 }
 
 TEST(ServeStreams, ANewBrowserGetsTheWholePictureThenOnlyWhatChanged) {

@@ -311,6 +311,10 @@ struct WebServer::Running {
                 return;
             }
             if (shared.connections < MAX_CONNECTIONS) {
+                // A frame's last few bytes would otherwise wait for the
+                // browser's delayed acknowledgement of the ones before.
+                error_code ignored;
+                socket.set_option(tcp::no_delay(true), ignored);
                 std::make_shared<PageRequest>(std::move(socket), shared)->start();
             }
             accept_next();

@@ -64,41 +64,44 @@
 
     async function drawFrame(buffer) {
         const bytes = new DataView(buffer);
-        if (bytes.byteLength < 12 || bytes.getUint8(0) !== 0x46) return;
+        if (bytes.byteLength < 16 || bytes.getUint8(0) !== 0x46) return;
         const newPicture = (bytes.getUint8(1) & 1) !== 0;
         const count = bytes.getUint16(2, true);
         const frame = bytes.getUint32(4, true);
         const width = bytes.getUint16(8, true);
         const height = bytes.getUint16(10, true);
-        const parts = [];
+        const rects = [];
         let at = 12;
-        for (let i = 0; i < count && at + 12 <= bytes.byteLength; i++) {
-            const x = bytes.getUint16(at, true);
-            const y = bytes.getUint16(at + 2, true);
-            const size = bytes.getUint32(at + 8, true);
-            at += 12;
-            const png = new Blob([new Uint8Array(buffer, at, Math.min(size, buffer.byteLength - at))],
-                                 { type: 'image/png' });
-            parts.push({ x, y, bitmap: createImageBitmap(png) });
-            at += size;
+        for (let i = 0; i < count && at + 12 <= bytes.byteLength; i++, at += 12) {
+            const field = (n) => bytes.getUint16(at + 2 * n, true);
+            rects.push({ x: field(0), y: field(1), width: field(2), height: field(3),
+                         packedX: field(4), packedY: field(5) });
         }
-        let bitmaps = [];
-        try {
-            bitmaps = await Promise.all(parts.map((p) => p.bitmap));
-        } catch (e) {
-            shown.errors = ['a frame could not be decoded: ' + e];
-            say();
+        let packed = null;
+        if (count > 0 && at + 4 <= bytes.byteLength) {
+            const size = bytes.getUint32(at, true);
+            const png = new Blob([new Uint8Array(buffer, at + 4, Math.min(size, buffer.byteLength - at - 4))],
+                                 { type: 'image/png' });
+            try {
+                packed = await createImageBitmap(png);
+            } catch (e) {
+                shown.errors = ['a frame could not be decoded: ' + e];
+                say();
+            }
         }
         if (newPicture || canvas.width !== width || canvas.height !== height) {
             canvas.width = width;
             canvas.height = height;
             fit();
         }
-        bitmaps.forEach((bitmap, i) => {
-            context.clearRect(parts[i].x, parts[i].y, bitmap.width, bitmap.height);
-            context.drawImage(bitmap, parts[i].x, parts[i].y);
-            bitmap.close();
-        });
+        if (packed) {
+            for (const r of rects) {
+                context.clearRect(r.x, r.y, r.width, r.height);
+                context.drawImage(packed, r.packedX, r.packedY, r.width, r.height,
+                                  r.x, r.y, r.width, r.height);
+            }
+            packed.close();
+        }
         shown.frames++;
         shown.drawLog.push({ frame, rectangles: count, bytes: buffer.byteLength,
                              at: performance.timeOrigin + performance.now() });
