@@ -40,8 +40,9 @@ int serve_command(const CommandLine& c, const CommandHost& host) {
     source.panel_file = c.positional[0];
     source.gauges_dir = gauges_dir(c, host);
     source.window = c.window;
+    const std::unique_ptr<feed::Feed> fed = open_feed(c, host);
     const std::unique_ptr<ModulePlatform> platform = host.open_platform(c.call_timeout);
-    view::LivePanel live(*platform, options_for(c), source, host.private_copies_folder());
+    view::LivePanel live(*platform, options_for(c, host), source, host.private_copies_folder());
     live.load(model, failures);
 
     serve::ClientEvents events;
@@ -52,7 +53,8 @@ int serve_command(const CommandLine& c, const CommandHost& host) {
     const serve::ServeSettings settings{.rate = c.rate,
                                         .window = c.window,
                                         .seconds = c.seconds.value_or(0),
-                                        .shown_file = source.panel_file.filename().string()};
+                                        .shown_file = source.panel_file.filename().string(),
+                                        .feed = fed.get()};
     return serve::serve_panel(live, web, events, settings);
 }
 

@@ -213,6 +213,7 @@ int check_view(const CommandLine& c) {
 int check_serve(const CommandLine& c) {
     if (c.positional.size() != 1 || !names_panel_config(c.positional[0]))
         wrong_command_line("serve wants a panel configuration (.cfg)");
+    check_feed(c);
     return 0;
 }
 
@@ -290,7 +291,9 @@ constexpr OptionUse SERVE_OPTIONS[] = {
     {.name = "--gauges"},
     {.name = "--window", .help = "the page's window when its address names none (?window=N)"},
     {.name = "--port"}, {.name = "--bind"}, {.name = "--key"}, {.name = "--rate"},
-    {.name = "--seconds", .help = "stops after S seconds (default: runs until Ctrl+C)"}, MODULE_OPTIONS};
+    {.name = "--seconds", .help = "stops after S seconds (default: runs until Ctrl+C)"},
+    {.name = "--feed", .help = "each cycle takes the newest values of a live feed's datagrams"},
+    {.name = "--feed-from"}, MODULE_OPTIONS};
 constexpr std::string_view SERVE_HELP =
     "Runs the panel live, as view does, for web browsers: a browser opens the address\n"
     "printed and shows the panel, clicks it and hovers it; ?window=N shows another\n"

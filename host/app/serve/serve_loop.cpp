@@ -127,6 +127,11 @@ bool ServeLoop::take(ClientId client, const BrowserMessage& message) {
 }
 
 void ServeLoop::cycle() {
+    if (feed::Feed* fed = settings_.feed) {
+        fed->poll(live_.session().model());
+        for (const std::string& note : fed->take_notes())
+            std::fprintf(stderr, "panelhost serve: %s\n", note.c_str());
+    }
     if (auto e = view::attempt([&] { live_.session().run_cycles(1); })) {
         cycle_error_ = *e;
     } else {
@@ -177,6 +182,9 @@ void ServeLoop::publish() {
 std::vector<std::string> ServeLoop::errors() const {
     std::vector<std::string> lines = live_.errors();
     if (!cycle_error_.empty()) lines.push_back(cycle_error_);
+    // A tablet's panel that stopped following the simulator must say so.
+    if (settings_.feed != nullptr && settings_.feed->lost())
+        lines.push_back(settings_.feed->status_line());
     return lines;
 }
 
