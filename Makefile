@@ -5,13 +5,14 @@
 #   make fuzz   builds everything, runs the callback sweep and the fuzz targets (testing/fuzz/README.md)
 #   make coverage  statement and branch coverage of the frame, the modules and the host (tools/coverage.sh)
 #   make format    formats host/ in the house style (.clang-format; make test checks it)
+#   make serve-bench  the bench of panelhost serve in headless Chromium (host/README.md, "Speed")
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)
 # The Windows tree, built from inside the native build, takes its parallelism from here.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: all demo test dist fuzz coverage format setup build native win32 clean
+.PHONY: all demo test dist fuzz coverage format serve-bench setup build native win32 clean
 
 all: build
 
@@ -50,6 +51,9 @@ coverage: build
 
 format:
 	@bash tools/format.sh
+
+serve-bench: build
+	@bash tools/serve-bench.sh
 
 clean:
 	rm -rf build dist out

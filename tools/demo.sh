@@ -100,6 +100,17 @@ if command -v convert >/dev/null; then
     fi
 fi
 
+# The live panel in a browser: panelhost serve in Debian's headless Chromium,
+# driven by the browser tests' own packages (installed into the build tree).
+serve_out=out/serve
+mkdir -p "$serve_out"
+serve_packages=build/native/host/serve-browser
+host/tests/serve/install.sh host/tests/serve "$serve_packages"
+SERVE_RUN_WINE=$PWD/tools/wine/run-wine.sh SERVE_WINE_PREFIX=$PWD/build/native/wine-prefix \
+    SERVE_PANELHOST=$PWD/dist/panelhost.exe SERVE_GAUGES=$PWD/dist/gauges SERVE_EXAMPLES=$PWD/examples \
+    SERVE_OUT=$PWD/$serve_out node "$serve_packages/demo.mjs" "$serve_out/page.png" "${readme_state[@]}"
+cp "$serve_out/page.png" docs/images/serve.png
+
 # Each gauge at the states a user checks.
 bash tools/gallery.sh "${panelhost[@]}"
 
@@ -131,4 +142,5 @@ if [ -n "$flight_gif" ]; then
 else
     echo "  frames of each window in $aircraft_out/flight-main/ and flight-engines/ (no animation: $flight_problem)"
 fi
+echo "panelhost serve: $serve_out/page.png   the example panel in a browser, as a tablet shows it"
 echo "Gallery, each gauge at the states a user checks: out/gallery/"

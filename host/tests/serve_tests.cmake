@@ -20,10 +20,10 @@ if(SERVE_NODE AND SERVE_NPM AND SERVE_CHROMIUM)
     set_tests_properties(serve_browser_packages PROPERTIES
         FIXTURES_SETUP serve_browser TIMEOUT 300 LABELS browser)
     # Beside their packages: an ES module finds its imports from where it lies.
-    foreach(file harness.mjs page.test.mjs refusals.test.mjs clients.test.mjs)
+    foreach(file harness.mjs demo.mjs bench.mjs page.test.mjs refusals.test.mjs clients.test.mjs feed.test.mjs)
         configure_file(${serve_tests_dir}/${file} ${serve_npm_dir}/${file} COPYONLY)
     endforeach()
-    foreach(name page refusals clients)
+    foreach(name page refusals clients feed)
         add_test(NAME serve_browser_${name}
                  COMMAND ${SERVE_NODE} --test --test-reporter=spec ${serve_npm_dir}/${name}.test.mjs)
         set_tests_properties(serve_browser_${name} PROPERTIES

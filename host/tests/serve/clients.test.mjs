@@ -54,6 +54,7 @@ test('killing a browser mid-stream leaves the others running', async () => {
         await h.untilShows(a, lit, 'the first browser in step with the panel');
         assert.equal(serve.child.exitCode, null, 'panelhost still running');
         stuck.terminate();
+        assert.equal(await serve.stop(), 0, 'panelhost ends cleanly at Ctrl+C');
     } finally {
         if (clicking) clearInterval(clicking);
         driver?.terminate();

@@ -3,6 +3,7 @@
 // wait bounded. The paths come from the environment CTest sets
 // (serve_tests.cmake).
 import { spawn } from 'node:child_process';
+import dgram from 'node:dgram';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -105,11 +106,18 @@ export async function startServe(panel, extra = [], seconds = 120) {
     };
 }
 
-function stopped(child) {
-    if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
-    const gone = new Promise((resolve) => child.on('exit', resolve));
-    child.kill('SIGTERM');
-    return within(20000, 'stopping a program', gone);
+// Stops the program as Ctrl+C does (panelhost then ends cleanly, exit code
+// 0), killing it if it does not end within 20 s; resolves with its exit code.
+async function stopped(child, signal = 'SIGINT') {
+    if (child.exitCode !== null || child.signalCode !== null) return child.exitCode;
+    const gone = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
+    child.kill(signal);
+    try {
+        return await within(20000, 'stopping a program', gone);
+    } catch (e) {
+        child.kill('SIGKILL');
+        throw e;
+    }
 }
 
 // Debian's Chromium, headless, with a profile of its own, driven through
@@ -150,7 +158,7 @@ export async function startChromium() {
                 // killed, or not answering
             }
             kill();
-            await stopped(child).catch(() => {});
+            await stopped(child, 'SIGKILL').catch(() => {});
             rmSync(profile, { recursive: true, force: true });
         },
     };
@@ -197,6 +205,15 @@ export async function untilShows(page, expected, what, ms = 15000) {
     } catch (e) {
         throw new Error(`${e.message} (${last} pixels differ)`);
     }
+}
+
+// A UDP port of 127.0.0.1 that was free a moment ago.
+export async function freeUdpPort() {
+    const probe = dgram.createSocket('udp4');
+    await new Promise((resolve) => probe.bind(0, '127.0.0.1', resolve));
+    const { port } = probe.address();
+    await new Promise((resolve) => probe.close(resolve));
+    return port;
 }
 
 export function outFile(name) {
