@@ -25,6 +25,8 @@ std::string page_address(const serve::ServerSettings& s, uint16_t port) {
 }  // namespace
 
 int serve_command(const CommandLine& c, const CommandHost& host) {
+    if (file_kind(c.positional[0]) == FileKind::module)
+        refuse_module_as_text("serve", c.positional[0], "a panel configuration");
     serve::ServerSettings server;
     server.address = c.bind_address.empty() ? "127.0.0.1" : c.bind_address;
     server.port = c.port;

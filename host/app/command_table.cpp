@@ -211,8 +211,7 @@ int check_view(const CommandLine& c) {
 }
 
 int check_serve(const CommandLine& c) {
-    if (c.positional.size() != 1 || !names_panel_config(c.positional[0]))
-        wrong_command_line("serve wants a panel configuration (.cfg)");
+    if (c.positional.size() != 1) wrong_command_line("serve wants a panel configuration");
     check_feed(c);
     return 0;
 }
