@@ -1,6 +1,6 @@
 // The live panel in two browsers at once: the page's pixels at device scale 1
 // are render's picture; a click on HDG in one lights the lamp and the
-// annunciator in both; hovering shows the cursor and the help text; ?window=N
+// annunciator in both, a tap in the other puts them out; hovering shows the cursor and the help text; ?window=N
 // shows another window.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -42,6 +42,13 @@ test('two browsers show render\'s picture and both follow a click on HDG', async
         await h.untilShows(a, after, 'HDG lit in the browser that clicked');
         await h.untilShows(b, after, 'HDG lit in the other browser');
         writeFileSync(h.outFile('serve-page-hdg.png'), PNG.sync.write(await h.screenshot(b)));
+
+        // A touch is a click too: a tap on HDG in the second browser puts it out again.
+        await b.setViewport({ width: before.width, height: before.height, deviceScaleFactor: 1,
+                              hasTouch: true });
+        await b.touchscreen.tap(60, 27);
+        await h.untilShows(b, before, 'HDG out in the browser tapped');
+        await h.untilShows(a, before, 'HDG out in the first browser');
     } finally {
         await first.close();
         await second.close();
