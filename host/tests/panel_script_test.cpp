@@ -133,13 +133,12 @@ TEST_F(PanelTest, UnknownModuleOrGaugeNamesTheFileAndLine) {
         panel.add_config(config("[Window01]\ngauge00=nope!Dial, 0, 0\n"), "panel.cfg");
         FAIL() << "no error";
     } catch (const host::Error& e) {
-        // Then what the working folder holds, which other tests write into.
-        EXPECT_EQ(host::format_error(e).rfind(
-                      "panel.cfg:2: unknown module \"nope\": there is no nope.gau; the working "
-                      "folder holds ",
-                      0),
-                  0u)
-            << host::format_error(e);
+        // Then what the working folder holds, which tests running beside this one write
+        // into and empty again: some modules, or none.
+        const std::string text = host::format_error(e);
+        EXPECT_EQ(text.rfind("panel.cfg:2: unknown module \"nope\": there is no nope.gau", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("the working folder holds"), std::string::npos) << text;
     }
 }
 
