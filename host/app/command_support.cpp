@@ -69,8 +69,8 @@ CommandSession open_session(const CommandLine& c, const CommandHost& host) {
 FileKind file_kind(const std::string& path) {
     if (device_name(path)) return FileKind::unreadable;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return FileKind::unreadable;
-    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(file_path(path), ec)) return FileKind::unreadable;
+    std::ifstream in(file_path(path), std::ios::binary);
     char start[2] = {};
     if (!in.read(start, 2))
         return in.gcount() == 0 && !in.bad() ? FileKind::text : FileKind::unreadable;

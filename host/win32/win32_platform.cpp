@@ -234,14 +234,19 @@ std::string program_dir() {
     // Messages name the gauges folder and the model file through this: as the
     // user would write it, relative to the working folder when inside it
     // ("dist/gauges"), never through a drive letter that Wine made up.
+    // In UTF-8, as the host's file functions take a path (file_path).
+    const auto utf8 = [](const std::filesystem::path& p) {
+        const std::u8string text = p.generic_u8string();
+        return std::string(text.begin(), text.end());
+    };
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
     if (!ec) {
         const std::filesystem::path inside = folder.lexically_relative(cwd);
-        if (!inside.empty() && *inside.begin() != "..") return inside.generic_string();
+        if (!inside.empty() && *inside.begin() != "..") return utf8(inside);
     }
     if (const auto unix = unix_path_under_wine(folder.wstring())) return *unix;
-    return folder.generic_string();
+    return utf8(folder);
 }
 
 bool is_console(std::FILE* stream) {
