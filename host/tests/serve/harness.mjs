@@ -165,10 +165,11 @@ export async function startChromium() {
 }
 
 // A page of the browser at `url` whose viewport is width x height at device
-// scale 1, once it has drawn its first frame.
-export async function openPanel(chromium, url, width, height) {
+// scale 1 (a touch screen with `touch`), once it has drawn its first frame.
+export async function openPanel(chromium, url, width, height, touch = false) {
     const page = await chromium.browser.newPage();
-    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    // Before the page loads: a change of hasTouch later loads the page again.
+    await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch });
     await within(20000, `opening ${url}`, page.goto(url));
     await page.waitForFunction(() => window.panelhost && window.panelhost.frames > 0,
                                { timeout: 20000 });

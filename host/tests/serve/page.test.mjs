@@ -19,7 +19,7 @@ test('two browsers show render\'s picture and both follow a click on HDG', async
     const second = await h.startChromium();
     try {
         const a = await h.openPanel(first, serve.url, before.width, before.height);
-        const b = await h.openPanel(second, serve.url, before.width, before.height);
+        const b = await h.openPanel(second, serve.url, before.width, before.height, true);
         await h.untilShows(a, before, 'the first browser shows render\'s picture');
         await h.untilShows(b, before, 'the second browser shows render\'s picture');
 
@@ -44,8 +44,6 @@ test('two browsers show render\'s picture and both follow a click on HDG', async
         writeFileSync(h.outFile('serve-page-hdg.png'), PNG.sync.write(await h.screenshot(b)));
 
         // A touch is a click too: a tap on HDG in the second browser puts it out again.
-        await b.setViewport({ width: before.width, height: before.height, deviceScaleFactor: 1,
-                              hasTouch: true });
         await b.touchscreen.tap(60, 27);
         await h.untilShows(b, before, 'HDG out in the browser tapped');
         await h.untilShows(a, before, 'HDG out in the first browser');
