@@ -11,7 +11,7 @@ gauges=$(dirname "$panelhost")/gauges
 rm -rf "$out"
 mkdir -p "$out"
 fail() { echo "feed-receive-test: $*" >&2; exit 1; }
-z() { echo "Z:$1"; }
+source "$(dirname "$0")/fed-runs.sh"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
 trap cleanup EXIT
@@ -26,24 +26,10 @@ start_fed_run() {
         --feed "udp:$port" "$@" >"$out/$name.out" 2>"$out/$name.err" &
     run_pid=$!
     pids+=("$run_pid")
-    for _ in $(seq 600); do
-        grep -q 'feed: listening on' "$out/$name.err" 2>/dev/null && return 0
-        kill -0 "$run_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    cat "$out/$name.err" >&2
-    fail "$name: panelhost did not start listening"
+    wait_listening "$run_pid" "$out/$name.err" || fail "$name: panelhost did not start listening"
 }
 
-# Waits at most 120 s for the run to end; its exit status.
-finish_run() {
-    for _ in $(seq 1200); do
-        kill -0 "$run_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$run_pid" 2>/dev/null && { kill "$run_pid"; fail "a run did not end in 120 s"; }
-    wait "$run_pid"
-}
+finish_run() { wait_ended "$run_pid"; }
 
 expect_line() {  # FILE REGEX
     grep -qE -- "$2" "$1" || { cat "$1" >&2; fail "no line of $(basename "$1") matches: $2"; }

@@ -10,7 +10,7 @@ panelhost=$1 run_wine=$2 prefix=$3 sender=$4 line_tool=$5 examples=$6 out=$7
 rm -rf "$out"
 mkdir -p "$out"
 fail() { echo "flightgear-protocol-test: $*" >&2; exit 1; }
-z() { echo "Z:$1"; }
+source "$(dirname "$0")/fed-runs.sh"
 
 cat >"$out/properties" <<'VALUES'
 /instrumentation/vertical-speed-indicator/indicated-speed-fpm=1000
@@ -72,16 +72,8 @@ port=$("$sender" free-port) || fail "no free port"
     >"$out/run.out" 2>"$out/run.err" &
 run_pid=$!
 trap 'kill $run_pid 2>/dev/null' EXIT
-for _ in $(seq 600); do
-    grep -q 'feed: listening on' "$out/run.err" 2>/dev/null && break
-    kill -0 $run_pid 2>/dev/null || break
-    sleep 0.1
-done
+wait_listening $run_pid "$out/run.err" || fail "panelhost did not start listening"
 "$sender" lines "$port" "$out/datagram.lines" 2>/dev/null || fail "the sender failed"
-for _ in $(seq 600); do
-    kill -0 $run_pid 2>/dev/null || break
-    sleep 0.1
-done
-wait $run_pid || { cat "$out/line" "$out/run.err" >&2; fail "the conversions do not hold"; }
+wait_ended $run_pid || { cat "$out/line" "$out/run.err" >&2; fail "the conversions do not hold"; }
 if grep -q 'warning:' "$out/run.err"; then cat "$out/run.err" >&2; fail "the feed warned"; fi
 echo "flightgear-protocol-test: $(tr -d '\n' <"$out/line" | cut -c1-80)... reads back in the gauges' units"

@@ -14,7 +14,7 @@ dist=$(dirname "$panelhost")
 rm -rf "$out"
 mkdir -p "$out"
 fail() { echo "panelfeed-test: $*" >&2; exit 1; }
-z() { echo "Z:$1"; }
+source "$(dirname "$0")/fed-runs.sh"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; }
 trap cleanup EXIT
@@ -118,20 +118,11 @@ end_to_end() {  # WINDOW
         --rate-limit on --feed "udp:$feed_port" >"$dir/b.out" 2>"$dir/b.err" &
     local b_pid=$!
     pids+=("$b_pid")
-    for _ in $(seq 600); do
-        grep -q 'feed: listening on' "$dir/b.err" 2>/dev/null && break
-        kill -0 "$b_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    grep -q 'feed: listening on' "$dir/b.err" || { cat "$dir/b.err" >&2; fail "B did not listen"; }
+    wait_listening "$b_pid" "$dir/b.err" || fail "B did not listen"
     "$run_wine" "$prefix" "$panelhost" play "$(z "$dir/a.cfg")" "$(z "$trace")" --window "$w" \
         --gauges "$(z "$dir/a-gauges")" --out-dir "$(z "$dir/a")" >"$dir/a.out" 2>"$dir/a.err" ||
         { cat "$dir/a.err" >&2; fail "A (play) failed"; }
-    for _ in $(seq 1200); do
-        kill -0 "$b_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$b_pid" || { cat "$dir/b.err" >&2; fail "B (window $w) failed"; }
+    wait_ended "$b_pid" || { cat "$dir/b.err" >&2; fail "B (window $w) failed"; }
     local frames=0
     for a in "$dir"/a/frame-*.png; do
         local b=$dir/b/$(basename "$a")
