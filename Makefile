@@ -6,13 +6,14 @@
 #   make coverage  statement and branch coverage of the frame, the modules and the host (tools/coverage.sh)
 #   make format    formats host/ in the house style (.clang-format; make test checks it)
 #   make serve-bench  the bench of panelhost serve in headless Chromium (host/README.md, "Speed")
+#   make try-flightgear  FlightGear (installed when missing, 1.8 GB) feeds panelhost headless
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)
 # The Windows tree, built from inside the native build, takes its parallelism from here.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: all demo test dist fuzz coverage format serve-bench setup build native win32 clean
+.PHONY: all demo test dist fuzz coverage format serve-bench try-flightgear setup build native win32 clean
 
 all: build
 
@@ -54,6 +55,8 @@ format:
 
 serve-bench: build
 	@bash tools/serve-bench.sh
+try-flightgear: build
+	@bash tools/flightgear/try-flightgear.sh . dist out/try-flightgear
 
 clean:
 	rm -rf build dist out

@@ -7,7 +7,8 @@
 //   flightgear_line PROTOCOL.xml VALUES   VALUES: lines "NODE=NUMBER"; a node
 //                                         not given is 0, as an unset property
 //
-// A format must hold exactly one %f or %d and no other %.
+// A format must hold exactly one %f or %d and no other %. A comment that holds
+// "--" is refused, as FlightGear's XML reader refuses the whole file for it.
 
 #include <cstdio>
 #include <fstream>
@@ -48,6 +49,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string protocol = read_all(argv[1]);
+    for (size_t open = protocol.find("<!--"); open != std::string::npos;
+         open = protocol.find("<!--", open + 4)) {
+        const size_t close = protocol.find("-->", open + 4);
+        if (close == std::string::npos ||
+            protocol.substr(open + 4, close - open - 4).find("--") != std::string::npos) {
+            std::fprintf(stderr, "flightgear_line: not well-formed: a comment holds \"--\"\n");
+            return 1;
+        }
+    }
     std::map<std::string, double> values;
     std::ifstream in(argv[2]);
     for (std::string line; std::getline(in, line);) {
