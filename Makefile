@@ -55,6 +55,7 @@ format:
 
 serve-bench: build
 	@bash tools/serve-bench.sh
+
 try-flightgear: build
 	@bash tools/flightgear/try-flightgear.sh . dist out/try-flightgear
 
