@@ -208,7 +208,9 @@ close_view
 
 # 5b. The splitter between the panel and the side pane: dragged left, the pane
 # widens over the panel's right part; dragged back, the whole panel shows again.
-# Zoomed beyond the screen, the window stays on it.
+# Zoomed in, the window grows, and stays on the screen when zoomed beyond it
+# (the zoom held to the room: view_test's zoom_to_fit cases; Wine too keeps a
+# window within the screen, so this alone would not see a missing hold).
 open_view
 split=$((panel_x + 643))  # the margin right of the 640-pixel panel
 xdotool mousemove $split $((panel_y + 300)) mousedown 1 mousemove $((split - 150)) $((panel_y + 300)) \
@@ -221,8 +223,19 @@ done
 xdotool mousemove $((split - 300)) $((panel_y + 300)) mousedown 1 mousemove $((split - 150)) $((panel_y + 300)) \
     mousemove $split $((panel_y + 300)) mouseup 1
 wait_for_picture "$out/before.png"
-for _ in $(seq 8); do xdotool key plus; done
 eval "$(xdotool getwindowgeometry --shell "$wid")"
+width_before=$WIDTH
+for _ in $(seq 8); do xdotool key plus; done
+# The keys are handled in their own time: wait until the window has grown and
+# holds its size.
+last=0
+for _ in $(seq 60); do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$WIDTH" -gt "$width_before" ] && [ "$WIDTH" -eq "$last" ] && break
+    last=$WIDTH
+done
+[ "$WIDTH" -gt "$width_before" ] || fail "zooming in left the window $WIDTH pixels wide"
 screen_width=$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1] }')
 [ "$WIDTH" -le "$screen_width" ] || fail "zoomed in, the window is $WIDTH pixels wide on a $screen_width-pixel screen"
 close_view
