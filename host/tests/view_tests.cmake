@@ -14,5 +14,5 @@ add_test(NAME panelhost_view_window
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/view/view-window-test.sh
         ${GAUGE_DIST_DIR}/panelhost.exe ${CMAKE_SOURCE_DIR}/examples $<TARGET_FILE:view_screen_check>
         ${CMAKE_CURRENT_BINARY_DIR}/view-window ${GAUGE_RUN_WINE} ${GAUGE_WINE_PREFIX}
-        ${GAUGE_WIN32_BUILD_DIR}/host/view-other-build/throttlearm.gau)
+        ${GAUGE_WIN32_BUILD_DIR}/host/view-other-build/throttlearm.gau $<TARGET_FILE:feed_sender>)
 set_tests_properties(panelhost_view_window PROPERTIES LABELS wine TIMEOUT 600 SKIP_RETURN_CODE 77)

@@ -7,11 +7,12 @@
 # compared pixel for pixel with what `run` and `render` draw. Every wait polls with a bound;
 # nothing sleeps on a guess. Exit 77 (skipped) only when Xvfb cannot start.
 # Usage: view-window-test.sh PANELHOST.exe EXAMPLES_DIR SCREEN_CHECK OUT_DIR RUN_WINE SHARED_PREFIX
-#                            OTHER_THROTTLEARM.gau
+#                            OTHER_THROTTLEARM.gau FEED_SENDER
 # OTHER_THROTTLEARM.gau: another build of throttlearm.gau that looks different.
 set -uo pipefail
 
 panelhost=$1 examples=$2 screen_check=$3 out=$4 run_wine=$5 shared_prefix=$6 other_build=$7
+feed_sender=$8
 rm -rf "$out"
 mkdir -p "$out"
 gauges=$out/gauges
@@ -238,6 +239,15 @@ done
 [ "$WIDTH" -gt "$width_before" ] || fail "zooming in left the window $WIDTH pixels wide"
 screen_width=$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1] }')
 [ "$WIDTH" -le "$screen_width" ] || fail "zoomed in, the window is $WIDTH pixels wide on a $screen_width-pixel screen"
+close_view
+
+# 5c. Fed live on loopback: the datagrams move the panel as typed values do,
+# and a malformed one after them changes nothing.
+port=$("$feed_sender" free-port) || fail "no free port"
+open_view --feed "udp:$port"
+printf 'seq=1,364=1,65=1700\n65=abc\n' >"$out/feed.lines"
+"$feed_sender" lines "$port" "$out/feed.lines" 2>/dev/null || fail "the feed's sender failed"
+wait_for_picture "$out/climbing.png"
 close_view
 
 # 6. Hot reload, paused: another build of a module under the open window
