@@ -94,6 +94,11 @@ expect_line "$out/flood.err" "^panelhost: feed 127\.0\.0\.1:$port: [0-9]+ datagr
 printf '65=1\n' >"$out/other.lines"
 printf 'wait 1 datagrams within 3\n' >"$out/other.script"
 start_fed_run other --feed-from 127.0.0.2
+# A second panelhost on the same port is refused with one line, and exit 1.
+"$run_wine" "$prefix" "$panelhost" run "$(z "$out/other.script")" --feed "udp:$port" \
+    >"$out/taken.out" 2>"$out/taken.err"
+[ $? -eq 1 ] || fail "a second listener on port $port was not refused"
+expect_line "$out/taken.err" "^panelhost: cannot listen on udp:127\.0\.0\.1:$port: the port is in use$"
 "$sender" lines "$port" "$out/other.lines" || fail "other: the sender failed"
 finish_run && fail "other: a datagram from a sender not named was taken"
 expect_line "$out/other.err" "^panelhost: .*/other\.script:1: waited 3 s for 1 datagrams, 0 came \(feed 127\.0\.0\.1:$port: waiting, 1 from other senders\)$"
