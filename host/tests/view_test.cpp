@@ -301,6 +301,14 @@ TEST(ViewReload, AChangeIsTakenOnlyOnceTheFileHoldsStill) {
     copy_files({a, b}, copies);
     EXPECT_FALSE(fs::exists(copies / "a.gau"));
     EXPECT_EQ(stamp_of(copies / "b.gau").size, 6u);
+    // A module's settings file goes with it, and goes when it goes.
+    write_file(dir / "b.ini", "[feed]\nport=49000\n");
+    copy_files({b}, copies);
+    EXPECT_EQ(stamp_of(copies / "b.ini").size, 18u);
+    fs::remove(dir / "b.ini");
+    copy_files({b}, copies);
+    EXPECT_FALSE(fs::exists(copies / "b.ini"));
+    EXPECT_TRUE(fs::exists(copies / "b.gau"));
     fs::remove_all(dir);
 }
 

@@ -46,8 +46,13 @@ void copy_files(const std::vector<std::filesystem::path>& files,
     for (const auto& f : files) {
         // A missing or unreadable original leaves no copy, not an old one:
         // loading then fails with the panel's own "no such module" message.
-        std::filesystem::remove(folder / f.filename(), ec);
-        std::filesystem::copy_file(f, folder / f.filename(), ec);
+        // A module's settings beside it (panelfeed.ini for panelfeed.gau) go
+        // with it, as the module reads them from its own folder.
+        const std::filesystem::path settings = std::filesystem::path(f).replace_extension(".ini");
+        for (const std::filesystem::path& file : {f, settings}) {
+            std::filesystem::remove(folder / file.filename(), ec);
+            std::filesystem::copy_file(file, folder / file.filename(), ec);
+        }
     }
 }
 

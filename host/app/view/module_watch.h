@@ -41,7 +41,8 @@ private:
 };
 
 // Copies each of the files into `folder`, made when needed, under its own file
-// name, over the copy there; a file that does not exist leaves no copy.
+// name, over the copy there, with its settings file (the same name, .ini) when
+// there is one; a file that does not exist leaves no copy.
 void copy_files(const std::vector<std::filesystem::path>& files,
                 const std::filesystem::path& folder);
 
