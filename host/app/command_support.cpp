@@ -182,9 +182,11 @@ void warn_unused_options(Session& session, const CommandLine& c) {
     }
 }
 
-void print_warnings(const Session& s) {
+void print_warnings(const Session& s, size_t from) {
     // "file:line: warning: ..." about a line of the user's files stands as it is.
-    for (const std::string& w : s.warnings()) {
+    const std::vector<std::string>& all = s.warnings();
+    for (size_t i = from; i < all.size(); ++i) {
+        const std::string& w = all[i];
         if (w.find(": warning: ") != std::string::npos) {
             std::fprintf(stderr, "%s\n", w.c_str());
         } else {

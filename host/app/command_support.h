@@ -57,7 +57,7 @@ FileKind file_kind(const std::string& path);
 // a failure no placed gauge lists: a typo would otherwise change nothing.
 void warn_unused_options(Session& session, const CommandLine& line);
 
-void print_warnings(const Session& session);
+void print_warnings(const Session& session, size_t from = 0);
 // "panelhost: file:line: message" on standard error, the one line an error gets.
 void print_error(const Error& error);
 

@@ -30,11 +30,13 @@ int view_command(const CommandLine& c, const CommandHost& host) {
     const std::unique_ptr<ModulePlatform> platform = host.open_platform(c.call_timeout);
     view::LivePanel live(*platform, options_for(c, host), source, host.private_copies_folder());
     live.load(model, failures);
-    const view::WindowOptions options{.rate = c.rate,
-                                      .zoom = c.scale,
-                                      .record_file = c.record_file,
-                                      .shown_file = c.positional[0],
-                                      .feed = fed.get()};
+    const view::WindowOptions options{
+        .rate = c.rate,
+        .zoom = c.scale,
+        .record_file = c.record_file,
+        .shown_file = c.positional[0],
+        .feed = fed.get(),
+        .after_first_cycle = [&c](Session& s) { warn_unused_options(s, c); }};
     return host.run_view_window(live, options);
 }
 

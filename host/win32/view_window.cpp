@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "command_support.h"
 #include "feed.h"
 #include "panel_pointer.h"
 #include "png_file.h"
@@ -199,8 +200,11 @@ void ViewWindow::show_new_warnings() {
         warned_session = &live.session();
         warnings_shown = 0;
     }
+    // The newest in the status bar; every one on standard error, as the other
+    // commands print theirs.
     const std::vector<std::string>& all = live.session().warnings();
     if (all.size() > warnings_shown) say("warning: " + all.back());
+    print_warnings(live.session(), warnings_shown);
     warnings_shown = all.size();
 }
 
@@ -221,6 +225,10 @@ void ViewWindow::cycle() {
         cycle_error.clear();
     }
     live.take_new_gauges();  // every gauge has run a cycle now
+    if (options.after_first_cycle) {
+        options.after_first_cycle(live.session());
+        options.after_first_cycle = nullptr;
+    }
     if (recorder) recorder->cycles_ran(1);
     after_change();
 }

@@ -212,7 +212,9 @@ close_view
 # Zoomed in, the window grows, and stays on the screen when zoomed beyond it
 # (the zoom held to the room: view_test's zoom_to_fit cases; Wine too keeps a
 # window within the screen, so this alone would not see a missing hold).
-open_view
+# A --set and a --fail that no gauge uses are warned of on standard error once
+# the gauges have run a cycle, as the other commands warn of them.
+open_view --set 99999=1 --fail 99
 split=$((panel_x + 643))  # the margin right of the 640-pixel panel
 xdotool mousemove $split $((panel_y + 300)) mousedown 1 mousemove $((split - 150)) $((panel_y + 300)) \
     mousemove $((split - 300)) $((panel_y + 300)) mouseup 1
@@ -240,6 +242,10 @@ done
 screen_width=$(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1] }')
 [ "$WIDTH" -le "$screen_width" ] || fail "zoomed in, the window is $WIDTH pixels wide on a $screen_width-pixel screen"
 close_view
+grep -q '^panelhost: warning: --set 99999=1: no placed gauge reads variable 99999' "$out/view.log" ||
+    fail "no warning of --set 99999=1: $(cat "$out/view.log")"
+grep -q '^panelhost: warning: --fail 99: no placed gauge lists failure 99' "$out/view.log" ||
+    fail "no warning of --fail 99: $(cat "$out/view.log")"
 
 # 5c. Fed live on loopback: the datagrams move the panel as typed values do,
 # and a malformed one after them changes nothing.
