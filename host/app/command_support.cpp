@@ -109,29 +109,12 @@ void refuse_text_as_module(const std::string& command, const std::string& path) 
 
 namespace {
 
-// Edits between two numbers' decimal digits, for telling 6500 from 65 and 683
-// from 638.
-size_t digit_edits(const std::string& a, const std::string& b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // "65, 629 and 638": the nearest of `known` to `id`, fewest edits first.
 std::string nearest(uint32_t id, std::vector<uint32_t> known) {
     constexpr size_t MOST = 3;
     const std::string digits = std::to_string(id);
     const auto distance = [&](uint32_t k) {
-        return std::pair(digit_edits(digits, std::to_string(k)),
+        return std::pair(edit_distance(digits, std::to_string(k)),
                          k > id ? uint64_t{k} - id : uint64_t{id} - k);
     };
     std::sort(known.begin(), known.end(),

@@ -37,4 +37,9 @@ std::string_view trim(std::string_view text);
 // an empty text is one empty field.
 std::vector<std::string_view> split_fields(std::string_view text, char separator);
 
+// The fewest one-character insertions, deletions and substitutions that turn one
+// text into the other (Levenshtein's distance): how near a typo lies to a name
+// or number the user may have meant.
+size_t edit_distance(std::string_view a, std::string_view b);
+
 }  // namespace host

@@ -40,23 +40,6 @@ std::optional<uint32_t> numbered_name(std::string_view name, std::string_view pr
     return host::parse_uint32(digits);
 }
 
-// Levenshtein distance, for names a few letters long.
-size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            row[j] =
-                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // Whether a name that is not WORD followed by digits looks meant as one: its
 // letters, blanks, '_' and '-' left out, are at most two edits from WORD and a
 // digit follows them.

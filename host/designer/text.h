@@ -11,6 +11,7 @@
 namespace designer {
 
 // The host's own, under the names the parsers use.
+using host::edit_distance;
 using host::format_double;
 using host::format_hex;
 using host::in_quotes;

@@ -91,4 +91,28 @@ TEST(TextFormat, FieldsAreTrimmedAndNoneIsLost) {
     EXPECT_EQ(host::trim("   "), "");
 }
 
+TEST(TextFormat, EditDistanceCountsEachKindOfEdit) {
+    // clang-format off
+    const struct {
+        const char* a;
+        const char* b;
+        size_t edits;
+    } cases[] = {
+        {"",        "",        0},
+        {"gauge",   "gauge",   0},
+        {"abc",     "",        3},   // deletions
+        {"",        "abc",     3},   // insertions
+        {"65",      "6500",    2},
+        {"638",     "683",     2},   // a swap is two substitutions
+        {"guage",   "gauge",   2},
+        {"Windw",   "Window",  1},
+        {"kitten",  "sitting", 3},   // substitutions and an insertion
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::edit_distance(c.a, c.b), c.edits) << c.a << " / " << c.b;
+        EXPECT_EQ(host::edit_distance(c.b, c.a), c.edits) << c.b << " / " << c.a;
+    }
+}
+
 }  // namespace

@@ -57,16 +57,8 @@ for _ in $(seq 120); do
     sleep 0.5
 done
 [ -n "$where" ] || fail "the window never showed the example panel"
-xdotool windowfocus --sync "$wid" key q
-for _ in $(seq 60); do
-    kill -0 "$view_pid" 2>/dev/null || break
-    sleep 0.5
-done
-kill -0 "$view_pid" 2>/dev/null && fail "Q did not close the window"
-wait "$view_pid"
-status=$?
+close_window_with_q "$wid" "$view_pid" "$out/view.log"
 view_pid=""
-[ $status -eq 0 ] || fail "the window ended with status $status: $(cat "$out/view.log")"
 
 # No display: the launcher does not make one up.
 env -u DISPLAY timeout 120 panelhost view examples/panel.cfg >"$out/headless-view.log" 2>&1

@@ -1,4 +1,5 @@
-# A virtual X server for a window test, sourced by the test:
+# A virtual X server for a window test, and the way such a test closes its
+# window, sourced by the test:
 #     start_virtual_display OUT_DIR TEST_NAME
 # starts Xvfb on a display number nobody uses (Xvfb picks it and writes it to
 # OUT_DIR/display), waits for it with a bound, sets xvfb_pid and exports
@@ -18,4 +19,21 @@ start_virtual_display() {
         exit 77
     fi
     export DISPLAY=":$(cat "$out/display")"
+}
+
+#     close_window_with_q WINDOW_ID PID LOG
+# presses Q in the window as a user would and waits, with a bound, for its
+# program to end; fails through the test's own fail() unless it ended with
+# status 0 (LOG, the program's output, is shown then).
+close_window_with_q() {
+    local wid=$1 pid=$2 log=$3
+    xdotool windowfocus --sync "$wid" key q
+    for _ in $(seq 60); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.5
+    done
+    kill -0 "$pid" 2>/dev/null && fail "Q did not close the window"
+    wait "$pid"
+    local status=$?
+    [ $status -eq 0 ] || fail "the window ended with status $status: $(cat "$log")"
 }

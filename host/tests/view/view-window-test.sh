@@ -112,16 +112,8 @@ open_view() {
     read -r panel_x panel_y <<<"$where"
 }
 close_view() {
-    xdotool windowfocus --sync "$wid" key q
-    for _ in $(seq 60); do
-        kill -0 "$view_pid" 2>/dev/null || break
-        sleep 0.5
-    done
-    kill -0 "$view_pid" 2>/dev/null && fail "Q did not close the window"
-    wait "$view_pid"
-    local status=$?
+    close_window_with_q "$wid" "$view_pid" "$out/view.log"
     view_pid=""
-    [ $status -eq 0 ] || fail "the window ended with status $status: $(cat "$out/view.log")"
 }
 
 # 1. Click HDG: the lamp lights and the annunciator shows HDG.
