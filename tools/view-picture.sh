@@ -71,7 +71,10 @@ for _ in $(seq 40); do
     cp "$work/shot.png" "$work/last.png"
 done
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$picture"
+# Without the time ImageMagick would write into the file, the same window gives
+# the same bytes, and the README's picture stays as committed.
+convert "$work/shot.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip \
+    -define png:exclude-chunks=date,time "$picture"
 xdotool windowfocus --sync "$wid" key q
 wait "$view_pid" || true
 view_pid=""
