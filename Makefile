@@ -7,13 +7,14 @@
 #   make format    formats host/ in the house style (.clang-format; make test checks it)
 #   make serve-bench  the bench of panelhost serve in headless Chromium (host/README.md, "Speed")
 #   make try-flightgear  FlightGear (installed when missing, 1.8 GB) feeds panelhost headless
+#   make soak      memory and frame cost over long runs under Wine (tools/soak.sh; minutes)
 # Both first install whatever the machine lacks (tools/setup/install-deps.sh).
 
 JOBS ?= $(shell nproc)
 # The Windows tree, built from inside the native build, takes its parallelism from here.
 export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 
-.PHONY: all demo test dist fuzz coverage format serve-bench try-flightgear setup build native win32 clean
+.PHONY: all demo test dist fuzz coverage format serve-bench try-flightgear soak setup build native win32 clean
 
 all: build
 
@@ -58,6 +59,9 @@ serve-bench: build
 
 try-flightgear: build
 	@bash tools/flightgear/try-flightgear.sh . dist out/try-flightgear
+
+soak: build
+	@bash tools/soak.sh
 
 clean:
 	rm -rf build dist out

@@ -51,6 +51,7 @@ void FrameWriter::give(Job job) {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return waiting_.size() < limit_; });
     job.number = given_++;
+    in_flight_.insert(job.path);
     waiting_.push_back(std::move(job));
     lock.unlock();
     wanted_.notify_one();
@@ -64,6 +65,11 @@ void FrameWriter::finish() {
     throw_first_error_locked();
 }
 
+bool FrameWriter::writing(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return in_flight_.count(path) != 0;
+}
+
 Image FrameWriter::spare() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (spares_.empty()) return {};
@@ -73,6 +79,7 @@ Image FrameWriter::spare() {
 }
 
 void FrameWriter::work() {
+    PngScratch scratch;  // this worker's, from one picture to the next
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex_);
         wanted_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
@@ -87,7 +94,7 @@ void FrameWriter::work() {
                 job.picture = spare();
                 job.draw(job.picture);
             }
-            write_png(job.path, job.picture);
+            write_png(job.path, job.picture, scratch);
         } catch (const Error& e) {
             error = e;
         } catch (const std::exception& e) {
@@ -102,6 +109,7 @@ void FrameWriter::work() {
         lock.lock();
         if (spares_.size() < limit_) spares_.push_back(std::move(job.picture));
         if (error) errors_.emplace_back(job.number, std::move(*error));
+        in_flight_.erase(in_flight_.find(job.path));
         ++finished_;
         lock.unlock();
         done_.notify_all();

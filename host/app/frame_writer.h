@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // Waits until every picture is written; throws the first Error in the
     // order given.
     void finish();
+    // Whether a picture for `path` is given and not yet written: the writer
+    // keeps only the paths in flight, however many pictures it wrote.
+    bool writing(const std::string& path);
     // The storage of a picture written already, to draw the next one into
     // (Panel::draw), or an empty image: large pictures are not allocated anew
     // for every frame.
@@ -67,7 +71,8 @@ private:
     std::condition_variable wanted_;  // a job is waiting, or the writer stops
     std::condition_variable done_;    // a job finished
     std::deque<Job> waiting_;
-    std::vector<Image> spares_;  // pictures written, at most limit_ of them
+    std::multiset<std::string> in_flight_;  // the paths of the jobs given and not finished
+    std::vector<Image> spares_;             // pictures written, at most limit_ of them
     size_t given_ = 0;
     size_t finished_ = 0;
     size_t limit_ = 2;

@@ -229,17 +229,34 @@ void draw_layers(const WindowLayers& window, Image& picture) {
 }
 
 WindowLayers Panel::layers(const PanelWindow& window) const {
+    WindowLayers w;
+    layers(window, w);
+    return w;
+}
+
+void Panel::layers(const PanelWindow& window, WindowLayers& into) const {
     const designer::PixelSize size = image_size(window);
     check_picture_size(
         size.width, size.height,
         window.number ? "window " + std::to_string(*window.number) : std::string("the window"));
-    WindowLayers w{
-        .width = size.width, .height = size.height, .background = window.background, .layers = {}};
-    w.layers.reserve(window.gauges.size());
-    for (const PlacedGauge& g : window.gauges) {
-        w.layers.push_back({session_.gauge_image(g.id), g.rect.x, g.rect.y, g.columns, g.rows});
+    into.width = size.width;
+    into.height = size.height;
+    into.background = window.background;
+    into.layers.resize(window.gauges.size());
+    for (size_t i = 0; i < window.gauges.size(); ++i) {
+        const PlacedGauge& g = window.gauges[i];
+        const Image& picture = session_.gauge_image(g.id);
+        WindowLayers::Layer& l = into.layers[i];
+        // Assigned into the storage the layer had: a play copies every
+        // gauge's picture for every frame.
+        l.picture.width = picture.width;
+        l.picture.height = picture.height;
+        l.picture.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+        l.x = g.rect.x;
+        l.y = g.rect.y;
+        l.columns = g.columns;
+        l.rows = g.rows;
     }
-    return w;
 }
 
 std::pair<const Image*, Rect> Panel::kept_picture(const PlacedGauge& g, int scale) const {

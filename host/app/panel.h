@@ -111,6 +111,8 @@ public:
     // What draw(window, false) would draw now, for drawing later; a picture
     // too large is refused here, as draw refuses it.
     WindowLayers layers(const PanelWindow& window) const;
+    // The same into `into`, in the storage its layers have.
+    void layers(const PanelWindow& window, WindowLayers& into) const;
 
     // The session point a click or hover at a window pixel goes to: the middle
     // of the pixel of the topmost gauge under the window pixel's centre, or a

@@ -1,6 +1,7 @@
 #include "script_runner.h"
 
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
@@ -37,6 +38,11 @@ public:
           tally_(options.tally) {
         if (options.snapshot_writers > 0)
             writer_ = std::make_unique<FrameWriter>(options.snapshot_writers);
+        if (options.expected_snapshots) {
+            expected_.emplace();
+            for (const std::string& path : *options.expected_snapshots)
+                expected_->insert(snapshot_key(path));
+        }
     }
 
     // Called now and then during a long `cycles`, so that a progress line
@@ -46,9 +52,7 @@ public:
     // Waits for the snapshots handed to the workers; throws the first one's
     // error, located at its line.
     void finish_snapshots() {
-        if (!writer_) return;
-        given_paths_.clear();
-        writer_->finish();
+        if (writer_) writer_->finish();
     }
 
     void run(const designer::Command& command) {
@@ -266,14 +270,16 @@ private:
     void execute(const designer::Snapshot& c) {
         const PanelWindow& w = window(c.window);
         const std::string file = snapshot_file(c.path, true).generic_string();
-        snapshots_taken_.insert(snapshot_key(c.path));
+        // Only what an expect snapshot may ask for is remembered: a play
+        // takes a snapshot for every frame.
+        if (std::string key = snapshot_key(c.path); !expected_ || expected_->count(key))
+            snapshots_taken_.insert(std::move(key));
         if (!writer_) {
             write_png(file, panel_.draw(w, c.show_areas));
             return;
         }
         // Two workers must not write one file at once, nor out of turn.
-        if (given_paths_.count(file) > 0) finish_snapshots();
-        given_paths_.insert(file);
+        if (writer_->writing(file)) finish_snapshots();
         const auto line = static_cast<uint32_t>(line_);
         if (c.show_areas) {
             Image picture = writer_->spare();
@@ -282,9 +288,14 @@ private:
             return;
         }
         // The gauges' pictures as they are now; the worker composes them.
+        // Layers come back to the runner once drawn and are filled again,
+        // in their own storage: pictures of every size made anew for each
+        // frame and let go on another thread left the heap in pieces, and a
+        // long play grew by tens of kilobytes a frame.
+        std::shared_ptr<WindowLayers> layers = spare_layers_.take();
+        panel_.layers(w, *layers);
         writer_->write(
-            file, [layers = panel_.layers(w)](Image& into) { draw_layers(layers, into); }, source_,
-            line);
+            file, [layers](Image& into) { draw_layers(*layers, into); }, source_, line);
     }
 
     // The same file however its path was written ("a.png", "./a.png").
@@ -403,40 +414,91 @@ private:
     CheckTally* tally_ = nullptr;
     std::optional<size_t> own_window_;
     int line_ = 0;
-    bool cycled_ = false;                    // a cycle has run: the gauges show an update
-    std::set<GaugeId> cycled_gauges_;        // those placed before a cycle ran
+    bool cycled_ = false;              // a cycle has run: the gauges show an update
+    std::set<GaugeId> cycled_gauges_;  // those placed before a cycle ran
+    // Layers handed to the workers come back here when their picture is drawn.
+    class SpareLayers {
+    public:
+        std::shared_ptr<WindowLayers> take() {
+            std::unique_ptr<WindowLayers> layers;
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (!spare_.empty()) {
+                    layers = std::move(spare_.back());
+                    spare_.pop_back();
+                }
+            }
+            if (!layers) layers = std::make_unique<WindowLayers>();
+            return std::shared_ptr<WindowLayers>(layers.release(), [this](WindowLayers* l) {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                spare_.emplace_back(l);
+            });
+        }
+
+    private:
+        std::mutex mutex_;
+        std::vector<std::unique_ptr<WindowLayers>> spare_;
+    };
+    SpareLayers spare_layers_;               // outlives the writer, whose jobs give layers back
     std::unique_ptr<FrameWriter> writer_;    // none: snapshots are written at once
-    std::set<std::string> given_paths_;      // handed to the workers since the last finish
-    std::set<std::string> snapshots_taken_;  // by snapshot_key, every snapshot of this run
+    std::set<std::string> snapshots_taken_;  // by snapshot_key, the snapshots of this run
+    // The snapshots the run's expect snapshot lines name, when known ahead:
+    // only those are remembered in snapshots_taken_.
+    std::optional<std::set<std::string>> expected_;
 };
 
 }  // namespace
 
 void run_script(Session& session, const designer::Script& script, const std::string& source,
                 const std::filesystem::path& folder, const ScriptOptions& options) {
+    std::vector<std::string> expected;
+    for (const designer::Command& command : script.commands) {
+        if (const auto* e = std::get_if<designer::ExpectSnapshot>(&command.body))
+            expected.push_back(e->file);
+    }
+    ScriptOptions with_expected = options;
+    if (!with_expected.expected_snapshots) with_expected.expected_snapshots = &expected;
+    bool given = false;
+    const CommandBatches whole{.total = script.commands.size(),
+                               .next = [&](std::vector<designer::Command>& batch) {
+                                   if (given) return false;
+                                   batch = script.commands;
+                                   given = true;
+                                   return true;
+                               }};
+    run_script(session, whole, source, folder, with_expected);
+}
+
+void run_script(Session& session, const CommandBatches& batches, const std::string& source,
+                const std::filesystem::path& folder, const ScriptOptions& options) {
     Runner runner(session, source, folder, options);
     size_t done = 0;
     int starting = 0;  // the line of the command that runs
     if (options.progress)
-        runner.every_cycles = [&] { options.progress(done, script.commands.size(), starting); };
-    for (const designer::Command& command : script.commands) {
-        starting = command.line;
-        if (options.progress) options.progress(done, script.commands.size(), command.line);
-        const auto line = static_cast<uint32_t>(command.line);
-        try {
-            runner.run(command);
-        } catch (const Error& e) {
-            // An error with a line is located already (a panel.cfg line); any
-            // other is located at the command that ran into it.
-            if (e.line != 0) throw;
-            throw Error{
-                .file = source, .line = line, .message = format_error(e), .exit_code = e.exit_code};
-        } catch (const std::bad_alloc&) {
-            throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
-        } catch (const std::length_error&) {
-            throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
+        runner.every_cycles = [&] { options.progress(done, batches.total, starting); };
+    std::vector<designer::Command> batch;
+    while (batches.next(batch)) {
+        for (const designer::Command& command : batch) {
+            starting = command.line;
+            if (options.progress) options.progress(done, batches.total, command.line);
+            const auto line = static_cast<uint32_t>(command.line);
+            try {
+                runner.run(command);
+            } catch (const Error& e) {
+                // An error with a line is located already (a panel.cfg line); any
+                // other is located at the command that ran into it.
+                if (e.line != 0) throw;
+                throw Error{.file = source,
+                            .line = line,
+                            .message = format_error(e),
+                            .exit_code = e.exit_code};
+            } catch (const std::bad_alloc&) {
+                throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
+            } catch (const std::length_error&) {
+                throw Error{.file = source, .line = line, .message = OUT_OF_MEMORY};
+            }
+            ++done;
         }
-        ++done;
     }
     runner.finish_snapshots();
 }

@@ -40,11 +40,25 @@ struct ScriptOptions {
     std::function<void(const std::string&)> feed_note;
     // Counted into, when given.
     CheckTally* tally = nullptr;
+    // The snapshot files the run's expect snapshot lines name, when known
+    // before it runs; none: every snapshot is remembered for them.
+    const std::vector<std::string>* expected_snapshots = nullptr;
 };
 
 // `source` is what messages call the script, `folder` where its relative
 // panel paths (and, without out_dir, snapshot paths) are taken from.
 void run_script(Session& session, const designer::Script& script, const std::string& source,
+                const std::filesystem::path& folder, const ScriptOptions& options);
+
+// Commands handed out a batch at a time, for a run too long to hold at once:
+// a played trace makes each row's commands when the row comes. `next` fills
+// the batch and returns false when nothing is left; `total` is the number of
+// commands in all, for the progress.
+struct CommandBatches {
+    size_t total = 0;
+    std::function<bool(std::vector<designer::Command>& batch)> next;
+};
+void run_script(Session& session, const CommandBatches& batches, const std::string& source,
                 const std::filesystem::path& folder, const ScriptOptions& options);
 
 // Reads and runs a script file; a syntax error has EXIT_USAGE.

@@ -19,47 +19,41 @@ std::string frame_name(size_t row, size_t rows) {
 
 namespace {
 
-// The trace as the script it stands for: the panel, then for each row its
-// values, the directives that act, its cycles, the directives that check and
-// its frame.
-designer::Script script_for(const designer::Trace& t, const std::string& trace_source,
-                            const std::filesystem::path& panel_file, const TraceOptions& options) {
-    designer::Script script;
-    script.commands.push_back({0, designer::LoadPanel{panel_file.generic_string()}});
-    const std::vector<uint32_t> cycles =
-        designer::cycles_per_row(t, options.cycles_per_second, trace_source);
-    for (size_t row = 0; row < t.rows.size(); ++row) {
-        const int line = t.rows[row].line;
-        for (size_t k = 0; k < t.variables.size(); ++k) {
-            script.commands.push_back(
-                {line, designer::SetVariable{t.variables[k], t.rows[row].values[k]}});
-        }
-        for (const designer::TraceDirective& d : t.directives) {
-            if (d.row == row && !designer::looks_after_the_cycle(d.command))
-                script.commands.push_back(d.command);
-        }
-        script.commands.push_back({line, designer::RunCycles{cycles[row]}});
-        for (const designer::TraceDirective& d : t.directives) {
-            if (d.row == row && designer::looks_after_the_cycle(d.command))
-                script.commands.push_back(d.command);
-        }
-        const designer::Snapshot frame{frame_name(row, t.rows.size()), options.window,
-                                       options.areas};
-        script.commands.push_back({line, frame});
+// One row of the trace as the script it stands for: its values, the
+// directives that act, its cycles, the directives that check and its frame.
+// Made when the row comes, so that a play of any length holds one row's
+// commands at a time.
+void row_commands(const designer::Trace& t, size_t row, uint32_t cycles,
+                  const TraceOptions& options, std::vector<designer::Command>& out) {
+    out.clear();
+    const int line = t.rows[row].line;
+    for (size_t k = 0; k < t.variables.size(); ++k)
+        out.push_back({line, designer::SetVariable{t.variables[k], t.rows[row].values[k]}});
+    for (const designer::TraceDirective& d : t.directives) {
+        if (d.row == row && !designer::looks_after_the_cycle(d.command)) out.push_back(d.command);
     }
-    return script;
+    out.push_back({line, designer::RunCycles{cycles}});
+    for (const designer::TraceDirective& d : t.directives) {
+        if (d.row == row && designer::looks_after_the_cycle(d.command)) out.push_back(d.command);
+    }
+    out.push_back(
+        {line, designer::Snapshot{frame_name(row, t.rows.size()), options.window, options.areas}});
 }
 
-// For each command of the trace's script, how many rows have played before it.
-std::vector<size_t> rows_done_before(const designer::Script& script, size_t rows) {
-    std::vector<size_t> done;
-    size_t row = 0;
-    for (const designer::Command& command : script.commands) {
-        done.push_back(row);
-        const auto* shot = std::get_if<designer::Snapshot>(&command.body);
-        if (shot && row < rows && shot->path == frame_name(row, rows)) ++row;
+// The commands before the end of each row (the panel's first), for the
+// progress: a row is done once its frame, the last of its commands, is.
+std::vector<size_t> commands_before_row_ends(const designer::Trace& t) {
+    std::vector<size_t> directives_at(t.rows.size(), 0);
+    for (const designer::TraceDirective& d : t.directives) {
+        if (d.row < directives_at.size()) ++directives_at[d.row];
     }
-    return done;
+    std::vector<size_t> ends;
+    size_t commands = 1;
+    for (size_t row = 0; row < t.rows.size(); ++row) {
+        commands += t.variables.size() + directives_at[row] + 2;
+        ends.push_back(commands);
+    }
+    return ends;
 }
 
 }  // namespace
@@ -88,16 +82,38 @@ void play_trace(Session& session, const std::filesystem::path& panel_file,
     ScriptOptions run{.gauges_dir = options.gauges_dir,
                       .out_dir = options.out_dir,
                       .snapshot_writers = options.frame_writers};
-    const designer::Script script =
-        script_for(trace, trace_file.generic_string(), panel_file, options);
-    // A row is done once its frame, the last of its commands, is.
-    const std::vector<size_t> rows_done = rows_done_before(script, trace.rows.size());
+    const std::vector<uint32_t> cycles =
+        designer::cycles_per_row(trace, options.cycles_per_second, trace_file.generic_string());
+    const std::vector<size_t> row_ends = commands_before_row_ends(trace);
     if (options.progress) {
         run.progress = [&](size_t done, size_t, int) {
-            options.progress(rows_done[done], trace.rows.size());
+            const auto rows = static_cast<size_t>(
+                std::upper_bound(row_ends.begin(), row_ends.end(), done) - row_ends.begin());
+            options.progress(rows, trace.rows.size());
         };
     }
-    run_script(session, script, trace_file.generic_string(), std::filesystem::path(), run);
+    std::vector<std::string> expected;
+    for (const designer::TraceDirective& d : trace.directives) {
+        if (const auto* e = std::get_if<designer::ExpectSnapshot>(&d.command.body))
+            expected.push_back(e->file);
+    }
+    run.expected_snapshots = &expected;
+    size_t next_row = 0;
+    bool panel_given = false;
+    const CommandBatches rows{
+        .total = row_ends.empty() ? 1 : row_ends.back(),
+        .next = [&](std::vector<designer::Command>& batch) {
+            if (!panel_given) {
+                batch = {{0, designer::LoadPanel{panel_file.generic_string()}}};
+                panel_given = true;
+                return true;
+            }
+            if (next_row == trace.rows.size()) return false;
+            row_commands(trace, next_row, cycles[next_row], options, batch);
+            ++next_row;
+            return true;
+        }};
+    run_script(session, rows, trace_file.generic_string(), std::filesystem::path(), run);
 }
 
 }  // namespace host

@@ -6,6 +6,14 @@
 #include <system_error>
 
 #include "error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <map>
+#include <mutex>
+#include <vector>
+#endif
 #include "text_format.h"
 
 namespace host {
@@ -36,7 +44,63 @@ std::string last_part(const std::string& path) {
 
 }  // namespace
 
+#ifdef _WIN32
+namespace {
+
+// Under Wine a file that does not exist yet is looked for through its whole
+// folder, letter case aside, before it is made: each new frame of a play into
+// a folder of 20,000 files cost that much more. A path in Wine's Unix form
+// ("\\?\unix\...") is taken as it is. A folder's Unix form is asked for once;
+// the table is shared by the frame writer's threads.
+std::optional<std::filesystem::path> wine_unix_form(const std::filesystem::path& p) {
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    static const auto to_unix = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (to_unix == nullptr || !p.has_filename()) return std::nullopt;
+    std::filesystem::path folder = p.parent_path();
+    if (folder.empty()) folder = ".";
+    std::vector<wchar_t> full(32768);
+    const DWORD n =
+        GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return std::nullopt;
+    const std::wstring key(full.data(), n);
+    static std::mutex mutex;
+    static std::map<std::wstring, std::wstring> unix_folders;
+    std::wstring unix_folder;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (auto found = unix_folders.find(key); found != unix_folders.end()) {
+            unix_folder = found->second;
+        } else {
+            char* name = to_unix(key.c_str());
+            if (name == nullptr) return std::nullopt;
+            const int wide = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+            std::wstring w(wide > 1 ? static_cast<size_t>(wide - 1) : 0, L'\0');
+            if (wide > 1) MultiByteToWideChar(CP_UTF8, 0, name, -1, w.data(), wide);
+            HeapFree(GetProcessHeap(), 0, name);
+            if (w.empty() || w[0] != L'/') return std::nullopt;
+            for (wchar_t& c : w) c = c == L'/' ? L'\\' : c;
+            unix_folder = L"\\\\?\\unix" + w;
+            if (unix_folder.back() != L'\\') unix_folder += L'\\';
+            if (unix_folders.size() >= 64) unix_folders.clear();
+            unix_folders.emplace(key, unix_folder);
+        }
+    }
+    return std::filesystem::path(unix_folder + p.filename().wstring());
+}
+
+}  // namespace
+#endif
+
 std::filesystem::path file_path(const std::string& path) {
+#ifdef _WIN32
+    const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+    if (std::optional<std::filesystem::path> unix_form = wine_unix_form(p)) return *unix_form;
+#endif
+    return system_path(path);
+}
+
+std::filesystem::path system_path(const std::string& path) {
     std::filesystem::path p(std::u8string(path.begin(), path.end()));
 #ifdef _WIN32
     // Past the old limit only the "\\?\" form of a full path reaches the file.

@@ -29,7 +29,11 @@ constexpr uint64_t MAX_FILE_BYTES = 64ull << 20;
 // A path as the user wrote it (UTF-8) as the system's file functions take it:
 // on Windows the wide form, so that any letter opens, and one longer than the
 // old 260-character limit too.
+// Under Wine, the form Wine takes as it is (see files.cpp).
 std::filesystem::path file_path(const std::string& path);
+// The same without Wine's own form, for a path the system hands on: a
+// module's file, which the module reads back as its own name.
+std::filesystem::path system_path(const std::string& path);
 
 // The whole file; `what` names it in the message ("cannot read the file"). A
 // file larger than `limit` is refused with its size before anything is read,

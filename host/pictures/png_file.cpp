@@ -59,28 +59,44 @@ void filter_row(int filter, const uint8_t* row, const uint8_t* above, size_t byt
     }
 }
 
-// A compressor for one picture: a fresh one for each, so that a file's bytes
-// depend on its pixels and the settings alone, on whichever thread it is
-// encoded.
-class Compressor {
-public:
-    explicit Compressor(int level) {
-        if (deflateInit(&z, level) != Z_OK)
-            throw Error{.message = "cannot start the PNG compressor"};
-    }
-    ~Compressor() { deflateEnd(&z); }
-    Compressor(const Compressor&) = delete;
-    Compressor& operator=(const Compressor&) = delete;
+}  // namespace
+
+struct PngScratch::State {
     z_stream z{};
+    int level = -1;  // of the compressor in z; -1 none yet
+    std::vector<uint8_t> straight, filtered, chunk, bytes;
+    ~State() {
+        if (level >= 0) deflateEnd(&z);
+    }
+    // The compressor for `wanted`, as new.
+    z_stream& compressor(int wanted) {
+        if (level == wanted) {
+            if (deflateReset(&z) != Z_OK) throw Error{.message = "cannot start the PNG compressor"};
+            return z;
+        }
+        if (level >= 0) deflateEnd(&z);
+        z = z_stream{};
+        level = -1;
+        if (deflateInit(&z, wanted) != Z_OK)
+            throw Error{.message = "cannot start the PNG compressor"};
+        level = wanted;
+        return z;
+    }
 };
 
-std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) {
+PngScratch::PngScratch() : state_(new State) {}
+PngScratch::~PngScratch() { delete state_; }
+
+namespace {
+
+void encode_with_zlib_into(const Image& image, const PngSettings& s, PngScratch::State& scratch,
+                           std::vector<uint8_t>& out) {
     if (s.filter < 0 || s.filter > 2 || s.level < 1 || s.level > 9) {
         throw Error{.message = "no such PNG setting (level " + std::to_string(s.level) +
                                ", filter " + std::to_string(s.filter) + ")"};
     }
     const size_t row_bytes = static_cast<size_t>(image.width) * 4;
-    std::vector<uint8_t> out;
+    out.clear();
     out.reserve(row_bytes * static_cast<size_t>(image.height) / 8 + 1024);
     out.insert(out.end(), {137, 80, 78, 71, 13, 10, 26, 10});
     const size_t header = open_chunk(out, "IHDR");
@@ -90,9 +106,13 @@ std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) 
                {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filtered per row, not interlaced
     close_chunk(out, header);
 
-    Compressor compressor(s.level);
-    z_stream& z = compressor.z;
-    std::vector<uint8_t> straight(row_bytes * 2), filtered(row_bytes + 1), chunk(size_t{1} << 16);
+    z_stream& z = scratch.compressor(s.level);
+    std::vector<uint8_t>& straight = scratch.straight;
+    std::vector<uint8_t>& filtered = scratch.filtered;
+    std::vector<uint8_t>& chunk = scratch.chunk;
+    straight.resize(row_bytes * 2);
+    filtered.resize(row_bytes + 1);
+    chunk.resize(size_t{1} << 16);
     const size_t data = open_chunk(out, "IDAT");
     int status = Z_OK;
     for (int y = 0; y < image.height && status == Z_OK; ++y) {
@@ -116,7 +136,6 @@ std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) 
                         "cannot compress the PNG (zlib status " + std::to_string(status) + ")"};
     close_chunk(out, data);
     close_chunk(out, open_chunk(out, "IEND"));
-    return out;
 }
 
 void append(void* context, void* data, int size) {
@@ -142,6 +161,13 @@ std::vector<uint8_t> encode_with_stb(const Image& image, const PngSettings& s) {
 
 void use_png_settings(const PngSettings& settings) { settings_in_use = settings; }
 
+std::vector<uint8_t> encode_with_zlib(const Image& image, const PngSettings& s) {
+    PngScratch scratch;
+    std::vector<uint8_t> out;
+    encode_with_zlib_into(image, s, scratch.state(), out);
+    return out;
+}
+
 std::vector<uint8_t> encode_png(const Image& image, const PngSettings& settings) {
     if (image.width == 0 || image.height == 0)
         throw Error{.message = "nothing was drawn (empty image)"};
@@ -161,10 +187,21 @@ void check_picture_name(const std::string& path) {
 }
 
 void write_png(const std::string& path, const Image& image) {
+    PngScratch scratch;
+    write_png(path, image, scratch);
+}
+
+void write_png(const std::string& path, const Image& image, PngScratch& scratch) {
     check_picture_name(path);
-    std::vector<uint8_t> png;
+    std::vector<uint8_t>& png = scratch.state().bytes;
     try {
-        png = encode_png(image, settings_in_use);
+        if (image.width == 0 || image.height == 0)
+            throw Error{.message = "nothing was drawn (empty image)"};
+        if (settings_in_use.encoder == PngEncoder::stb) {
+            png = encode_with_stb(image, settings_in_use);
+        } else {
+            encode_with_zlib_into(image, settings_in_use, scratch.state(), png);
+        }
     } catch (const Error& e) {
         throw Error{.file = path, .message = e.message, .exit_code = e.exit_code};
     }

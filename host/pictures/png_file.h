@@ -36,6 +36,27 @@ std::vector<uint8_t> encode_png(const Image& image, const PngSettings& settings)
 // naming the file when it cannot, or when check_picture_name refuses its name.
 void write_png(const std::string& path, const Image& image);
 
+// What encoding keeps from one picture to the next: the compressor (as new
+// for each picture, so that a file's bytes depend on its pixels and the
+// settings alone), its scratch rows and the file's bytes. A thread that writes
+// thousands of pictures keeps one: made and let go for each frame of a play,
+// they left the heap in pieces and a long play grew by the frame.
+class PngScratch {
+public:
+    PngScratch();
+    ~PngScratch();
+    PngScratch(const PngScratch&) = delete;
+    PngScratch& operator=(const PngScratch&) = delete;
+    struct State;
+    State& state() { return *state_; }
+
+private:
+    State* state_;
+};
+
+// write_png with what `scratch` kept.
+void write_png(const std::string& path, const Image& image, PngScratch& scratch);
+
 // Every picture the host writes is PNG, whatever its name says, so a name that
 // does not end in ".png" (in any case) is the user's mistake ("a.jpg" would hold
 // PNG data): throws Error naming the file, with EXIT_USAGE. Both picture writers

@@ -52,7 +52,7 @@ void let_go(void* handle, const std::string& path) {
 // access ends the process: the file's own headers are read first. A file whose
 // headers cannot be read as an image's is left to the loader's own message.
 void refuse_unreadable_tables(const std::string& path) {
-    HANDLE file = CreateFileW(file_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    HANDLE file = CreateFileW(system_path(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     std::vector<uint8_t> headers(4096);
@@ -92,7 +92,7 @@ OpenedModule Win32Platform::open(const std::string& path) {
         throw Error{.file = path, .message = "cannot be loaded: " + why};
     };
     // The wide forms: a path in any letters, and one past the old 260-character limit.
-    const std::wstring wide = file_path(path).wstring();
+    const std::wstring wide = system_path(path).wstring();
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) refuse("no such file");
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) refuse("it is a folder");

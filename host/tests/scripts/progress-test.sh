@@ -14,7 +14,7 @@ fail() { echo "progress-test: $*" >&2; exit 1; }
 # Long enough to pass the moment before the line first shows.
 {
     echo "time,65"
-    for i in $(seq 0 1499); do echo "$i,$((i % 100 * 10))"; done
+    for i in $(seq 0 5999); do echo "$i,$((i % 100 * 10))"; done
 } >"$out/long.csv"
 play=("$@" play "Z:$panel" "Z:$out/long.csv" --out-dir "Z:$out/frames")
 
@@ -22,7 +22,7 @@ script -qec "$(printf '%q ' "${play[@]}")" /dev/null >"$out/terminal.raw" || fai
 # Wine's console moves the cursor over blanks and hides it while it draws:
 # a cursor step is a blank here, the other sequences go.
 sed -e 's/\x1b\[1C/ /g' -e 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$out/terminal.raw" >"$out/terminal.txt"
-grep -Eq "long\.csv: [0-9]+ of 1500 rows played" "$out/terminal.txt" || fail "no progress line on the terminal"
+grep -Eq "long\.csv: [0-9]+ of 6000 rows played" "$out/terminal.txt" || fail "no progress line on the terminal"
 # What stays on the screen: the text after the last carriage return.
 last=$(tr '\r' '\n' <"$out/terminal.txt" | tail -n 1)
 [ -z "$(tr -d ' \n' <<<"$last")" ] || fail "the progress line was not blanked at the end: '$last'"
