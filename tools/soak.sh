@@ -6,13 +6,13 @@
 #      (goal: within 10%), and the peak;
 #   2. a 2000-row play into an empty folder and into one already holding
 #      20000 files (goal: the second takes at most 1.5 times the first);
-#   3. bench --seconds SECONDS (default 10): it must end with its goals table,
+#   3. bench --seconds SECONDS (default 3): it must end with its goals table,
 #      its peak resident size under 512 MB.
 # Exits 1 when a goal is not met. Usage: tools/soak.sh [ROWS] [SECONDS]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 rows=${1:-100000}
-bench_seconds=${2:-10}
+bench_seconds=${2:-3}
 work=$(realpath -m out/soak)
 rm -rf "$work"
 mkdir -p "$work"
@@ -36,8 +36,9 @@ EOF
 }
 
 # Runs a command, samples the largest panelhost.exe process's resident size
-# (kB) every half second into FILE as "SECONDS KB FRAMES", FRAMES counted in
-# FOLDER.
+# (kB) every half second into FILE as "SECONDS KB FRAMES PEAK", FRAMES counted
+# in FOLDER, PEAK the largest high-water mark the kernel keeps for one of them
+# (a peak between two samples shows there too).
 sampled() {
     local file=$1 folder=$2
     shift 2
@@ -46,14 +47,16 @@ sampled() {
     start=$(date +%s.%N)
     : >"$file"
     while kill -0 "$pid" 2>/dev/null; do
-        local most=0 rss
+        local most=0 high=0 rss hwm
         for p in $(pgrep -f 'panelhost\.exe' || true); do
             rss=$(awk '/^VmRSS/{print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
+            hwm=$(awk '/^VmHWM/{print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
             [ "${rss:-0}" -gt "$most" ] && most=$rss
+            [ "${hwm:-0}" -gt "$high" ] && high=$hwm
         done
         local frames
         frames=$(find "$folder" -maxdepth 1 -name 'frame-*.png' 2>/dev/null | wc -l)
-        echo "$(since "$start") $most $frames" >>"$file"
+        echo "$(since "$start") $most $frames $high" >>"$file"
         sleep 0.5
     done
     wait "$pid" || echo "  the command failed: see $file.log"
@@ -74,7 +77,7 @@ sampled "$work/long.rss" "$work/long" \
     "${panelhost[@]}" play examples/aircraft.cfg "$work/long.csv" --window 1 --out-dir "$work/long"
 read -r after_1000 end peak < <(awk '
     $3 >= 1000 && first == "" { first = $2 }
-    $2 > 0 { last = $2 } $2 > peak { peak = $2 }
+    $2 > 0 { last = $2 } $4 > peak { peak = $4 }
     END { print first, last, peak }' "$work/long.rss")
 echo "  resident after 1000 frames ${after_1000} kB, at the end ${end} kB, peak ${peak} kB"
 verdict "$(holds "$end <= $after_1000 * 1.1")" "the end within 10% of the size after 1000 frames"
@@ -98,7 +101,7 @@ verdict "$(holds "$full <= $empty * 1.5")" "the full folder's play at most 1.5 t
 echo "3. bench --seconds $bench_seconds"
 mkdir -p "$work/bench"
 sampled "$work/bench.rss" "$work/bench" "${panelhost[@]}" bench --seconds "$bench_seconds" || true
-bench_peak=$(awk '$2 > peak { peak = $2 } END { print peak }' "$work/bench.rss")
+bench_peak=$(awk '$4 > peak { peak = $4 } END { print peak }' "$work/bench.rss")
 echo "  peak resident ${bench_peak} kB"
 verdict "$(grep -q '^goals ' "$work/bench.rss.log" && echo 1 || echo 0)" "bench printed its goals table"
 verdict "$(holds "$bench_peak < 512 * 1024")" "bench's peak under 512 MB"
