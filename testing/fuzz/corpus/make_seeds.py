@@ -147,6 +147,11 @@ def modules():
         struct.pack_into("<I", d, 0x3C, 0xFFFFFFF0)
         variants["pe-offset-past-end"] = d
         variants["truncated-headers"] = data[:pe + 30]
+        d = bytearray(data)  # every section mapped with no access at all
+        for i in range(sections):
+            flags = table + 40 * i + 36
+            struct.pack_into("<I", d, flags, struct.unpack_from("<I", d, flags)[0] & ~0xE0000000)
+        variants["sections-no-access"] = d
         for label, d in variants.items():
             for target in ("pe_file", "image_layout"):
                 write(target, f"{name}-{label}", bytes(d))
