@@ -8,6 +8,7 @@
 
 #include "failure_record.h"
 #include "layout_checks.h"
+#include "walk_limits.h"
 
 namespace host {
 
@@ -21,8 +22,6 @@ namespace host {
 // Other actions have no effect. When several active failures name one element,
 // blank wins over dead.
 enum class FailureEffect { none, dead, blank };
-
-constexpr int MAX_FAILURE_ENTRIES = 1024;  // a list is read no further
 
 using ActiveFailures = std::set<uint32_t>;
 

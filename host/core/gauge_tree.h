@@ -22,6 +22,7 @@
 #include "needle_shape.h"
 #include "picture_runs.h"
 #include "simulator_model.h"
+#include "walk_limits.h"
 
 namespace host {
 
@@ -31,13 +32,6 @@ struct InstalledBitmap {
     INSTALLED_IMAGE info;
     const Image* image;
 };
-
-// The most children read from one list, the deepest nesting drawn, the most
-// scale entries used and the largest text buffer given.
-constexpr int MAX_CHILDREN = 256;
-constexpr int MAX_DEPTH = 32;
-constexpr uint32_t MAX_SCALE_ENTRIES = 4096;
-constexpr uint64_t MAX_TEXT_BUFFER = 1u << 20;
 
 struct ElementNode {
     ELEMENT_HEADER* element = nullptr;

@@ -13,6 +13,7 @@
 
 #include "layout_checks.h"
 #include "mouse_rect.h"
+#include "walk_limits.h"
 
 namespace host {
 
@@ -21,10 +22,6 @@ struct MouseHit {
     int32_t cursor = CURSOR_NONE;      // the child's cursor, else the innermost parent's
     uint32_t help_id = 0;              // the innermost non-zero help id over the point
 };
-
-// The most records a list may hold before its end-of-list record; a longer list
-// is read no further.
-constexpr int MAX_MOUSE_RECORDS = 4096;
 
 bool box_contains(const MOUSE_BOX& box, int x, int y);
 

@@ -8,12 +8,9 @@
 
 #include "gauge_header.h"
 #include "module_platform.h"
+#include "walk_limits.h"
 
 namespace host {
-
-// The most gauges and import entries read from one module.
-constexpr int MAX_GAUGES = 256;
-constexpr int MAX_IMPORT_ENTRIES = 64;
 
 // Returns when the loaded file is a gauge module the host can drive; otherwise
 // throws Error naming the file and saying why not.
