@@ -355,9 +355,14 @@ void report_goals(const GoalFigures& g) {
     std::printf("%-34s %8d cycles  %-21s %s\n", "feed datagram shown", g.feed.latency_cycles,
                 "the next cycle", g.feed.latency_cycles <= 1 ? "met" : "not met");
     if (g.feed.panelfeed_share) {
-        std::printf("%-34s %8.1f %%       %-21s %s\n", "panelfeed per cycle",
-                    100 * *g.feed.panelfeed_share, "< 5 % of the panel's",
-                    *g.feed.panelfeed_share < 0.05 ? "met" : "not met");
+        // The cycle with the lamp measured faster than without it: the difference lies
+        // within this run's noise, which says nothing of the goal either way.
+        const double share = *g.feed.panelfeed_share;
+        std::printf("%-34s %8.1f %%       %-21s %s\n", "panelfeed per cycle", 100 * share,
+                    "< 5 % of the panel's",
+                    share < 0      ? "unclear: within the noise (a longer --seconds measures it)"
+                    : share < 0.05 ? "met"
+                                   : "not met");
     }
 }
 
