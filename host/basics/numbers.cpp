@@ -66,4 +66,15 @@ std::optional<double> parse_double(std::string_view text) {
     return value;
 }
 
+std::optional<uint32_t> parse_digits(std::string_view text, uint32_t largest) {
+    if (text.empty()) return std::nullopt;
+    uint64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + static_cast<uint64_t>(c - '0');
+        if (n > largest) return std::nullopt;
+    }
+    return static_cast<uint32_t>(n);
+}
+
 }  // namespace host

@@ -18,4 +18,9 @@ std::optional<int32_t> parse_int32(std::string_view text);
 // inf and -inf in any case.
 std::optional<double> parse_double(std::string_view text);
 
+// Decimal digits alone (no sign, no 0x, no blanks), leading zeros allowed, at
+// most `largest`: the numbers of the formats programs write to each other (feed
+// addresses, the browser page's messages), which no user types.
+std::optional<uint32_t> parse_digits(std::string_view text, uint32_t largest);
+
 }  // namespace host

@@ -1,20 +1,15 @@
 #include "feed_address.h"
 
-#include <charconv>
-#include <system_error>
+#include "numbers.h"
 
 namespace host::feed {
 
 namespace {
 
-// A decimal number without sign or blanks, at most `largest`.
+// A decimal number without sign or blanks, at most five digits and `largest`.
 std::optional<uint32_t> decimal(std::string_view text, uint32_t largest) {
-    if (text.empty() || text.size() > 5) return std::nullopt;
-    uint32_t n = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || end != text.data() + text.size() || n > largest)
-        return std::nullopt;
-    return n;
+    if (text.size() > 5) return std::nullopt;
+    return parse_digits(text, largest);
 }
 
 }  // namespace

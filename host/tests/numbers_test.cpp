@@ -56,6 +56,32 @@ TEST(Numbers, WholeNumbersAreDecimalOrHexNeverOctal) {
     }
 }
 
+TEST(Numbers, DigitsAloneUpToTheLargest) {
+    // clang-format off
+    const struct {
+        const char* text;
+        uint32_t largest;
+        std::optional<uint32_t> value;
+    } cases[] = {
+        {"0",           9,          0u},
+        {"49200",       65535,      49200u},
+        {"65535",       65535,      65535u},
+        {"65536",       65535,      std::nullopt},
+        {"007",         255,        7u},           // leading zeros are zeros
+        {"4294967295",  UINT32_MAX, 4294967295u},
+        {"4294967296",  UINT32_MAX, std::nullopt},
+        {"99999999999999999999", UINT32_MAX, std::nullopt},  // stops before it overflows
+        {"",            9,          std::nullopt},
+        {"-1",          9,          std::nullopt},
+        {"+1",          9,          std::nullopt},
+        {"0x10",        255,        std::nullopt},
+        {" 1",          9,          std::nullopt},
+        {"1.5",         9,          std::nullopt},
+    };
+    // clang-format on
+    for (const auto& c : cases) EXPECT_EQ(host::parse_digits(c.text, c.largest), c.value) << c.text;
+}
+
 TEST(Numbers, ValuesTakeFractionsExponentsAndSpecialValues) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const struct {

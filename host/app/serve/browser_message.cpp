@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "numbers.h"
+
 namespace host::serve {
 
 namespace {
@@ -22,16 +24,9 @@ constexpr Verb VERBS[] = {
 
 // Plain decimal digits as the page writes them: no sign, no leading zero, at
 // most `limit`.
-std::optional<uint32_t> whole_number(std::string_view text, uint64_t limit) {
-    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0'))
-        return std::nullopt;
-    uint64_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (n > limit) return std::nullopt;
-    return static_cast<uint32_t>(n);
+std::optional<uint32_t> whole_number(std::string_view text, uint32_t limit) {
+    if (text.size() > 10 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+    return parse_digits(text, limit);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "numbers.h"
+
 namespace host::serve {
 
 namespace {
@@ -89,13 +91,8 @@ bool loopback_host(std::string_view host, uint16_t port) {
 }
 
 std::optional<uint32_t> window_number(std::string_view text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    uint32_t n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + static_cast<uint32_t>(c - '0');
-    }
-    return n;
+    if (text.size() > 9) return std::nullopt;
+    return parse_digits(text, UINT32_MAX);
 }
 
 struct Query {
