@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -97,8 +98,10 @@ void FrameWriter::work() {
             write_png(job.path, job.picture, scratch);
         } catch (const Error& e) {
             error = e;
+        } catch (const std::bad_alloc&) {
+            error = Error{.file = job.path, .message = "not enough memory for the picture"};
         } catch (const std::exception& e) {
-            error = Error{.file = job.path, .message = e.what()};
+            error = Error{.file = job.path, .message = exception_message(e)};
         }
         if (error && !job.source.empty()) {
             error = Error{.file = job.source,

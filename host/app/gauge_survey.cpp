@@ -284,7 +284,8 @@ void add_module_survey(Node& document, Session& session, const std::string& modu
             add_gauge_survey(gauges->items[i], session, placed);
             session.remove_gauge(placed);
         } catch (const std::exception& e) {
-            inspect::add_note(gauges->items[i], inspect::join("not placed on a panel: ", e.what()));
+            inspect::add_note(gauges->items[i],
+                              inspect::join("not placed on a panel: ", exception_message(e)));
         }
     }
     session.unload_module(module);

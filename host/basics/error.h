@@ -9,6 +9,7 @@
 // marks that gauge failed and goes on with the rest.
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace host {
@@ -30,9 +31,19 @@ struct Error {
 // "file:line: message", "file: message" without a line, "message" without a file.
 std::string format_error(const Error& error);
 
-// The message of an Error made from std::bad_alloc: a window or gauge drawn at
-// thousands of pixels each way does not fit a 32-bit process.
-inline constexpr const char* OUT_OF_MEMORY =
-    "not enough memory for the pictures (a window or gauge drawn too large?)";
+// The message of an Error made from std::bad_alloc. Pictures are refused by
+// their size before they are allocated (picture_limit.h), so running out is
+// anything at all: a trace, a script, a module's buffers, serve's frames. The
+// one who catches it adds what was being done where it knows.
+inline constexpr const char* OUT_OF_MEMORY = "not enough memory";
+
+// Whether an exception of the standard library is running out of memory:
+// std::bad_alloc, or std::length_error (a size too large to ask for at all).
+bool out_of_memory(const std::exception& e);
+
+// The one line an exception of the standard library gives the user: its own
+// text, or OUT_OF_MEMORY for running out, whose own texts ("std::bad_alloc",
+// "vector::reserve") name the library's type instead of the cause.
+std::string exception_message(const std::exception& e);
 
 }  // namespace host

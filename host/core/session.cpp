@@ -94,9 +94,15 @@ int32_t guarded(const char* operation, F&& f) {
     } catch (const Error& e) {
         stop = e;
     } catch (const std::exception& e) {
-        try {
-            s->warn(std::string(operation) + ": " + e.what());
-        } catch (...) {}
+        // Running out midway leaves the records half made, which the module's
+        // routine would go on to use as made.
+        if (out_of_memory(e)) {
+            stop = Error{.message = std::string(operation) + ": " + OUT_OF_MEMORY};
+        } else {
+            try {
+                s->warn(std::string(operation) + ": " + e.what());
+            } catch (...) {}
+        }
     } catch (...) {}
     if (stop) s->abandon_routine(*stop);
     return 0;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "error.h"
 
 namespace {
@@ -26,6 +29,16 @@ TEST(Error, FormatNamesFileAndLineWhereThereAreSome) {
          "a.script:2: panel.cfg:4: unknown module \"x\""},
     };
     for (const auto& c : cases) EXPECT_EQ(host::format_error(c.error), c.shown);
+}
+
+// std::bad_alloc's own text names a type, not a cause; nothing says pictures,
+// since running out may be anything.
+TEST(Error, TheStandardLibrarysExceptionsReadAsTheirCause) {
+    EXPECT_EQ(host::exception_message(std::bad_alloc()), "not enough memory");
+    EXPECT_EQ(host::exception_message(std::bad_array_new_length()), "not enough memory");
+    EXPECT_EQ(host::exception_message(std::length_error("vector::reserve")), "not enough memory");
+    EXPECT_EQ(host::exception_message(std::runtime_error("no such port")), "no such port");
+    EXPECT_EQ(host::exception_message(std::out_of_range("stoi")), "stoi");
 }
 
 TEST(Error, AnErrorIsAFailureUnlessItSaysOtherwise) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "error.h"
 #include "frame_writer.h"
@@ -80,6 +81,18 @@ TEST(FrameWriter, TheFirstPictureThatCannotBeWrittenIsReported) {
     }
     EXPECT_NE(error.find("frame-3.png"), std::string::npos) << error;
     fs::remove_all(dir);
+}
+
+TEST(FrameWriter, APictureWithoutMemoryToDrawItNamesItsFile) {
+    std::string error;
+    try {
+        host::FrameWriter writer(2);
+        writer.write("out/frame-7.png", [](host::Image&) { throw std::bad_alloc(); });
+        writer.finish();
+    } catch (const host::Error& e) {
+        error = host::format_error(e);
+    }
+    EXPECT_EQ(error, "out/frame-7.png: not enough memory for the picture");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <tuple>
 
 #include "area_overlay.h"
@@ -25,17 +26,25 @@ struct Outcome {
     std::string error;  // format_error() of what was thrown; "" when the script ran through
 };
 
-struct PanelTest : SessionFixture<> {
+template <class Platform>
+struct ScriptTest : SessionFixture<Platform> {
     Outcome run(const std::string& text) {
         try {
-            host::run_script(*session, designer::parse_script(text, "t.script"), "t.script", ".",
-                             {});
+            host::run_script(*this->session, designer::parse_script(text, "t.script"), "t.script",
+                             ".", {});
         } catch (const host::Error& e) {
             return {e.exit_code, host::format_error(e)};
         }
         return {};
     }
 };
+using PanelTest = ScriptTest<fixture::Platform>;
+
+// No memory left for a module's text buffers, as when the guard's VirtualAlloc fails.
+struct NoMemoryForBuffers : fixture::Platform {
+    host::ModuleBuffer buffer(size_t) override { throw std::bad_alloc(); }
+};
+using OutOfMemoryTest = ScriptTest<NoMemoryForBuffers>;
 
 designer::PanelConfig config(const std::string& text) {
     try {
@@ -196,6 +205,14 @@ TEST_F(PanelTest, ScriptErrorsOfUseNameTheLine) {
         fresh();
         EXPECT_EQ(run(c.script).error, c.error);
     }
+}
+
+// Running out of memory is said as it is, at the command that ran into it: not
+// blamed on pictures, which are refused by size before they are allocated.
+TEST_F(OutOfMemoryTest, RunningOutIsNotEnoughMemoryAtTheScriptLine) {
+    const Outcome out = run("cycles 1\ngauge dial!Dial at 0,0\n");
+    EXPECT_EQ(out.exit_code, host::EXIT_FAILED);
+    EXPECT_EQ(out.error, "t.script:2: element_list_install: not enough memory");
 }
 
 // A text that is not drawn shows nothing, whether its element is hidden or a

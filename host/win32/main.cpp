@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -50,12 +49,10 @@ int run(int argc, char** argv) {
     } catch (const Error& e) {
         print_error(e);
         return e.exit_code;
-    } catch (const std::bad_alloc&) {
-        print_error(Error{.message = OUT_OF_MEMORY});
-        return EXIT_FAILED;
     } catch (const std::exception& e) {
-        // Only a fault of the host itself ends here; it still gets one line.
-        print_error(Error{.message = e.what()});
+        // Running out of memory, or a fault of the host itself; either still
+        // gets one line.
+        print_error(Error{.message = exception_message(e)});
         return EXIT_FAILED;
     }
 }

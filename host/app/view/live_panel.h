@@ -112,7 +112,7 @@ std::optional<std::string> attempt(Action&& action) {
     } catch (const Error& e) {
         return format_error(e);
     } catch (const std::exception& e) {
-        return std::string(e.what());
+        return exception_message(e);
     }
 }
 
