@@ -337,8 +337,14 @@ void Session::stop_module(Module& m) {
 
 // Gone without its kill routine: host side only.
 void Session::drop_gauge(Gauge& g) {
-    if (running_ == &g) running_ = nullptr;
     g.tree.kill();
+    forget_gauge(g);
+}
+
+// The last of a gauge, however it ended: nothing of the session refers to it
+// afterwards, and its header no longer leads back to it.
+void Session::forget_gauge(Gauge& g) {
+    if (running_ == &g) running_ = nullptr;
     g.header->host_data = nullptr;
     live_.erase(&g);
     gauges_.erase(
@@ -517,11 +523,7 @@ void Session::kill_gauge(Gauge& g) {
 void Session::remove_gauge(GaugeId id) {
     Gauge& g = gauge_ref(id);
     kill_gauge(g);
-    if (running_ == &g) running_ = nullptr;
-    g.header->host_data = nullptr;
-    live_.erase(&g);
-    gauges_.erase(
-        std::find_if(gauges_.begin(), gauges_.end(), [&](const auto& p) { return p.get() == &g; }));
+    forget_gauge(g);
 }
 
 std::vector<GaugeId> Session::gauges() const {

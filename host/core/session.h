@@ -220,6 +220,7 @@ private:
     void stop_module(Module& m);
     void forget_module(Module& m);
     void drop_gauge(Gauge& g);
+    void forget_gauge(Gauge& g);
     Error gauge_error(const Gauge& g, const Error& e) const;
     void run_cycle(Gauge& g);
     void kill_gauge(Gauge& g);
