@@ -57,6 +57,8 @@ int serve_command(const CommandLine& c, const CommandHost& host) {
                                         .seconds = c.seconds.value_or(0),
                                         .shown_file = source.panel_file.filename().string(),
                                         .feed = fed.get()};
+    const std::unique_ptr<HeldSetting> fine_timers =
+        host.hold_fine_timers ? host.hold_fine_timers() : nullptr;
     return serve::serve_panel(live, web, events, settings);
 }
 

@@ -37,6 +37,8 @@ int view_command(const CommandLine& c, const CommandHost& host) {
         .shown_file = c.positional[0],
         .feed = fed.get(),
         .after_first_cycle = [&c](Session& s) { warn_unused_options(s, c); }};
+    const std::unique_ptr<HeldSetting> fine_timers =
+        host.hold_fine_timers ? host.hold_fine_timers() : nullptr;
     return host.run_view_window(live, options);
 }
 

@@ -20,6 +20,11 @@ namespace view {
 class LivePanel;
 }
 
+// A setting of the system made for a while, given back when this is destroyed.
+struct HeldSetting {
+    virtual ~HeldSetting() = default;
+};
+
 struct CommandHost {
     // The folder of the running program: its gauges folder and model file are there.
     std::string program_dir;
@@ -35,6 +40,10 @@ struct CommandHost {
     // cannot be had (the port in use, no such address here).
     std::unique_ptr<feed::DatagramSocket> (*open_datagram_socket)(
         const feed::FeedAddress& address) = nullptr;
+    // The system's timers and waits to the millisecond while what it returns
+    // is held: the live window and serve hold it for as long as they pace
+    // their cycles. None where they are so already.
+    std::unique_ptr<HeldSetting> (*hold_fine_timers)() = nullptr;
 };
 
 int render_command(const CommandLine& line, const CommandHost& host);

@@ -12,6 +12,7 @@
 #include "command_support.h"
 #include "commands.h"
 #include "error.h"
+#include "timer_resolution.h"
 #include "udp_socket.h"
 #include "view_window.h"
 #include "win32_platform.h"
@@ -44,7 +45,8 @@ int run(int argc, char** argv) {
                                   .private_copies_folder = view::private_copies_folder,
                                   .run_view_window = view::run_view_window,
                                   .is_terminal = is_console,
-                                  .open_datagram_socket = open_udp_socket};
+                                  .open_datagram_socket = open_udp_socket,
+                                  .hold_fine_timers = hold_fine_timers};
         return find_command(c.command)->run(c, windows);
     } catch (const Error& e) {
         print_error(e);
