@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Packs the panel designers' release: panelhost.exe with the gauges, the font
-# it draws with and its licence, the simulator model file, the examples,
-# READ-ME.txt and SHA256SUMS, under one folder NAME, so that a designer on
-# Windows unzips one file and runs every command from it. The texts get
+# it draws with and its licence, the simulator model file, the examples, the
+# live feed's sender with its settings in extras/ (to feed one panelhost from
+# another), READ-ME.txt and SHA256SUMS, under one folder NAME, so that a
+# designer on Windows unzips one file and runs every command from it. The texts get
 # Windows line ends. The same inputs give the same zip (pack-zip.sh).
 # Usage: make-designer-dist.sh ZIP NAME VERSION PANELHOST.exe GAUGES_DIR MODEL_FILE SOURCE_DIR
 set -euo pipefail
@@ -26,11 +27,12 @@ done
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 top="$stage/$name"
-mkdir -p "$top/gauges" "$top/fonts" "$top/examples"
+mkdir -p "$top/gauges" "$top/fonts" "$top/examples" "$top/extras"
 cp "$panelhost" "$top/panelhost.exe"
 for module in "${modules[@]}"; do
     cp "$gauges_dir/$module.gau" "$top/gauges/"
 done
+cp "$gauges_dir/../extras/panelfeed.gau" "$top/extras/"
 cp "$font" "$top/fonts/"
 
 # Texts for Notepad: Windows line ends.
@@ -38,6 +40,7 @@ crlf() { sed 's/\r$//; s/$/\r/'; }
 crlf <"$font_licence" >"$top/fonts/LICENSE.txt"
 crlf <"$gpl" >"$top/fonts/GPL-2.txt"
 crlf <"$model_file" >"$top/simulator-model.txt"
+crlf <"$source_dir/panelfeed/panelfeed.ini" >"$top/extras/panelfeed.ini"
 for example in "$source_dir"/examples/*.cfg "$source_dir"/examples/*.script "$source_dir"/examples/*.csv; do
     crlf <"$example" >"$top/examples/$(basename "$example")"
 done
