@@ -45,6 +45,7 @@ double GAUGE_CALL dial_bare_text_cb(double value) {
 
 int32_t GAUGE_CALL dial_mouse_cb(int32_t first, int32_t second) {
     the_record.mouse_calls.emplace_back(first, second);
+    if (the_record.on_click) the_record.on_click();
     return 77;  // ignored by the host
 }
 

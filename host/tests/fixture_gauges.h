@@ -6,6 +6,7 @@
 // child list). A fake platform hands them out by file name, with their bitmaps
 // as DIB bytes.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct Record {
     std::vector<size_t> buffer_space_seen;            // dial text: bytes it could write
     std::vector<const ELEMENT_HEADER*> element_args;  // shared gauges (700), in call order
     std::vector<std::pair<int32_t, int32_t>> mouse_calls;
+    std::function<void()> on_click;  // run by the dial's mouse function, as its module's code
     int inits = 0;
     int deinits = 0;
     double needle_result_override = 0;  // used while use_override is set

@@ -1,14 +1,17 @@
 // What the session does when a call into module code faults or hangs (as the
 // Windows guard reports it: the call throws), and when the host refuses a
 // gauge whose bitmaps it cannot use: one error, and nothing of the module is
-// called again after a fault.
+// called again after a fault. A gauge that is gone stays gone for the host,
+// whatever pointer a module writes into a header.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "bitmap_bytes.h"
 #include "fixture_gauges.h"
+#include "module_exports.h"
 #include "session.h"
 
 namespace {
@@ -217,6 +220,60 @@ TEST_F(ModuleFaultTest, ABitmapThatCannotBeUsedRefusesTheGaugeWhole) {
         EXPECT_EQ(session->gauge_size(g).x, 40);
         session->unload_module(m);
         EXPECT_TRUE(platform().called("module_deinit"));
+    }
+}
+
+// A module may write any value into its header's host_data, among them a
+// pointer it read in a header (its own or another module's: they share one
+// process) from a gauge that is gone since. An operation naming that gauge is
+// one on a gauge that is not placed, ignored, and the gauge the header belongs
+// to is left as it was. (From a mouse function, where no routine of one gauge
+// narrows what the operations may name.) No gauge is placed after the one that
+// goes, so none can be given its freed memory.
+TEST_F(ModuleFaultTest, AGaugeThatIsGoneIsNoGaugeWhenAModuleNamesItAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(ModuleFaultTest&, host::GaugeId)> end_shared;
+    };
+    const Case cases[] = {
+        {"removed", [](ModuleFaultTest& t, host::GaugeId g) { t.session->remove_gauge(g); }},
+        {"dropped after a fault of its module",
+         [](ModuleFaultTest& t, host::GaugeId) {
+             t.platform().faulting = "Shared: update_routine";
+             EXPECT_THROW(t.session->run_cycles(1), host::Error);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        session->place_gauge(session->load_module("dial.gau"), "Dial");
+        const host::GaugeId shared =
+            session->place_gauge(session->load_module("shared.gau"), "Shared");
+        void* const gone = fixture::shared_header.host_data;
+        c.end_shared(*this, shared);
+        ASSERT_EQ(session->gauges().size(), 1u);
+        fixture::record().on_click = [gone] {
+            GAUGEHDR& header = fixture::dial_header;
+            ELEMENT_HEADER* const root = &fixture::dial_background.header;
+            void* const own = header.host_data;
+            header.host_data = gone;
+            panels()->element_list_update(root);
+            panels()->element_list_plot(root);
+            panels()->element_list_kill(root);
+            panels()->mouse_list_unregister(fixture::dial_mouse, &header);
+            header.host_data = own;
+        };
+        const size_t warnings = session->warnings().size();
+        EXPECT_TRUE(session->click(12, 3));
+        EXPECT_EQ(session->warnings().size(), warnings);
+        // Dial is still installed and still takes clicks.
+        EXPECT_NE(fixture::dial_background.image_data, nullptr);
+        EXPECT_NE(fixture::dial_text.text, nullptr);
+        fixture::record().on_click = nullptr;
+        EXPECT_TRUE(session->click(12, 3));
+        EXPECT_EQ(fixture::record().mouse_calls.size(), 2u);
+        session->run_cycles(1);
+        EXPECT_EQ(session->gauges().size(), 1u);
     }
 }
 
