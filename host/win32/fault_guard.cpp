@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace host {
@@ -38,9 +39,17 @@ double timeout_seconds = DEFAULT_CALL_TIMEOUT_SECONDS;
 uint32_t next_serial = 0;
 std::optional<Error> abandoning;  // the error abandon_guarded_call() passes to its call
 std::string loader_fault;
+// Set by stop_watchdog(); the watchdog answers through `watchdog_stopped`
+// once it will never suspend the guarded thread again.
+std::atomic<bool> watchdog_stopping{false};
+HANDLE watchdog_stopped = nullptr;
+DWORD watchdog_thread_id = 0;
 
 constexpr ULONGLONG GRACE_MS = 2000;  // to catch a hung call in the module's own code
 constexpr DWORD WATCH_INTERVAL_MS = 20;
+// How long stop_watchdog() waits for the watchdog's answer: many intervals
+// on a machine so busy that the watchdog barely runs.
+constexpr DWORD STOP_WAIT_MS = 10000;
 
 void* handler_chain() {
     void* p;
@@ -157,6 +166,12 @@ DWORD WINAPI watchdog(void* started) {
     ULONGLONG seen_at = 0;  // when this thread first saw it active
     for (;;) {
         Sleep(WATCH_INTERVAL_MS);
+        // Here, and only here, the guarded thread is not suspended by this one.
+        if (watchdog_stopping.load(std::memory_order_acquire)) {
+            SetEvent(watchdog_stopped);
+            for (;;) Sleep(INFINITE);
+        }
+        if (WaitForSingleObject(guarded_thread, 0) == WAIT_OBJECT_0) end_with_thread_gone();
         const uint32_t serial = outermost_serial.load(std::memory_order_acquire);
         const ULONGLONG now = GetTickCount64();
         if (serial != watched) {
@@ -165,7 +180,6 @@ DWORD WINAPI watchdog(void* started) {
             watched = serial;
             seen_at = now;
         }
-        if (WaitForSingleObject(guarded_thread, 0) == WAIT_OBJECT_0) end_with_thread_gone();
         if (serial == 0) continue;
         const ULONGLONG elapsed = now - seen_at;
         const ULONGLONG limit = timeout_ms.load(std::memory_order_relaxed);
@@ -204,10 +218,14 @@ bool ensure_installed() {
                     FALSE, 0);
     AddVectoredExceptionHandler(1, on_exception);
     HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE thread = CreateThread(nullptr, 64 * 1024, watchdog, started, 0, nullptr);
+    HANDLE stopped = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 64 * 1024, watchdog, started, 0, &watchdog_thread_id);
     if (thread != nullptr) {
+        watchdog_stopped = stopped;
         WaitForSingleObject(started, INFINITE);
         CloseHandle(thread);
+        // The exit's end of the other threads comes after the handlers.
+        std::atexit(stop_watchdog);
     }
     CloseHandle(started);
     return true;
@@ -336,6 +354,12 @@ unsigned run_guarded(const GuardedCall& call, void (*body)(void*), void* context
 }
 
 std::string last_loader_fault() { return loader_fault; }
+
+void stop_watchdog() {
+    if (watchdog_stopped == nullptr || current_thread_id() == watchdog_thread_id) return;
+    watchdog_stopping.store(true, std::memory_order_release);
+    WaitForSingleObject(watchdog_stopped, STOP_WAIT_MS);
+}
 
 std::string cpu_state_text(unsigned left) {
     std::string text;

@@ -68,6 +68,14 @@ unsigned run_guarded(const GuardedCall& call, void (*body)(void*), void* context
 // What the last call through the loader met, "" when nothing.
 std::string last_loader_fault();
 
+// Stops the watchdog for good, between two of its looks at the guarded
+// thread, and returns once it has (or after a bound, should it not run at
+// all). For whatever ends the process: the system ends every other thread
+// first, and a watchdog ended while it held the guarded thread suspended
+// would leave that thread, the one ending the process, suspended for ever.
+// A normal exit does this on its own; a call timed out after it is not stopped.
+void stop_watchdog();
+
 // Ends the innermost guarded call at once, as a fault would, so that it throws
 // `error`. For host code that module code called and that must not return
 // into it. Without an active guarded call it throws `error` where it is.

@@ -20,6 +20,7 @@ bool left_loaded = false;
 bool modules_left_loaded() { return left_loaded; }
 
 void end_process_now(int code) {
+    stop_watchdog();
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
     for (;;) Sleep(INFINITE);
 }
