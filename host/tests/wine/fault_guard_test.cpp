@@ -1,8 +1,12 @@
 // The fault guard on its own: the processor's state a call leaves behind, put
-// back whether the call returned or faulted, and stack overflows contained one
-// after another.
+// back whether the call returned or faulted, stack overflows contained one
+// after another, and a watchdog that stops for good before the process ends.
 
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
 
 #include <cstdint>
 #include <string>
@@ -110,6 +114,65 @@ TEST(FaultGuard, EveryStackOverflowIsContained) {
                 << "overflow " << i + 1 << ": " << e.message;
         }
     }
+}
+
+// How often another thread finds the guarded thread suspended by the
+// watchdog, while a call overruns its timeout in the host's own code (the
+// watchdog suspends it at every look, to see where it is), before and after
+// stop_watchdog(). Reported on standard error as the process ends, with exit
+// status 0 when there were some before and none after.
+struct Suspensions {
+    HANDLE guarded = nullptr;
+    std::atomic<int> phase{0};  // 0 before the stop, 1 after, 2 done
+    int found[2] = {};
+};
+
+DWORD WINAPI look_for_suspensions(void* context) {
+    auto& s = *static_cast<Suspensions*>(context);
+    for (int phase; (phase = s.phase.load()) < 2;) {
+        const DWORD before = SuspendThread(s.guarded);
+        if (before == static_cast<DWORD>(-1)) break;
+        ResumeThread(s.guarded);
+        if (before > 0) ++s.found[phase];
+    }
+    return 0;
+}
+
+void spin_for(ULONGLONG ms) {
+    for (const ULONGLONG end = GetTickCount64() + ms; GetTickCount64() < end;) {}
+}
+
+[[noreturn]] void count_suspensions_around_the_stop() {
+    host::set_call_timeout(0.02);
+    Suspensions s;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &s.guarded,
+                    THREAD_SUSPEND_RESUME, FALSE, 0);
+    HANDLE looker = CreateThread(nullptr, 0, look_for_suspensions, &s, 0, nullptr);
+    host::run_guarded(
+        {.call = &CALL},
+        [](void* context) {
+            auto& counted = *static_cast<Suspensions*>(context);
+            spin_for(600);  // well inside the grace after the timeout
+            host::stop_watchdog();
+            counted.phase = 1;
+            spin_for(600);
+            counted.phase = 2;
+        },
+        &s);
+    WaitForSingleObject(looker, 10000);
+    std::fprintf(stderr, "suspended %d times before the stop, %d after\n", s.found[0], s.found[1]);
+    std::fflush(stderr);
+    // Found before: the looks were seen; none after: the watchdog stopped.
+    ExitProcess(s.found[0] > 0 && s.found[1] == 0 ? 0 : 1);
+}
+
+// The system ends every other thread before the process: a watchdog ended
+// while it held the thread suspended would leave the thread ending the process
+// suspended for ever. Once stopped, it never suspends the thread again.
+TEST(FaultGuardDeathTest, AStoppedWatchdogNeverSuspendsTheThreadAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(count_suspensions_around_the_stop(), testing::ExitedWithCode(0),
+                "suspended \\d+ times before the stop, \\d+ after");
 }
 
 }  // namespace
