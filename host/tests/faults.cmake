@@ -74,6 +74,27 @@ foreach(case ${contained_cases})
              --out Z:${faults_out}/${module}.png)
 endforeach()
 
+# Callbacks that hang inside the system: one wait that never ends, a sleep of
+# a millisecond at a time, heap memory taken and given back. Each is stopped in
+# its own code when the watchdog finds it there, or else ends the process after
+# the grace; either way with one line and exit status 1, never a hang.
+# module | the end of its line on standard error (a regular expression)
+set(system_hang_cases
+    "callback_sleeps_forever|the call timeout and could not be stopped"
+    "callback_sleeps_in_loop|(1 s|the call timeout and could not be stopped)"
+    "callback_loops_on_heap|(1 s|the call timeout and could not be stopped)")
+foreach(case ${system_hang_cases})
+    # Split at the first bar only: the expression has bars of its own.
+    string(FIND "${case}" "|" bar)
+    string(SUBSTRING "${case}" 0 ${bar} module)
+    math(EXPR bar "${bar} + 1")
+    string(SUBSTRING "${case}" ${bar} -1 end_re)
+    panelhost_wine_test(panelhost_module_${module} STATUS 1
+        ERROR "^panelhost: Z:.*/${module}\\.gau: Misbehaving: value_callback of element #2: did not return within ${end_re}$"
+        ARGS render Z:${misbehaving_dir}/${module}.gau Misbehaving --call-timeout 1
+             --out Z:${faults_out}/${module}.png)
+endforeach()
+
 # Mouse boxes a billion pixels across: the overlay outlines what the picture
 # shows of them (before, it walked every pixel of each outline).
 panelhost_wine_test(panelhost_module_huge_mouse_boxes_outlined

@@ -4,8 +4,8 @@
 // everything that does not misbehave forwards to the host as a good module does.
 // Besides faults and hangs, the behaviours change records the host checked
 // before module code ran, leave the processor's state changed, overflow the
-// stack, hang while the loader lets them go, write past a text buffer and
-// name mouse boxes of any size.
+// stack, hang while the loader lets them go or inside the system, write past
+// a text buffer and name mouse boxes of any size.
 #include <windows.h>
 
 #include "elements.h"
@@ -31,6 +31,9 @@
 #define TEXT_OVERRUN 17          // a text callback writes far past its buffer
 #define HUGE_MOUSE_BOXES 18      // mouse boxes a billion pixels wide and high
 #define FAULTS_THEN_DETACH_HANGS 19  // the callback faults; DllMain never returns from the detach
+#define CALLBACK_SLEEPS_FOREVER 20   // the callback never returns from a wait in the system
+#define CALLBACK_SLEEPS_IN_LOOP 21   // the callback sleeps a millisecond at a time, for ever
+#define CALLBACK_LOOPS_ON_HEAP 22    // the callback takes and gives back heap memory, for ever
 // clang-format on
 
 extern "C" __declspec(dllexport) GAUGESLINKAGE<1> Linkage;
@@ -69,6 +72,12 @@ double GAUGE_CALL needle_value(MODULE_VAR* var) {
     fault_writing();
 #elif MISBEHAVIOUR == CALLBACK_HANGS
     hang();
+#elif MISBEHAVIOUR == CALLBACK_SLEEPS_FOREVER
+    Sleep(INFINITE);
+#elif MISBEHAVIOUR == CALLBACK_SLEEPS_IN_LOOP
+    while (spin) Sleep(1);
+#elif MISBEHAVIOUR == CALLBACK_LOOPS_ON_HEAP
+    while (spin) HeapFree(GetProcessHeap(), 0, HeapAlloc(GetProcessHeap(), 0, 64));
 #elif MISBEHAVIOUR == DIRECTION_FLAG
     asm volatile("std");
 #elif MISBEHAVIOUR == FLOAT_STATE
