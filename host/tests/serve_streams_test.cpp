@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -273,6 +274,201 @@ TEST(ServeStreams, ABrowserThatLagsSkipsFramesAndCatchesUpWithoutHoldingUpTheOth
     deliver();
     EXPECT_EQ(frames[2], static_cast<int>(FRAMES_IN_FLIGHT) + 1);
     EXPECT_EQ(canvas[2].pixels, picture.pixels);
+}
+
+// Browsers as a test drives them: each draws what it is sent onto its canvas,
+// and says so when the test lets it (`drawn_now`), or keeps it waiting.
+struct Browsers {
+    PanelStreams& streams;
+    Outbox& out;
+    std::map<ClientId, Image> canvas;
+    std::map<ClientId, std::deque<uint32_t>> waiting;  // frames drawn, not yet said
+    std::map<ClientId, std::vector<std::shared_ptr<const std::string>>> got;
+
+    void deliver() {
+        for (const Sent& s : out.take()) {
+            const ReadFrame f = read_frame(*s.message);
+            draw(f, canvas[s.client]);
+            waiting[s.client].push_back(f.frame);
+            got[s.client].push_back(s.message);
+        }
+    }
+    // The browser says it drew the oldest frame it has not said yet.
+    void say_drawn(ClientId client) {
+        std::deque<uint32_t>& w = waiting[client];
+        ASSERT_FALSE(w.empty()) << "browser " << client << " has nothing to say drawn";
+        const uint32_t frame = w.front();
+        w.pop_front();
+        streams.drawn(client, frame);
+        deliver();
+    }
+    void say_all_drawn(ClientId client) {
+        while (!waiting[client].empty()) say_drawn(client);
+    }
+};
+
+TEST(ServeStreams, BrowsersThatSayTheyDrewAtDifferentMomentsStillShareEachVersionsMessage) {
+    Outbox out;
+    PanelStreams streams(out);
+    Browsers b{streams, out};
+    Image picture = patterned(96, 64, 5);
+    constexpr ClientId N = 9;
+    // Browser i says it drew a frame i % 3 cycles after it came: at once, one
+    // cycle late (still room for the next frame), or two cycles late (no room
+    // when the next cycle comes, so it is sent that frame when it says so).
+    const auto lag = [](ClientId id) { return static_cast<uint32_t>(id % 3); };
+    for (ClientId id = 1; id <= N; ++id) streams.join(id, 0);
+    streams.publish(0, picture);
+    b.deliver();
+    for (ClientId id = 1; id <= N; ++id) b.say_all_drawn(id);
+    ASSERT_EQ(streams.messages_built(), 1u) << "one whole picture for all";
+
+    std::map<uint32_t, std::shared_ptr<const std::string>> version_message;
+    for (int cycle = 0; cycle < 12; ++cycle) {
+        picture.at((cycle * 7) % 96, (cycle * 5) % 64) = opaque(static_cast<uint8_t>(cycle), 9, 9);
+        streams.publish(0, picture);
+        b.deliver();
+        const uint32_t newest = read_frame(*b.got[3].back()).frame;  // browser 3 never lags
+        for (ClientId id = 1; id <= N; ++id) {
+            while (!b.waiting[id].empty() && b.waiting[id].front() + lag(id) <= newest)
+                b.say_drawn(id);
+        }
+        EXPECT_EQ(streams.messages_built(), 2u + cycle) << "cycle " << cycle;
+    }
+    for (ClientId id = 1; id <= N; ++id) {
+        b.say_all_drawn(id);
+        EXPECT_EQ(b.canvas[id].pixels, picture.pixels) << "browser " << id;
+        EXPECT_EQ(b.got[id].size(), 13u) << "browser " << id << " skipped none";
+        for (size_t i = 1; i < b.got[id].size(); ++i) {
+            auto& shared = version_message[read_frame(*b.got[id][i]).frame];
+            if (!shared) shared = b.got[id][i];
+            EXPECT_EQ(b.got[id][i], shared) << "browser " << id << ", frame " << i;
+        }
+    }
+    EXPECT_EQ(version_message.size(), 12u);
+}
+
+TEST(ServeStreams, BrowsersFurtherBehindGetWhatTheyOweEncodedOnceAndThenShareAgain) {
+    Outbox out;
+    PanelStreams streams(out);
+    Browsers b{streams, out};
+    Image picture = patterned(80, 48, 6);
+    for (ClientId id = 1; id <= 4; ++id) streams.join(id, 0);
+    streams.publish(0, picture);
+    b.deliver();
+    for (ClientId id = 1; id <= 4; ++id) b.say_all_drawn(id);
+
+    // Browsers 3 and 4 say nothing for five cycles: they take two frames and
+    // skip the rest; 1 and 2 take every one.
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        picture.at(cycle * 15, cycle * 9) = opaque(1, static_cast<uint8_t>(cycle), 1);
+        streams.publish(0, picture);
+        b.deliver();
+        b.say_all_drawn(1);
+        b.say_all_drawn(2);
+    }
+    EXPECT_EQ(b.got[3].size(), 1 + FRAMES_IN_FLIGHT);
+    EXPECT_EQ(b.got[4].size(), 1 + FRAMES_IN_FLIGHT);
+    EXPECT_EQ(streams.messages_built(), 6u) << "the laggers built nothing of their own yet";
+
+    // Both catch up, each with one frame of all they owe, built once for both.
+    const uint64_t built = streams.messages_built();
+    b.say_all_drawn(3);
+    b.say_all_drawn(4);
+    EXPECT_EQ(streams.messages_built(), built + 1);
+    ASSERT_EQ(b.got[3].size(), 2 + FRAMES_IN_FLIGHT);
+    EXPECT_EQ(b.got[3].back(), b.got[4].back());
+    EXPECT_NE(b.got[3].back(), b.got[1].back()) << "the others' last frame owes less";
+    EXPECT_EQ(b.canvas[3].pixels, picture.pixels);
+    EXPECT_EQ(b.canvas[4].pixels, picture.pixels);
+    // Nothing more is owed: saying the catch-up drawn sends nothing.
+    b.say_all_drawn(3);
+    EXPECT_EQ(b.got[3].size(), 2 + FRAMES_IN_FLIGHT);
+
+    // Caught up, they share the next version's message with the others.
+    picture.at(79, 47) = opaque(2, 2, 2);
+    streams.publish(0, picture);
+    b.deliver();
+    for (ClientId id = 1; id <= 4; ++id) {
+        EXPECT_EQ(b.got[id].back(), b.got[1].back()) << "browser " << id;
+        EXPECT_EQ(b.canvas[id].pixels, picture.pixels) << "browser " << id;
+    }
+    EXPECT_EQ(streams.messages_built(), built + 2);
+
+    // One version behind when it becomes ready, a browser is sent that
+    // version's own message, late, and nothing is built for it.
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        for (ClientId id = 1; id <= 3; ++id) b.say_all_drawn(id);
+        picture.at(cycle, 47) = opaque(3, 3, static_cast<uint8_t>(cycle));
+        streams.publish(0, picture);  // 4 says nothing: it has two frames in flight after
+        b.deliver();
+    }
+    const size_t had = b.got[4].size();
+    b.say_drawn(4);
+    ASSERT_EQ(b.got[4].size(), had + 1);
+    EXPECT_EQ(b.got[4].back(), b.got[1].back());
+    b.say_all_drawn(4);
+    EXPECT_EQ(b.canvas[4].pixels, picture.pixels);
+    EXPECT_EQ(streams.messages_built(), built + 4);
+}
+
+TEST(ServeStreams, ANewBrowserGetsTheWholePictureBuiltOnceAVersionThenSharesTheChanges) {
+    Outbox out;
+    PanelStreams streams(out);
+    Browsers b{streams, out};
+    Image picture = patterned(64, 40, 7);
+    streams.join(1, 0);
+    streams.publish(0, picture);
+    b.deliver();
+    b.say_all_drawn(1);
+    picture.at(5, 5) = opaque(4, 4, 4);
+    streams.publish(0, picture);
+    b.deliver();
+    b.say_all_drawn(1);
+
+    const uint64_t built = streams.messages_built();
+    streams.join(2, 0);
+    streams.join(3, 0);
+    b.deliver();
+    ASSERT_EQ(b.got[2].size(), 1u);
+    EXPECT_EQ(b.got[2][0], b.got[3][0]) << "one whole picture for both";
+    EXPECT_TRUE(read_frame(*b.got[2][0]).new_picture);
+    EXPECT_EQ(b.canvas[2].pixels, picture.pixels);
+    EXPECT_EQ(streams.messages_built(), built + 1);
+    EXPECT_EQ(b.got[1].size(), 2u) << "the browser in step is sent nothing again";
+
+    // The new browsers have not said they drew the whole picture yet: they
+    // may still take the next version's changes, the same message as 1.
+    picture.at(60, 39) = opaque(5, 5, 5);
+    streams.publish(0, picture);
+    b.deliver();
+    for (ClientId id : {2u, 3u}) {
+        ASSERT_EQ(b.got[id].size(), 2u);
+        EXPECT_EQ(b.got[id].back(), b.got[1].back());
+        EXPECT_EQ(b.canvas[id].pixels, picture.pixels);
+    }
+    EXPECT_EQ(streams.messages_built(), built + 2);
+}
+
+TEST(ServeStreams, FrameNumbersKeepGrowingPastARestart) {
+    Outbox out;
+    PanelStreams streams(out);
+    Browsers b{streams, out};
+    Image picture = patterned(32, 32, 8);
+    streams.join(1, 0);
+    streams.publish(0, picture);
+    b.deliver();
+    picture.at(1, 1) = opaque(6, 6, 6);
+    streams.publish(0, picture);
+    b.deliver();
+    const uint32_t before = b.waiting[1].back();
+    streams.restart();
+    b.say_drawn(1);  // room for one frame: the whole picture of the new panel
+    streams.publish(0, picture);
+    b.deliver();
+    ASSERT_EQ(b.waiting[1].size(), 2u);
+    EXPECT_GT(b.waiting[1].back(), before) << "an answer to an old frame cannot free a new one";
+    EXPECT_TRUE(read_frame(*b.got[1].back()).new_picture);
 }
 
 TEST(ServeStreams, APictureOfANewSizeOrARestartIsSentWhole) {

@@ -27,7 +27,11 @@ void PanelStreams::drawn(ClientId client, uint32_t frame) {
 }
 
 void PanelStreams::restart() {
-    windows_.clear();
+    for (auto& [index, w] : windows_) {
+        w.drawn = false;
+        w.whole.reset();
+        w.since.clear();
+    }
     for (auto& [id, c] : clients_) {
         c.owed = TileSet{};
         c.new_picture = true;
@@ -54,52 +58,55 @@ void PanelStreams::publish(size_t window, const Image& picture) {
     } else {
         changed_ = tiles_over(picture.width, picture.height, false);
         mark_changes(w.picture, picture, changed_);
-        if (changed_.any()) {
-            for (auto& [id, c] : clients_) {
-                if (c.window == window && !c.new_picture) add_tiles(c.owed, changed_);
-            }
+        if (!changed_.any()) return;
+        for (auto& [id, c] : clients_) {
+            if (c.window == window && !c.new_picture) add_tiles(c.owed, changed_);
         }
     }
+    new_version(w);
     w.picture = picture;
     w.drawn = true;
     send_owed(window);
+}
+
+void PanelStreams::new_version(Window& w) {
+    ++w.version;
+    w.whole.reset();
+    w.since.clear();
+}
+
+std::shared_ptr<const std::string> PanelStreams::message_for(Window& w, const Client& c) {
+    const Image& picture = w.picture;
+    if (c.new_picture) {
+        if (!w.whole) {
+            const Rect all{0, 0, picture.width, picture.height};
+            w.whole = std::make_shared<const std::string>(
+                frame_message(picture, {&all, 1}, w.version, true));
+            ++messages_built_;
+        }
+        return w.whole;
+    }
+    // Every browser last sent the same version owes the same tiles.
+    std::shared_ptr<const std::string>& m = w.since[c.sent];
+    if (!m) {
+        const std::vector<Rect> rects = tile_rectangles(c.owed, picture.width, picture.height);
+        m = std::make_shared<const std::string>(frame_message(picture, rects, w.version, false));
+        ++messages_built_;
+    }
+    return m;
 }
 
 void PanelStreams::send_owed(size_t window) {
     const auto found = windows_.find(window);
     if (found == windows_.end() || !found->second.drawn) return;
     Window& w = found->second;
-
-    // One message for every ready browser that owes the same.
-    struct Built {
-        bool new_picture;
-        TileSet owed;
-        uint32_t frame;
-        std::shared_ptr<const std::string> message;
-    };
-    std::vector<Built> built;
     for (auto& [id, c] : clients_) {
         if (c.window != window || c.in_flight.size() >= FRAMES_IN_FLIGHT) continue;
-        if (c.new_picture) {
-            c.owed = tiles_over(w.picture.width, w.picture.height, true);
-        } else if (!c.owed.any()) {
-            continue;
-        }
-        auto same = std::find_if(built.begin(), built.end(), [&](const Built& b) {
-            return b.new_picture == c.new_picture && b.owed == c.owed;
-        });
-        if (same == built.end()) {
-            const std::vector<Rect> rects =
-                tile_rectangles(c.owed, w.picture.width, w.picture.height);
-            const uint32_t frame = ++w.frame;
-            built.push_back({c.new_picture, c.owed, frame,
-                             std::make_shared<const std::string>(
-                                 frame_message(w.picture, rects, frame, c.new_picture))});
-            ++messages_built_;
-            same = built.end() - 1;
-        }
-        outbox_.send_frame(id, same->message);
-        c.in_flight.push_back(same->frame);
+        // A new picture, of a new size or after a restart, is a new version too.
+        if (c.sent == w.version) continue;
+        outbox_.send_frame(id, message_for(w, c));
+        c.in_flight.push_back(w.version);
+        c.sent = w.version;
         c.owed = tiles_over(w.picture.width, w.picture.height, false);
         c.new_picture = false;
     }
