@@ -81,6 +81,11 @@ public:
         timeout.keep_alive_pings = true;
         socket_.set_option(timeout);
         socket_.read_message_max(MAX_BROWSER_MESSAGE);
+        // A frame goes out as one WebSocket frame, in one write: split into
+        // writes of 4 KB (Beast's default), the engine window's frames to 10
+        // browsers were some 3,000 socket writes a second, and under Wine
+        // those, not the encoding, held the frames back.
+        socket_.auto_fragment(false);
         socket_.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& r) { r.set(http::field::server, "panelhost"); }));
         socket_.async_accept(request,
