@@ -293,6 +293,11 @@ struct Browsers {
             got[s.client].push_back(s.message);
         }
     }
+    // The window's new picture, and what it sends.
+    void publish(const Image& picture) {
+        streams.publish(0, picture);
+        deliver();
+    }
     // The browser says it drew the oldest frame it has not said yet.
     void say_drawn(ClientId client) {
         std::deque<uint32_t>& w = waiting[client];
@@ -318,16 +323,14 @@ TEST(ServeStreams, BrowsersThatSayTheyDrewAtDifferentMomentsStillShareEachVersio
     // when the next cycle comes, so it is sent that frame when it says so).
     const auto lag = [](ClientId id) { return static_cast<uint32_t>(id % 3); };
     for (ClientId id = 1; id <= N; ++id) streams.join(id, 0);
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     for (ClientId id = 1; id <= N; ++id) b.say_all_drawn(id);
     ASSERT_EQ(streams.messages_built(), 1u) << "one whole picture for all";
 
     std::map<uint32_t, std::shared_ptr<const std::string>> version_message;
     for (int cycle = 0; cycle < 12; ++cycle) {
         picture.at((cycle * 7) % 96, (cycle * 5) % 64) = opaque(static_cast<uint8_t>(cycle), 9, 9);
-        streams.publish(0, picture);
-        b.deliver();
+        b.publish(picture);
         const uint32_t newest = read_frame(*b.got[3].back()).frame;  // browser 3 never lags
         for (ClientId id = 1; id <= N; ++id) {
             while (!b.waiting[id].empty() && b.waiting[id].front() + lag(id) <= newest)
@@ -354,16 +357,14 @@ TEST(ServeStreams, BrowsersFurtherBehindGetWhatTheyOweEncodedOnceAndThenShareAga
     Browsers b{streams, out};
     Image picture = patterned(80, 48, 6);
     for (ClientId id = 1; id <= 4; ++id) streams.join(id, 0);
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     for (ClientId id = 1; id <= 4; ++id) b.say_all_drawn(id);
 
     // Browsers 3 and 4 say nothing for five cycles: they take two frames and
     // skip the rest; 1 and 2 take every one.
     for (int cycle = 0; cycle < 5; ++cycle) {
         picture.at(cycle * 15, cycle * 9) = opaque(1, static_cast<uint8_t>(cycle), 1);
-        streams.publish(0, picture);
-        b.deliver();
+        b.publish(picture);
         b.say_all_drawn(1);
         b.say_all_drawn(2);
     }
@@ -387,8 +388,7 @@ TEST(ServeStreams, BrowsersFurtherBehindGetWhatTheyOweEncodedOnceAndThenShareAga
 
     // Caught up, they share the next version's message with the others.
     picture.at(79, 47) = opaque(2, 2, 2);
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     for (ClientId id = 1; id <= 4; ++id) {
         EXPECT_EQ(b.got[id].back(), b.got[1].back()) << "browser " << id;
         EXPECT_EQ(b.canvas[id].pixels, picture.pixels) << "browser " << id;
@@ -400,8 +400,7 @@ TEST(ServeStreams, BrowsersFurtherBehindGetWhatTheyOweEncodedOnceAndThenShareAga
     for (int cycle = 0; cycle < 2; ++cycle) {
         for (ClientId id = 1; id <= 3; ++id) b.say_all_drawn(id);
         picture.at(cycle, 47) = opaque(3, 3, static_cast<uint8_t>(cycle));
-        streams.publish(0, picture);  // 4 says nothing: it has two frames in flight after
-        b.deliver();
+        b.publish(picture);  // 4 says nothing: it has two frames in flight after
     }
     const size_t had = b.got[4].size();
     b.say_drawn(4);
@@ -418,12 +417,10 @@ TEST(ServeStreams, ANewBrowserGetsTheWholePictureBuiltOnceAVersionThenSharesTheC
     Browsers b{streams, out};
     Image picture = patterned(64, 40, 7);
     streams.join(1, 0);
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     b.say_all_drawn(1);
     picture.at(5, 5) = opaque(4, 4, 4);
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     b.say_all_drawn(1);
 
     const uint64_t built = streams.messages_built();
@@ -440,8 +437,7 @@ TEST(ServeStreams, ANewBrowserGetsTheWholePictureBuiltOnceAVersionThenSharesTheC
     // The new browsers have not said they drew the whole picture yet: they
     // may still take the next version's changes, the same message as 1.
     picture.at(60, 39) = opaque(5, 5, 5);
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     for (ClientId id : {2u, 3u}) {
         ASSERT_EQ(b.got[id].size(), 2u);
         EXPECT_EQ(b.got[id].back(), b.got[1].back());
@@ -456,16 +452,13 @@ TEST(ServeStreams, FrameNumbersKeepGrowingPastARestart) {
     Browsers b{streams, out};
     Image picture = patterned(32, 32, 8);
     streams.join(1, 0);
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     picture.at(1, 1) = opaque(6, 6, 6);
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     const uint32_t before = b.waiting[1].back();
     streams.restart();
     b.say_drawn(1);  // room for one frame: the whole picture of the new panel
-    streams.publish(0, picture);
-    b.deliver();
+    b.publish(picture);
     ASSERT_EQ(b.waiting[1].size(), 2u);
     EXPECT_GT(b.waiting[1].back(), before) << "an answer to an old frame cannot free a new one";
     EXPECT_TRUE(read_frame(*b.got[1].back()).new_picture);
