@@ -118,6 +118,14 @@ private:
         using Until = designer::WaitFeed::Until;
         if (c.until == Until::seconds) {
             feed_->take_for(session_.model(), c.seconds);
+        } else if (c.until == Until::holds) {
+            if (!feed_->take_until_holds(session_.model(), c.variable, c.value, c.seconds)) {
+                tell_feed_notes();
+                stop("waited " + format_double(c.seconds) + " s for var " +
+                     std::to_string(c.variable) + " = " + format_double(c.value) + ", it holds " +
+                     format_double(session_.variable(c.variable)) + " (" + feed_->status_line() +
+                     ")");
+            }
         } else {
             const bool changes = c.until == Until::changes;
             const uint32_t came = feed_->take_until(

@@ -227,6 +227,13 @@ private:
         return value;
     }
 
+    // The most a wait for the feed waits: "within S", or the default.
+    double wait_within() {
+        if (failed() || !peek_word("within")) return WAIT_DEFAULT_SECONDS;
+        ++next_;
+        return seconds("a number of seconds after \"within\"");
+    }
+
     double tolerance() {
         if (failed() || !peek_word("within")) return 0.0;
         ++next_;
@@ -468,7 +475,21 @@ std::variant<CommandBody, Failure> LineParser::wait_feed() {
         if (!failed()) ++next_;  // "seconds"
         return finish(w);
     }
-    w.count = whole("a number of datagrams, changes or seconds after wait", 1);
+    if (peek_word("var")) {
+        ++next_;
+        w.until = WaitFeed::Until::holds;
+        w.variable = whole("a variable number after wait var", 1);
+        punctuation(TokenKind::equals, "\"=\" after wait var VAR");
+        w.value = real("a value after \"=\"");
+        // No datagram carries nan or inf: such a wait could only run out.
+        if (!failed() && !std::isfinite(w.value)) {
+            --next_;
+            fail("expected a finite value after \"=\"");
+        }
+        w.seconds = wait_within();
+        return finish(w);
+    }
+    w.count = whole("a number of datagrams, changes or seconds, or \"var\", after wait", 1);
     if (!failed() && peek_word("datagrams")) {
         w.until = WaitFeed::Until::datagrams;
     } else if (!failed() && peek_word("changes")) {
@@ -477,11 +498,7 @@ std::variant<CommandBody, Failure> LineParser::wait_feed() {
         fail("expected \"datagrams\", \"changes\" or \"seconds\" after the number");
     }
     if (!failed()) ++next_;
-    w.seconds = WAIT_DEFAULT_SECONDS;
-    if (!failed() && peek_word("within")) {
-        ++next_;
-        w.seconds = seconds("a number of seconds after \"within\"");
-    }
+    w.seconds = wait_within();
     return finish(w);
 }
 
@@ -567,9 +584,10 @@ constexpr Verb VERBS[] = {
      "each does)",                                                                       &LineParser::send_events},
     {"cycles",           "N",
      "runs N panel cycles (update, generate, draw every gauge), N at least 1",           &LineParser::run_cycles, false},
-    {"wait",             "N datagrams|changes [within S] | S seconds",
+    {"wait",             "N datagrams|changes [within S] | var VAR = VALUE [within S] | S seconds",
      "takes the live feed's datagrams (run --feed) in the order they came: until N were applied (or N that "
-     "changed a variable), failing after S seconds (default 10), or for S seconds",       &LineParser::wait_feed, false},
+     "changed a variable), or until variable VAR holds VALUE (at once if it does), failing after S seconds "
+     "(default 10); or for S seconds",                                                   &LineParser::wait_feed, false},
     {"click",            "POINT",                                      "a click at the point", &LineParser::click},
     {"hover",            "POINT",                                      "moves the mouse to the point without clicking",
                                                                                          &LineParser::hover},

@@ -69,17 +69,21 @@ struct RunCycles {
     uint32_t count;
 };
 
-// wait N datagrams|changes [within S] / wait S seconds: takes the live feed's
-// datagrams (panelhost run --feed) one by one, in the order they came.
+// wait N datagrams|changes [within S] / wait var VAR = VALUE [within S] /
+// wait S seconds: takes the live feed's datagrams (panelhost run --feed) one
+// by one, in the order they came.
 struct WaitFeed {
     enum class Until {
         datagrams,  // N datagrams applied
         changes,    // N datagrams applied that changed a variable
+        holds,      // the variable holds the value (at once when it already does)
         seconds,    // S seconds gone, whatever came
     };
     Until until = Until::datagrams;
     uint32_t count = 0;
-    double seconds = 0;  // the most it waits
+    uint32_t variable = 0;  // for holds
+    double value = 0;       // for holds: finite, as a datagram's values are
+    double seconds = 0;     // the most it waits
 };
 
 constexpr double WAIT_DEFAULT_SECONDS = 10;

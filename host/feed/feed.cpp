@@ -85,6 +85,14 @@ uint32_t Feed::take_until(SimulatorModel& model, Counted counted, uint32_t count
     return came;
 }
 
+bool Feed::take_until_holds(SimulatorModel& model, uint32_t id, double value, double seconds) {
+    const double until = clock_() + seconds;
+    while (model.variable(id) != value) {
+        if (clock_() >= until || !take_one(model, until - clock_())) return false;
+    }
+    return true;
+}
+
 void Feed::take_for(SimulatorModel& model, double seconds) {
     const double until = clock_() + seconds;
     while (clock_() < until) take_one(model, until - clock_());

@@ -79,6 +79,11 @@ public:
     // changes, applied and changed a variable), at most `seconds`; returns how
     // many of them came.
     uint32_t take_until(SimulatorModel& model, Counted counted, uint32_t count, double seconds);
+    // Takes datagrams one by one until variable `id` holds `value`, at most
+    // `seconds`; true when it does (at once, taking nothing, if it already
+    // does). A test waits so for a sender's last value whatever the machine's
+    // pace, where a fixed time would be a guess.
+    bool take_until_holds(SimulatorModel& model, uint32_t id, double value, double seconds);
     // Takes every datagram that comes in the next `seconds`.
     void take_for(SimulatorModel& model, double seconds);
     // The bytes of one datagram as if they had come from `sender` (the socket's

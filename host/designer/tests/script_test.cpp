@@ -113,7 +113,9 @@ TEST(Script, WaitForTheFeed) {
     const Script script = parsed(
         "wait 3 datagrams\n"
         "wait 1 CHANGES within 60\n"
-        "wait 0.5 seconds\n");
+        "wait 0.5 seconds\n"
+        "wait var 65 = -1300.5\n"
+        "WAIT VAR 0x16C=1 within 90\n");
     using Until = WaitFeed::Until;
     const WaitFeed& datagrams = body<WaitFeed>(script, 0);
     EXPECT_EQ(datagrams.until, Until::datagrams);
@@ -126,6 +128,16 @@ TEST(Script, WaitForTheFeed) {
     const WaitFeed& seconds = body<WaitFeed>(script, 2);
     EXPECT_EQ(seconds.until, Until::seconds);
     EXPECT_EQ(seconds.seconds, 0.5);
+    const WaitFeed& holds = body<WaitFeed>(script, 3);
+    EXPECT_EQ(holds.until, Until::holds);
+    EXPECT_EQ(holds.variable, 65u);
+    EXPECT_EQ(holds.value, -1300.5);
+    EXPECT_EQ(holds.seconds, WAIT_DEFAULT_SECONDS);
+    const WaitFeed& hex = body<WaitFeed>(script, 4);
+    EXPECT_EQ(hex.until, Until::holds);
+    EXPECT_EQ(hex.variable, 364u);
+    EXPECT_EQ(hex.value, 1.0);
+    EXPECT_EQ(hex.seconds, 90);
 }
 
 TEST(Script, EveryOtherCommand) {
@@ -228,11 +240,11 @@ const BadScript bad_scripts[] = {
      "hdg.script:1: expected a command (panel, gauge, set, fail, event, cycles, wait, click, "
      "hover, snapshot, expect), found \"clik\""},
     {"wait\n",
-     "hdg.script:1: expected a number of datagrams, changes or seconds after wait, found end of "
-     "line"},
+     "hdg.script:1: expected a number of datagrams, changes or seconds, or \"var\", after wait, "
+     "found end of line"},
     {"wait 0 datagrams\n",
-     "hdg.script:1: expected a number of datagrams, changes or seconds after wait from 1, found "
-     "\"0\""},
+     "hdg.script:1: expected a number of datagrams, changes or seconds, or \"var\", after wait "
+     "from 1, found \"0\""},
     {"wait 3\n",
      "hdg.script:1: expected \"datagrams\", \"changes\" or \"seconds\" after the number, found "
      "end of line"},
@@ -247,6 +259,19 @@ const BadScript bad_scripts[] = {
     {"wait 3601 seconds\n", "hdg.script:1: expected seconds above 0, at most 3600, found \"3601\""},
     {"wait nan seconds\n", "hdg.script:1: expected seconds above 0, at most 3600, found \"nan\""},
     {"wait 2 seconds within 3\n", "hdg.script:1: expected end of line, found \"within\""},
+    {"wait var\n", "hdg.script:1: expected a variable number after wait var, found end of line"},
+    {"wait var 0 = 1\n",
+     "hdg.script:1: expected a variable number after wait var from 1, found \"0\""},
+    {"wait var 65 1\n", "hdg.script:1: expected \"=\" after wait var VAR, found \"1\""},
+    {"wait var 65 =\n", "hdg.script:1: expected a value after \"=\", found end of line"},
+    {"wait var 65 = inf\n", "hdg.script:1: expected a finite value after \"=\", found \"inf\""},
+    {"wait var 65 = nan within 5\n",
+     "hdg.script:1: expected a finite value after \"=\", found \"nan\""},
+    {"wait var 65 = 1 within 0\n",
+     "hdg.script:1: expected seconds above 0, at most 3600, found \"0\""},
+    {"wait var 65 = 1 within\n",
+     "hdg.script:1: expected a number of seconds after \"within\", found end of line"},
+    {"wait var 65 = 1 seconds\n", "hdg.script:1: expected end of line, found \"seconds\""},
     {"set 65 256\n", "hdg.script:1: expected \"=\" after set VAR, found \"256\""},
     // A gauge name with spaces, unquoted: the hint quotes it.
     {"click 60,27 in ZEL10 Autopilot Panel\n",

@@ -274,5 +274,31 @@ TEST(Feed, WaitsCountDatagramsOrChangesAndEndInTime) {
     EXPECT_NEAR(f.clock.now - flood, 2, 0.01);
 }
 
+// A script waits for a sender's last value, not for a time that guesses how
+// long a flood takes to work through.
+TEST(Feed, AWaitForAValueEndsWhenAVariableHoldsItOrInTime) {
+    Fixture f;
+    f.send("seq=1,65=1\n");
+    f.send("seq=2,65=-1300.5\n");
+    f.send("seq=3,65=-1300.5,364=1\n");
+    EXPECT_TRUE(f.feed->take_until_holds(f.model, 65, -1300.5, 10));
+    EXPECT_EQ(f.queue.size(), 1u);  // no datagram past the one that brought it
+    // Held already: nothing taken, no time spent.
+    const double before = f.clock.now;
+    EXPECT_TRUE(f.feed->take_until_holds(f.model, 65, -1300.5, 10));
+    EXPECT_EQ(f.queue.size(), 1u);
+    EXPECT_EQ(f.clock.now, before);
+
+    // A value that never comes: the wait ends in time, with every datagram
+    // that came taken.
+    EXPECT_FALSE(f.feed->take_until_holds(f.model, 65, 7, 3));
+    EXPECT_NEAR(f.clock.now - before, 3, 0.3);
+    EXPECT_EQ(f.model.variable(364), 1.0);
+    f.socket->endless = "65=2\n";
+    const double flood = f.clock.now;
+    EXPECT_FALSE(f.feed->take_until_holds(f.model, 65, 7, 1));
+    EXPECT_NEAR(f.clock.now - flood, 1, 0.01);
+}
+
 }  // namespace
 }  // namespace host::feed

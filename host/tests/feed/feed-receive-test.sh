@@ -90,6 +90,14 @@ finish_run || { cat "$out/flood.err" >&2; fail "flood: the run failed"; }
 touch "$out/flood.stop"
 expect_line "$out/flood.err" "^panelhost: feed 127\.0\.0\.1:$port: [0-9]+ datagrams from 127\.0\.0\.1:[0-9]+"
 
+# ---- A value that never comes: the wait for it ends in time, and says so --
+printf '65=3\n' >"$out/holds.lines"
+printf 'wait 1 datagrams within 60\nwait var 65 = 7 within 1\n' >"$out/holds.script"
+start_fed_run holds
+"$sender" lines "$port" "$out/holds.lines" || fail "holds: the sender failed"
+finish_run && fail "holds: the run did not fail"
+expect_line "$out/holds.err" "^panelhost: .*/holds\.script:2: waited 1 s for var 65 = 7, it holds 3 \(feed 127\.0\.0\.1:$port: 1 datagrams from 127\.0\.0\.1:[0-9]+\)$"
+
 # ---- Only the sender --feed-from names ------------------------------------
 printf '65=1\n' >"$out/other.lines"
 printf 'wait 1 datagrams within 3\n' >"$out/other.script"
