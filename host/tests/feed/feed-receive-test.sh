@@ -77,9 +77,10 @@ expect_line "$err" "^panelhost: feed 127\.0\.0\.1:$port: 8 datagrams from 127\.0
         echo 'wait 0.02 seconds'
         echo 'cycles 1'
     done
-    echo 'wait 3 seconds'
+    # The sender's last value ends the wait, however long a loaded machine
+    # takes to work through the flood.
+    echo 'wait var 65 = -1300.5 within 90'
     echo 'cycles 1'
-    echo 'expect var 65 = -1300.5'
     echo 'expect needle "ZEL CLIMB"#1 = -1000 within 0.5'
 } >"$out/flood.script"
 start_fed_run flood
