@@ -144,8 +144,12 @@ std::string read_file(const std::string& path, const std::string& what, uint64_t
     check_usable_file(path);
     const std::filesystem::path p = file_path(path);
     std::ifstream in(p, std::ios::binary);
-    if (!in) throw Error{.file = path, .message = "cannot read " + what};
     std::error_code ec;
+    if (!in) {
+        const bool missing = !std::filesystem::exists(p, ec) && !ec;
+        throw Error{.file = path,
+                    .message = "cannot read " + what + (missing ? ": it does not exist" : "")};
+    }
     const uintmax_t size = std::filesystem::file_size(p, ec);
     if (ec) throw Error{.file = path, .message = "cannot read " + what + " (" + ec.message() + ")"};
     if (size > limit) {
@@ -168,7 +172,16 @@ void write_file(const std::string& path, std::span<const uint8_t> bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw Error{.file = path, .message = "cannot write the file"};
+    if (!out) {
+        // The usual cause, told apart so that the user makes the folder rather
+        // than look for a fault in the file.
+        std::error_code ec;
+        const std::filesystem::path folder = file_path(path).parent_path();
+        const bool no_folder = !folder.empty() && !std::filesystem::exists(folder, ec) && !ec;
+        throw Error{.file = path,
+                    .message = no_folder ? "cannot write the file: its folder does not exist"
+                                         : "cannot write the file"};
+    }
 }
 
 }  // namespace host

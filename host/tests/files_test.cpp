@@ -83,8 +83,12 @@ TEST(Files, DevicesAndFoldersAreRefusedForReadingAndWriting) {
         {folder, folder + ": is a folder, not a file", folder + ": is a folder, not a file"},
         {"/dev/null", "/dev/null: is not a regular file: rename it or name another",
          "/dev/null: is not a regular file: rename it or name another"},
-        {(dir / "missing.txt").string(), (dir / "missing.txt").string() + ": cannot read the file",
-         ""},
+        {(dir / "missing.txt").string(),
+         (dir / "missing.txt").string() + ": cannot read the file: it does not exist", ""},
+        {(dir / "no-folder" / "out.png").string(),
+         (dir / "no-folder" / "out.png").string() + ": cannot read the file: it does not exist",
+         (dir / "no-folder" / "out.png").string() +
+             ": cannot write the file: its folder does not exist"},
         {plain, "", ""},
     };
     for (const auto& c : cases) {

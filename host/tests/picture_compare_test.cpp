@@ -97,7 +97,7 @@ TEST(PictureCompare, FilesReadBackAsWritten) {
         std::string path;
         const char* message;
     } bad[] = {
-        {(folder / "missing.png").string(), "cannot read the picture"},
+        {(folder / "missing.png").string(), "cannot read the picture: it does not exist"},
         {(folder / "not.png").string(), "is not a picture panelhost can read (PNG)"},
         // A reference named as a Windows device would hang or read nothing there.
         {(folder / "aux.png").string(),

@@ -231,8 +231,9 @@ TEST(SimulatorModel, FormatAndItsErrors) {
         host::load_model_file("/nonexistent/model.txt", missing);
         ADD_FAILURE() << "a missing model file was read";
     } catch (const host::Error& e) {
-        EXPECT_EQ(host::format_error(e),
-                  "/nonexistent/model.txt: cannot read the simulator model file");
+        EXPECT_EQ(
+            host::format_error(e),
+            "/nonexistent/model.txt: cannot read the simulator model file: it does not exist");
     }
 }
 

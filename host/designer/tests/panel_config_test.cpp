@@ -251,7 +251,7 @@ TEST(PanelConfig, LoadNamesTheFileInErrors) {
 
     // A file that cannot be read is no syntax error: no line, exit code 1.
     EXPECT_EQ(refusal([&] { load_panel_config(dir / "missing.cfg"); }, host::EXIT_FAILED),
-              (dir / "missing.cfg").string() + ": cannot read the file");
+              (dir / "missing.cfg").string() + ": cannot read the file: it does not exist");
 }
 
 // A module name only ever names a file inside the gauges folder: both the
