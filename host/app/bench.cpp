@@ -504,7 +504,7 @@ int bench_panel(Session& s, const BenchOptions& o) {
         window = panel.window_numbered(*o.window);
         if (window == nullptr) {
             throw Error{.file = o.panel->generic_string(),
-                        .message = "no window " + std::to_string(*o.window)};
+                        .message = designer::no_window_text(o.window, panel.window_numbers())};
         }
     }
     std::printf("one panel cycle = update, generate, draw; %s s per figure\n",

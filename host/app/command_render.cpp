@@ -48,7 +48,9 @@ void render_panel(Session& session, const CommandLine& c, const CommandHost& hos
     if (c.window &&
         std::none_of(config.windows.begin(), config.windows.end(),
                      [&](const designer::PanelWindow& w) { return w.number == *c.window; })) {
-        throw Error{.file = source, .message = "no window " + std::to_string(*c.window)};
+        throw Error{
+            .file = source,
+            .message = designer::no_window_text(c.window, designer::window_numbers(config))};
     }
     Panel panel(session, gauges_dir(c, host));
     panel.add_config(config, source);

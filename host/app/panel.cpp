@@ -189,6 +189,14 @@ const PanelWindow* Panel::window_numbered(uint32_t number) const {
     return nullptr;
 }
 
+std::vector<uint32_t> Panel::window_numbers() const {
+    std::vector<uint32_t> numbers;
+    for (const PanelWindow& w : windows_) {
+        if (w.number) numbers.push_back(*w.number);
+    }
+    return numbers;
+}
+
 const PlacedGauge* Panel::find_gauge(const std::string& name) const {
     for (const PanelWindow& w : windows_) {
         for (const PlacedGauge& g : w.gauges) {

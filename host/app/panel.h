@@ -93,6 +93,7 @@ public:
 
     const std::vector<PanelWindow>& windows() const { return windows_; }
     const PanelWindow* window_numbered(uint32_t number) const;
+    std::vector<uint32_t> window_numbers() const;  // of the [WindowNN] windows, in order
     // The first placement of the gauge, in the order the windows and gauges came.
     const PlacedGauge* find_gauge(const std::string& name) const;
 

@@ -15,6 +15,7 @@
 #include "files.h"
 #include "frame_writer.h"
 #include "panel.h"
+#include "panel_config.h"
 #include "picture_compare.h"
 #include "png_file.h"
 #include "text_format.h"
@@ -223,7 +224,8 @@ private:
         if (panel_.windows().empty()) stop("no window yet: place a gauge or load a panel first");
         if (!number) return panel_.windows().front();
         const PanelWindow* w = panel_.window_numbered(*number);
-        if (w == nullptr) stop("the panel has no window " + std::to_string(*number));
+        if (w == nullptr)
+            stop("the panel has " + designer::no_window_text(number, panel_.window_numbers()));
         return *w;
     }
 

@@ -68,8 +68,9 @@ void play_trace(Session& session, const std::filesystem::path& panel_file,
     if (options.window &&
         std::none_of(config.windows.begin(), config.windows.end(),
                      [&](const designer::PanelWindow& w) { return w.number == *options.window; })) {
-        throw Error{.file = panel_source,
-                    .message = "no window " + std::to_string(*options.window)};
+        throw Error{
+            .file = panel_source,
+            .message = designer::no_window_text(options.window, designer::window_numbers(config))};
     }
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);

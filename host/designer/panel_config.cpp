@@ -274,6 +274,19 @@ PanelConfig load_panel_config(const std::filesystem::path& file) {
     return parse_panel_config(host::read_file(file.generic_string()), file.generic_string());
 }
 
+std::string no_window_text(std::optional<uint32_t> asked, const std::vector<uint32_t>& numbers) {
+    std::string known;
+    for (uint32_t n : numbers) known += (known.empty() ? "" : ", ") + std::to_string(n);
+    return (asked ? "no window " + std::to_string(*asked) : std::string("no window")) +
+           (known.empty() ? "" : " (the windows are " + known + ")");
+}
+
+std::vector<uint32_t> window_numbers(const PanelConfig& config) {
+    std::vector<uint32_t> numbers;
+    for (const PanelWindow& w : config.windows) numbers.push_back(w.number);
+    return numbers;
+}
+
 bool is_plain_module_name(std::string_view module) {
     if (module.empty() || module == "." || module == "..") return false;
     for (char c : module) {

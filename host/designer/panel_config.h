@@ -84,6 +84,12 @@ PanelConfig parse_panel_config(std::string_view text, std::string_view source_na
 // throws host::Error with EXIT_FAILED.
 PanelConfig load_panel_config(const std::filesystem::path& file);
 
+// "no window 7 (the windows are 0, 1)": what a window asked for by a number the
+// panel does not have is called, with the numbers it has; "no window" when none
+// was asked for.
+std::string no_window_text(std::optional<uint32_t> asked, const std::vector<uint32_t>& numbers);
+std::vector<uint32_t> window_numbers(const PanelConfig& config);
+
 // A module name is a file name in the gauges folder and never a way out of it:
 // not empty, not "." or "..", without a slash, backslash or colon, without control
 // characters (a NUL would end the name early where the file is opened).

@@ -239,7 +239,7 @@ set_tests_properties(panelhost_render_panel PROPERTIES
     FIXTURES_REQUIRED designer_render_panel_folder FIXTURES_SETUP designer_render_panel)
 set_tests_properties(panelhost_render_panel_by_script PROPERTIES FIXTURES_SETUP designer_render_panel_folder)
 panelhost_wine_test(panelhost_render_panel_mistakes STATUS 1
-    ERROR "examples/panel\\.cfg: no window 4$"
+    ERROR "examples/panel\\.cfg: no window 4 \\(the windows are 0\\)$"
     ARGS render Z:${examples}/panel.cfg --window 4 --out Z:${designer_out}/unused.png)
 
 # The progress line of a long play: on a terminal only, blanked at the end.

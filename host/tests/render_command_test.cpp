@@ -96,7 +96,7 @@ TEST_F(RenderPanelTest, MistakesNameTheFile) {
         std::vector<std::string> args;
         std::string error;
     } cases[] = {
-        {{cfg, "--window", "3", "--out", out}, cfg + ": no window 3"},
+        {{cfg, "--window", "3", "--out", out}, cfg + ": no window 3 (the windows are 0)"},
         {{empty, "--out", out}, empty + ": no [WindowNN] section"},
         {{file("bad.cfg", "[Window00]\ngauge00=nothing!Dial, 5, 5\n"), "--out", out},
          (folder / "bad.cfg").string() +

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "panel_config.h"
 #include "panel_pointer.h"
 #include "text_message.h"
 
@@ -70,13 +71,8 @@ std::optional<size_t> ServeLoop::window_index(std::optional<uint32_t> number) co
 }
 
 std::string ServeLoop::no_window(std::optional<uint32_t> number) const {
-    std::string known;
-    for (const PanelWindow& w : live_.panel().windows()) {
-        if (w.number) known += (known.empty() ? "" : ", ") + std::to_string(*w.number);
-    }
-    const std::string which = number ? "no window " + std::to_string(*number) : "no window";
-    return settings_.shown_file + ": " + which +
-           (known.empty() ? "" : " (the windows are " + known + ")");
+    return settings_.shown_file + ": " +
+           designer::no_window_text(number, live_.panel().window_numbers());
 }
 
 void ServeLoop::join(ClientId client, std::optional<uint32_t> asked) {

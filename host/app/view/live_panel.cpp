@@ -121,7 +121,7 @@ void LivePanel::place_panel() {
     if (!shown_window_) {
         file_errors_.push_back(
             source_name_ + ": " +
-            (source_.window ? "no window " + std::to_string(*source_.window) : "no window"));
+            designer::no_window_text(source_.window, designer::window_numbers(config)));
     }
 }
 
