@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "cycle_pacer.h"
 #include "event_log.h"
 #include "fixture_gauges.h"
 #include "live_panel.h"
@@ -461,3 +462,38 @@ TEST_F(ViewTest, OneGaugeAndAMissingWindowOrGauge) {
 }
 
 }  // namespace
+
+// The window's timer fires at whole milliseconds, several times a cycle; the
+// cycles keep to the rate over a long run, and a stall is not made up in a burst.
+TEST(ViewPacing, CyclesKeepTheRateAtTheTimersWholeMilliseconds) {
+    struct Case {
+        double rate;
+        unsigned timer_ms;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {60,   4},
+        {18,  13},
+        {25,  10},
+        {1000, 1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        host::view::CyclePacer pacer(c.rate);
+        EXPECT_EQ(pacer.timer_ms(), c.timer_ms) << c.rate;
+        int cycles = 0;
+        const int fires = 10 * 1000 / static_cast<int>(pacer.timer_ms());
+        for (int i = 0; i < fires; ++i) {
+            if (pacer.due(i * pacer.timer_ms() / 1000.0)) ++cycles;
+        }
+        EXPECT_NEAR(cycles, 10 * c.rate, 1) << c.rate << " Hz over 10 s";
+    }
+
+    host::view::CyclePacer pacer(60);
+    EXPECT_TRUE(pacer.due(5.0));           // the first call starts the schedule
+    EXPECT_FALSE(pacer.due(5.0 + 0.016));  // before the period is up
+    EXPECT_TRUE(pacer.due(5.0 + 0.017));
+    EXPECT_TRUE(pacer.due(7.0));     // two seconds late: one cycle,
+    EXPECT_FALSE(pacer.due(7.001));  // not the 119 missed
+    EXPECT_TRUE(pacer.due(7.0 + 1.0 / 60));
+}

@@ -1,6 +1,7 @@
 #include "view_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -465,6 +466,11 @@ void ViewWindow::hide_tip() {
 
 namespace {
 
+double seconds_now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 const char* const MAIN_CLASS = "PanelhostView";
 const char* const TIP_CLASS = "PanelhostViewTip";
 
@@ -531,7 +537,7 @@ LRESULT handle(ViewWindow* v, HWND w, UINT message, WPARAM wp, LPARAM lp) {
         case WM_ERASEBKGND:
             return 1;
         case WM_TIMER:
-            if (wp == TICK_TIMER) v->tick();
+            if (wp == TICK_TIMER && v->pacer.due(seconds_now())) v->tick();
             return 0;
         case WM_MOUSEMOVE: {
             if (v->dragging_split) {
@@ -705,8 +711,7 @@ int run_view_window(LivePanel& live, const WindowOptions& options) {
     ShowWindow(v.hwnd, SW_SHOW);
     UpdateWindow(v.hwnd);
     SetFocus(v.hwnd);
-    SetTimer(v.hwnd, TICK_TIMER,
-             static_cast<UINT>(std::max(1.0, std::round(1000.0 / options.rate))), nullptr);
+    SetTimer(v.hwnd, TICK_TIMER, v.pacer.timer_ms(), nullptr);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

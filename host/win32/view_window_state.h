@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cycle_pacer.h"
 #include "event_log.h"
 #include "live_panel.h"
 #include "pointer_hints.h"
@@ -86,11 +87,13 @@ struct ViewWindow {
     std::string shown_tip;
     CursorShape cursor = CursorShape::arrow;
     bool over_panel = false;
+    CyclePacer pacer;
     uint64_t ticks = 0;
     size_t warnings_shown = 0;
     const Session* warned_session = nullptr;
 
-    ViewWindow(LivePanel& l, const WindowOptions& o) : live(l), options(o), zoom(o.zoom) {}
+    ViewWindow(LivePanel& l, const WindowOptions& o)
+        : live(l), options(o), zoom(o.zoom), pacer(o.rate) {}
 
     // What is shown
     designer::PixelSize panel_pixels() const;
