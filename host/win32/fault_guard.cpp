@@ -187,9 +187,11 @@ DWORD WINAPI watchdog(void* started) {
         if (SuspendThread(guarded_thread) == static_cast<DWORD>(-1)) continue;
         CONTEXT c{};
         c.ContextFlags = CONTEXT_FULL;
-        Frame* f = innermost;
-        if (GetThreadContext(guarded_thread, &c) &&
-            outermost_serial.load(std::memory_order_acquire) == serial && f != nullptr &&
+        // SuspendThread returns before the thread has stopped; reading its
+        // context waits until it has. Only then are its frames still.
+        const bool stopped = GetThreadContext(guarded_thread, &c);
+        Frame* f = stopped ? innermost : nullptr;
+        if (stopped && outermost_serial.load(std::memory_order_acquire) == serial && f != nullptr &&
             !f->faulted && !f->timed_out) {
             const bool in_module = c.Eip >= f->call->code_begin && c.Eip < f->call->code_end;
             if (in_module && !f->call->through_loader) {
