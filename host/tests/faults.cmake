@@ -28,7 +28,11 @@ set(fault_cases
     "children_changed|children_changed|Misbehaving: the child list of element #1 at 0x00000100 lies outside the module"
     "mouse_rect_changed|mouse_rect_changed|Misbehaving: the mouse list at 0x00000100 lies outside the module"
     "detach_hangs|detach_hangs|DllMain (unloading): did not return within the call timeout and could not be stopped"
-    "faults_then_detach_hangs|faults_then_detach_hangs|Misbehaving: value_callback of element #2: access violation writing 0x00000010")
+    "faults_then_detach_hangs|faults_then_detach_hangs|Misbehaving: value_callback of element #2: access violation writing 0x00000010"
+    "callback_exits|callback_exits|Misbehaving: value_callback of element #2: called ExitProcess"
+    "init_exits|init_exits|module_init: called ExitProcess"
+    "entry_exits|entry_exits|DllMain: called ExitProcess"
+    "update_ends_thread|update_ends_thread|Misbehaving: update_routine: the host's thread ended inside this call")
 foreach(case ${fault_cases})
     table_row("${case}" name module message)
     string(REGEX REPLACE "([.#()])" "\\\\\\1" message_re "${message}")

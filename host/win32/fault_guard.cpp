@@ -147,9 +147,11 @@ void append(char* out, size_t size, const char* text) {
 // The host's thread ended with the process still running: the system ended it
 // (a fault it could not hand to the guard, a stack with no room left). Nothing
 // would end the process then.
+constexpr char THREAD_GONE[] = ": the host's thread ended inside this call";
+
 [[noreturn]] void end_with_thread_gone() {
     Frame* f = innermost;
-    if (f != nullptr) end_process_with(*f, ": the host's thread ended inside this call");
+    if (f != nullptr) end_process_with(*f, THREAD_GONE);
     const char line[] = "panelhost: the host's thread ended unexpectedly\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, sizeof line - 1, &written, nullptr);
@@ -209,6 +211,31 @@ DWORD WINAPI watchdog(void* started) {
     }
 }
 
+// Whether the process is ending rather than one thread (ntdll's own answer,
+// found once: the ending thread holds the loader's lock and must not ask for it).
+BOOLEAN(WINAPI* dll_shutdown_in_progress)() = nullptr;
+
+// Called by the system on a thread that ends with the slot set, the host's,
+// and on the thread that calls ExitProcess before any DLL hears of the exit:
+// module code that ends either while it runs would otherwise end panelhost
+// with the module's exit code and no word of why.
+void WINAPI on_thread_or_process_ending(void*) {
+    Frame* f = innermost;
+    if (f == nullptr || current_thread_id() != guarded_thread_id) return;
+    if (dll_shutdown_in_progress == nullptr)
+        end_process_with(*f, ": ended the process or its thread");
+    end_process_with(*f, dll_shutdown_in_progress() ? ": called ExitProcess" : THREAD_GONE);
+}
+
+void watch_for_ending() {
+    dll_shutdown_in_progress =
+        reinterpret_cast<decltype(dll_shutdown_in_progress)>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlDllShutdownInProgress")));
+    const DWORD slot = FlsAlloc(on_thread_or_process_ending);
+    // Any value but null: the system calls back only for a slot that holds one.
+    if (slot != FLS_OUT_OF_INDEXES) FlsSetValue(slot, &guarded_thread_id);
+}
+
 // The handler and the watchdog, once, for the thread of the first guarded call.
 bool ensure_installed() {
     static bool installed = false;
@@ -219,6 +246,7 @@ bool ensure_installed() {
                     THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | SYNCHRONIZE,
                     FALSE, 0);
     AddVectoredExceptionHandler(1, on_exception);
+    watch_for_ending();
     HANDLE started = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE stopped = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE thread = CreateThread(nullptr, 64 * 1024, watchdog, started, 0, &watchdog_thread_id);

@@ -13,7 +13,9 @@
 // while the thread is executing the module's own code, never while it is in
 // the host or the system (which may hold locks the host needs again). A call
 // that cannot be stopped that way within a further grace time ends the
-// process with its message and exit code 1.
+// process with its message and exit code 1. Module code that calls
+// ExitProcess, or ExitThread on the guarded thread, ends the process with its
+// message and exit code 1 too, never with the module's exit code.
 //
 // Guarded calls nest: module code calls the host, which calls module code
 // again (a routine, then the element callbacks). The innermost active call is

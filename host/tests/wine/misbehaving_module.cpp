@@ -5,7 +5,8 @@
 // Besides faults and hangs, the behaviours change records the host checked
 // before module code ran, leave the processor's state changed, overflow the
 // stack, hang while the loader lets them go or inside the system, write past
-// a text buffer and name mouse boxes of any size.
+// a text buffer, name mouse boxes of any size and end the process or the
+// host's thread.
 #include <windows.h>
 
 #include "elements.h"
@@ -34,6 +35,10 @@
 #define CALLBACK_SLEEPS_FOREVER 20   // the callback never returns from a wait in the system
 #define CALLBACK_SLEEPS_IN_LOOP 21   // the callback sleeps a millisecond at a time, for ever
 #define CALLBACK_LOOPS_ON_HEAP 22    // the callback takes and gives back heap memory, for ever
+#define CALLBACK_EXITS 23            // the callback calls ExitProcess(0)
+#define INIT_EXITS 24                // module_init calls ExitProcess(0), found by GetProcAddress
+#define ENTRY_EXITS 25               // DllMain calls ExitProcess(0) while being loaded
+#define UPDATE_ENDS_THREAD 26        // the update routine calls ExitThread(0)
 // clang-format on
 
 extern "C" __declspec(dllexport) GAUGESLINKAGE<1> Linkage;
@@ -86,6 +91,8 @@ double GAUGE_CALL needle_value(MODULE_VAR* var) {
     asm volatile("fldcw %0" : : "m"(single_precision));
 #elif MISBEHAVIOUR == STACK_OVERFLOWS
     return recurse(0);
+#elif MISBEHAVIOUR == CALLBACK_EXITS
+    ExitProcess(0);
 #endif
     return var->var_value;
 }
@@ -169,6 +176,8 @@ void GAUGE_CALL update() {
     fault_reading();
 #elif MISBEHAVIOUR == UPDATE_HANGS
     hang();
+#elif MISBEHAVIOUR == UPDATE_ENDS_THREAD
+    ExitThread(0);
 #endif
     panels()->element_list_update(root());
 }
@@ -206,6 +215,11 @@ void GAUGE_CALL init() {
     hang();
 #elif MISBEHAVIOUR == TABLE_CHANGED
     Linkage.gauge_table[0] = outside<GAUGEHDR>();
+#elif MISBEHAVIOUR == INIT_EXITS
+    using Exit = void(WINAPI*)(UINT);
+    const auto exit_process = reinterpret_cast<Exit>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "ExitProcess")));
+    exit_process(0);
 #endif
 }
 
@@ -214,6 +228,11 @@ void GAUGE_CALL init() {
 #if MISBEHAVIOUR == ENTRY_FAULTS
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) fault_reading();
+    return TRUE;
+}
+#elif MISBEHAVIOUR == ENTRY_EXITS
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) ExitProcess(0);
     return TRUE;
 }
 #elif MISBEHAVIOUR == DETACH_HANGS || MISBEHAVIOUR == FAULTS_THEN_DETACH_HANGS

@@ -50,7 +50,7 @@ set(misbehaviours init_faults init_hangs update_faults update_hangs callback_fau
     entry_faults table_changed elements_changed children_changed mouse_rect_changed
     register_uninstalled direction_flag float_state stack_overflows detach_hangs text_overrun
     huge_mouse_boxes faults_then_detach_hangs callback_sleeps_forever callback_sleeps_in_loop
-    callback_loops_on_heap)
+    callback_loops_on_heap callback_exits init_exits entry_exits update_ends_thread)
 set(misbehaviour_number 1)
 foreach(behaviour ${misbehaviours})
     add_library(host_${behaviour} SHARED tests/wine/misbehaving_module.cpp tests/wine/misbehaving_module.rc
