@@ -3,43 +3,50 @@
 # None may end in a crash dump, a hang or a success.
 set(misbehaving_dir ${GAUGE_WIN32_BUILD_DIR}/host)
 
-# Splits a table row "A|B|C" into the variables named.
-function(table_row row first second third)
+# Splits a table row "A|B|..." into the variables named, one a field.
+function(table_row row)
     string(REPLACE "|" ";" row_fields "${row}")
-    list(GET row_fields 0 value)
-    set(${first} "${value}" PARENT_SCOPE)
-    list(GET row_fields 1 value)
-    set(${second} "${value}" PARENT_SCOPE)
-    list(GET row_fields 2 value)
-    set(${third} "${value}" PARENT_SCOPE)
+    set(field 0)
+    foreach(name ${ARGN})
+        list(GET row_fields ${field} value)
+        set(${name} "${value}" PARENT_SCOPE)
+        math(EXPR field "${field} + 1")
+    endforeach()
 endfunction()
 set(faults_out ${CMAKE_CURRENT_BINARY_DIR}/faults-out)
 
-# name | module | the line on standard error (after "panelhost: ", the module's path)
-set(fault_cases
-    "entry_faults|entry_faults|cannot be loaded: DllMain: access violation reading 0x00000033"
-    "init_faults|init_faults|module_init: access violation reading 0x00000033"
-    "init_hangs|init_hangs|module_init: did not return within 1 s"
-    "update_faults|update_faults|Misbehaving: update_routine: access violation reading 0x00000033"
-    "update_hangs|update_hangs|Misbehaving: update_routine: did not return within 1 s"
-    "callback_faults|callback_faults|Misbehaving: value_callback of element #2: access violation writing 0x00000010"
-    "callback_hangs|callback_hangs|Misbehaving: value_callback of element #2: did not return within 1 s"
-    "table_changed|table_changed|the header of gauge 1 at 0x00000100 lies outside the module"
-    "children_changed|children_changed|Misbehaving: the child list of element #1 at 0x00000100 lies outside the module"
-    "mouse_rect_changed|mouse_rect_changed|Misbehaving: the mouse list at 0x00000100 lies outside the module"
-    "detach_hangs|detach_hangs|DllMain (unloading): did not return within the call timeout and could not be stopped"
-    "faults_then_detach_hangs|faults_then_detach_hangs|Misbehaving: value_callback of element #2: access violation writing 0x00000010"
-    "callback_exits|callback_exits|Misbehaving: value_callback of element #2: called ExitProcess"
-    "init_exits|init_exits|module_init: called ExitProcess"
-    "entry_exits|entry_exits|DllMain: called ExitProcess"
-    "update_ends_thread|update_ends_thread|Misbehaving: update_routine: the host's thread ended inside this call")
-foreach(case ${fault_cases})
-    table_row("${case}" name module message)
-    string(REGEX REPLACE "([.#()])" "\\\\\\1" message_re "${message}")
-    panelhost_wine_test(panelhost_module_${name} STATUS 1
-        ERROR "^panelhost: Z:.*/${module}\\.gau: ${message_re}$"
+# panelhost render of one misbehaving module's gauge, with a timeout of 1 s for
+# each call; it must end with `status` and a line matching `line_re` on
+# `stream` (ERROR: standard error alone; EXPECT: among all it prints).
+function(misbehaving_render_test module status stream line_re)
+    panelhost_wine_test(panelhost_module_${module} STATUS ${status}
+        ${stream} "${line_re}"
         ARGS render Z:${misbehaving_dir}/${module}.gau Misbehaving --call-timeout 1
-             --out Z:${faults_out}/${name}.png)
+             --out Z:${faults_out}/${module}.png)
+endfunction()
+
+# module | the line on standard error (after "panelhost: ", the module's path)
+set(fault_cases
+    "entry_faults|cannot be loaded: DllMain: access violation reading 0x00000033"
+    "init_faults|module_init: access violation reading 0x00000033"
+    "init_hangs|module_init: did not return within 1 s"
+    "update_faults|Misbehaving: update_routine: access violation reading 0x00000033"
+    "update_hangs|Misbehaving: update_routine: did not return within 1 s"
+    "callback_faults|Misbehaving: value_callback of element #2: access violation writing 0x00000010"
+    "callback_hangs|Misbehaving: value_callback of element #2: did not return within 1 s"
+    "table_changed|the header of gauge 1 at 0x00000100 lies outside the module"
+    "children_changed|Misbehaving: the child list of element #1 at 0x00000100 lies outside the module"
+    "mouse_rect_changed|Misbehaving: the mouse list at 0x00000100 lies outside the module"
+    "detach_hangs|DllMain (unloading): did not return within the call timeout and could not be stopped"
+    "faults_then_detach_hangs|Misbehaving: value_callback of element #2: access violation writing 0x00000010"
+    "callback_exits|Misbehaving: value_callback of element #2: called ExitProcess"
+    "init_exits|module_init: called ExitProcess"
+    "entry_exits|DllMain: called ExitProcess"
+    "update_ends_thread|Misbehaving: update_routine: the host's thread ended inside this call")
+foreach(case ${fault_cases})
+    table_row("${case}" module message)
+    string(REGEX REPLACE "([.#()])" "\\\\\\1" message_re "${message}")
+    misbehaving_render_test(${module} 1 ERROR "^panelhost: Z:.*/${module}\\.gau: ${message_re}$")
 endforeach()
 
 # The inspection runs module_init and the install routines too, and walks what
@@ -49,9 +56,7 @@ set(inspect_fault_cases
     "table_changed|the header of gauge 1 at 0x00000100 lies outside the module"
     "children_changed|Misbehaving: the child list of element #1 at 0x00000100 lies outside the module")
 foreach(case ${inspect_fault_cases})
-    string(REPLACE "|" ";" fields "${case}")
-    list(GET fields 0 module)
-    list(GET fields 1 message)
+    table_row("${case}" module message)
     string(REGEX REPLACE "([.#()])" "\\\\\\1" message_re "${message}")
     panelhost_wine_test(panelhost_inspect_module_${module} STATUS 1
         ERROR "^panelhost: Z:.*/${module}\\.gau: ${message_re}$"
@@ -68,14 +73,8 @@ set(contained_cases
     "text_overrun|1|^panelhost: Z:.*/text_overrun\\.gau: Misbehaving: value_callback of element #3: access violation writing 0x[0-9A-F]{8}$"
     "register_uninstalled|0|^panelhost: warning: Misbehaving: mouse_list_register: the list at 0x[0-9A-F]{8} was never installed \\(mouse_list_install\\). it takes no clicks$")
 foreach(case ${contained_cases})
-    string(REPLACE "|" ";" fields "${case}")
-    list(GET fields 0 module)
-    list(GET fields 1 status)
-    list(GET fields 2 line_re)
-    panelhost_wine_test(panelhost_module_${module} STATUS ${status}
-        EXPECT "${line_re}"
-        ARGS render Z:${misbehaving_dir}/${module}.gau Misbehaving --call-timeout 1
-             --out Z:${faults_out}/${module}.png)
+    table_row("${case}" module status line_re)
+    misbehaving_render_test(${module} ${status} EXPECT "${line_re}")
 endforeach()
 
 # Callbacks that hang inside the system: one wait that never ends, a sleep of
@@ -93,10 +92,8 @@ foreach(case ${system_hang_cases})
     string(SUBSTRING "${case}" 0 ${bar} module)
     math(EXPR bar "${bar} + 1")
     string(SUBSTRING "${case}" ${bar} -1 end_re)
-    panelhost_wine_test(panelhost_module_${module} STATUS 1
-        ERROR "^panelhost: Z:.*/${module}\\.gau: Misbehaving: value_callback of element #2: did not return within ${end_re}$"
-        ARGS render Z:${misbehaving_dir}/${module}.gau Misbehaving --call-timeout 1
-             --out Z:${faults_out}/${module}.png)
+    misbehaving_render_test(${module} 1 ERROR
+        "^panelhost: Z:.*/${module}\\.gau: Misbehaving: value_callback of element #2: did not return within ${end_re}$")
 endforeach()
 
 # Mouse boxes a billion pixels across: the overlay outlines what the picture
